@@ -1,0 +1,377 @@
+#include "common/io.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kCR = 0x0D;
+constexpr unsigned char kLF = 0x0A;
+constexpr unsigned char kEndMarker = 0x1A;
+constexpr int kEndOfStream = -1;
+
+std::uint16_t gIoStatus = 0;
+bool gEnding = false;
+
+[[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site);
+
+// Takes the outcome of one host call: a keyboard break ends the tool at once, a
+// failure becomes the pending status.
+void Note(HostError error) {
+  if (error == kHostBreak) {
+    if (!gEnding) EndSequence(255, false, 0, {});
+    return;
+  }
+  if (error != kHostOk && gIoStatus == 0) gIoStatus = error;
+}
+
+void Fail(std::uint16_t error) {
+  if (gIoStatus == 0) gIoStatus = error;
+}
+
+// A name as the host wants it: NUL-terminated, whole up to kPathCapacity bytes.
+struct HostName {
+  explicit HostName(std::string_view name) {
+    std::size_t n = name.size() < kPathCapacity ? name.size() : kPathCapacity;
+    std::memcpy(bytes, name.data(), n);
+    bytes[n] = '\0';
+  }
+  char bytes[kPathCapacity + 1];
+};
+
+// Hands the buffered bytes of a writing stream to the host; the buffer is empty
+// afterwards whatever the outcome.
+void Deliver(TextStream& stream) {
+  std::uint32_t count = stream.count;
+  stream.count = 0;
+  if (count == 0) return;
+  std::uint32_t done = 0;
+  HostError error = HostWrite(stream.handle, stream.buffer, count, &done);
+  if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = 101;
+  Note(error);
+}
+
+void PutByte(TextStream& stream, unsigned char byte) {
+  stream.buffer[stream.count++] = byte;
+  if (stream.count == kTextBufferSize) Deliver(stream);
+}
+
+// True when `stream` may be written now; sets 105 for a stream not open for writing.
+bool Writable(TextStream& stream) {
+  if (gIoStatus != 0) return false;
+  if (stream.state != StreamState::kWriting) {
+    Fail(105);
+    return false;
+  }
+  return true;
+}
+
+// True when `stream` may be read now; sets 104 for a stream not open for reading.
+bool Readable(TextStream& stream) {
+  if (gIoStatus != 0) return false;
+  if (stream.state != StreamState::kReading) {
+    Fail(104);
+    return false;
+  }
+  return true;
+}
+
+// The next byte of a reading stream without moving past it, or kEndOfStream at
+// 0x1A, at the end of the input or after a failed read.
+int Peek(TextStream& stream) {
+  if (stream.position == stream.count) {
+    if (stream.ended) return kEndOfStream;
+    std::uint32_t done = 0;
+    HostError error = HostRead(stream.handle, stream.buffer, kTextBufferSize, &done);
+    Note(error);
+    stream.position = 0;
+    stream.count = error == kHostOk ? done : 0;
+    if (stream.count == 0) {
+      stream.ended = true;
+      return kEndOfStream;
+    }
+  }
+  unsigned char byte = stream.buffer[stream.position];
+  return byte == kEndMarker ? kEndOfStream : byte;
+}
+
+void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standard,
+           bool immediate) {
+  stream.handle = handle;
+  stream.state = state;
+  stream.standard = standard;
+  stream.immediate = immediate;
+  stream.ended = false;
+  stream.position = 0;
+  stream.count = 0;
+}
+
+void WriteReport(std::uint16_t error, CheckSite site) {
+  static const char kHex[] = "0123456789ABCDEF";
+  char line[33];
+  std::memcpy(line, "Runtime error ", 14);
+  unsigned number = error & 0xFF;
+  line[14] = static_cast<char>('0' + number / 100);
+  line[15] = static_cast<char>('0' + number / 10 % 10);
+  line[16] = static_cast<char>('0' + number % 10);
+  std::memcpy(line + 17, " at ", 4);
+  for (int i = 0; i < 4; ++i) line[21 + i] = kHex[(site.unit >> (12 - 4 * i)) & 0xF];
+  line[25] = ':';
+  for (int i = 0; i < 4; ++i) line[26 + i] = kHex[(site.site >> (12 - 4 * i)) & 0xF];
+  line[30] = '.';
+  line[31] = '\r';
+  line[32] = '\n';
+  std::uint32_t done = 0;
+  HostWrite(HostStandardHandle(1), line, sizeof line, &done);
+}
+
+[[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site) {
+  gEnding = true;
+  gIoStatus = 0;
+  CloseText(gStandardInput);
+  gIoStatus = 0;
+  CloseText(gStandardOutput);
+  gIoStatus = 0;
+  if (report) WriteReport(error, site);
+  HostExit(code);
+}
+
+}  // namespace
+
+TextStream gStandardInput;
+TextStream gStandardOutput;
+TextStream gErrorChannel;
+
+// ---- The I/O status --------------------------------------------------------------
+
+void CheckIo(CheckSite site) {
+  if (gIoStatus != 0) RuntimeErrorStop(gIoStatus, site);
+}
+
+std::uint16_t TakeIoStatus() {
+  std::uint16_t status = gIoStatus;
+  gIoStatus = 0;
+  return status;
+}
+
+// ---- Ending the process ----------------------------------------------------------
+
+void StartTool(int argc, char** argv) {
+  HostStart(argc, argv);
+  gIoStatus = 0;
+  OpenStandardText(gStandardInput, 0, false, Delivery::kByDevice);
+  OpenStandardText(gStandardOutput, 1, true, Delivery::kByDevice);
+}
+
+void StopProcess(int code) { EndSequence(code, false, 0, {}); }
+
+void RuntimeErrorStop(std::uint16_t error, CheckSite site) {
+  EndSequence(error & 0xFF, true, error, site);
+}
+
+// ---- Command-line arguments ------------------------------------------------------
+
+namespace {
+
+bool IsArgument(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (static_cast<unsigned char>(*text) > 0x20) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::uint16_t ArgumentCount() {
+  std::uint16_t count = 0;
+  for (int i = 1; i <= HostArgumentCount(); ++i) {
+    if (IsArgument(HostArgument(i)) && count < 0xFFFF) ++count;
+  }
+  return count;
+}
+
+PathText Argument(int i) {
+  int seen = 0;
+  for (int k = 1; k <= HostArgumentCount(); ++k) {
+    if (IsArgument(HostArgument(k)) && ++seen == i) return PathText(HostArgument(k));
+  }
+  return PathText();
+}
+
+// ---- Files by name ---------------------------------------------------------------
+
+bool SameFile(std::string_view first, std::string_view second) {
+  return HostSameFile(HostName(first).bytes, HostName(second).bytes);
+}
+
+// ---- Text streams ----------------------------------------------------------------
+
+void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery) {
+  if (stream.state != StreamState::kClosed) CloseText(stream);
+  HostHandle handle = HostStandardHandle(number);
+  bool immediate = delivery == Delivery::kImmediate || HostIsCharacterDevice(handle);
+  Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
+        immediate);
+}
+
+void OpenTextForReading(TextStream& stream, std::string_view name) {
+  if (stream.state != StreamState::kClosed) CloseText(stream);
+  HostHandle handle = kNoHandle;
+  HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, &handle);
+  Note(error);
+  if (error == kHostOk) Reset(stream, handle, StreamState::kReading, false, false);
+}
+
+void CreateText(TextStream& stream, std::string_view name) {
+  if (stream.state != StreamState::kClosed) CloseText(stream);
+  HostHandle handle = kNoHandle;
+  HostError error = HostCreate(HostName(name).bytes, &handle);
+  Note(error);
+  if (error == kHostOk) {
+    Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
+  }
+}
+
+void ReadTextLine(TextStream& stream, ShortText& line) {
+  line.Clear();
+  if (!Readable(stream)) return;
+  for (;;) {
+    if (line.full()) break;
+    int byte = Peek(stream);
+    if (byte == kEndOfStream || byte == kCR || byte == kLF) break;
+    line.Append(static_cast<unsigned char>(byte));
+    ++stream.position;
+  }
+  // The rest of the line, up to and including its line end.
+  for (;;) {
+    int byte = Peek(stream);
+    if (byte == kEndOfStream) break;
+    ++stream.position;
+    if (byte == kLF) break;
+    if (byte == kCR) {
+      if (Peek(stream) == kLF) ++stream.position;
+      break;
+    }
+  }
+}
+
+bool AtEndOfText(TextStream& stream) {
+  if (!Readable(stream)) return true;
+  return Peek(stream) == kEndOfStream;
+}
+
+void WriteText(TextStream& stream, std::string_view text, int width) {
+  if (!Writable(stream)) return;
+  for (long i = static_cast<long>(text.size()); i < width; ++i) PutByte(stream, ' ');
+  for (char c : text) PutByte(stream, static_cast<unsigned char>(c));
+}
+
+void WriteChar(TextStream& stream, unsigned char byte, int width) {
+  if (!Writable(stream)) return;
+  for (int i = 1; i < width; ++i) PutByte(stream, ' ');
+  PutByte(stream, byte);
+}
+
+void WriteLineEnd(TextStream& stream) {
+  if (!Writable(stream)) return;
+  PutByte(stream, kCR);
+  PutByte(stream, kLF);
+  FinishWrite(stream);
+}
+
+void FinishWrite(TextStream& stream) {
+  if (!Writable(stream)) return;
+  if (stream.immediate) Deliver(stream);
+}
+
+void CloseText(TextStream& stream) {
+  if (stream.state == StreamState::kClosed) {
+    Fail(103);
+    return;
+  }
+  if (stream.state == StreamState::kWriting && gIoStatus == 0) Deliver(stream);
+  if (!stream.standard) Note(HostClose(stream.handle));
+  Reset(stream, kNoHandle, StreamState::kClosed, false, false);
+}
+
+// ---- Record files ----------------------------------------------------------------
+
+namespace {
+
+void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size,
+                 bool create, HostAccess access) {
+  if (file.open) CloseRecordFile(file);
+  HostHandle handle = kNoHandle;
+  HostName host_name(name);
+  HostError error =
+      create ? HostCreate(host_name.bytes, &handle) : HostOpen(host_name.bytes, access, &handle);
+  Note(error);
+  if (error != kHostOk) return;
+  file.handle = handle;
+  file.open = true;
+  file.record_size = record_size;
+}
+
+bool Usable(RecordFile& file) {
+  if (!file.open) {
+    Fail(103);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
+  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite);
+}
+
+void OpenRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
+  OpenRecords(file, name, record_size, false, HostAccess::kReadWrite);
+}
+
+void OpenRecordFileForReading(RecordFile& file, std::string_view name,
+                              std::uint16_t record_size) {
+  OpenRecords(file, name, record_size, false, HostAccess::kRead);
+}
+
+void ReadRecord(RecordFile& file, unsigned char* record) {
+  if (!Usable(file)) return;
+  std::uint32_t done = 0;
+  HostError error = HostRead(file.handle, record, file.record_size, &done);
+  Note(error);
+  if (error == kHostOk && done < file.record_size) Fail(100);
+}
+
+void WriteRecord(RecordFile& file, const unsigned char* record) {
+  if (!Usable(file)) return;
+  std::uint32_t done = 0;
+  HostError error = HostWrite(file.handle, record, file.record_size, &done);
+  Note(error);
+  if (error == kHostOk && done < file.record_size) Fail(101);
+}
+
+void SeekRecord(RecordFile& file, std::int64_t n) {
+  if (!Usable(file)) return;
+  std::int64_t position = 0;
+  Note(HostSeek(file.handle, n * file.record_size, HostOrigin::kStart, &position));
+}
+
+std::int64_t RecordCount(RecordFile& file) {
+  if (!Usable(file)) return 0;
+  std::int64_t here = 0;
+  std::int64_t length = 0;
+  std::int64_t back = 0;
+  HostError error = HostSeek(file.handle, 0, HostOrigin::kCurrent, &here);
+  if (error == kHostOk) error = HostSeek(file.handle, 0, HostOrigin::kEnd, &length);
+  if (error == kHostOk) error = HostSeek(file.handle, here, HostOrigin::kStart, &back);
+  Note(error);
+  if (error != kHostOk || file.record_size == 0) return 0;
+  return length / file.record_size;
+}
+
+void CloseRecordFile(RecordFile& file) {
+  if (!Usable(file)) return;
+  Note(HostClose(file.handle));
+  file.handle = kNoHandle;
+  file.open = false;
+}

@@ -1,0 +1,136 @@
+// Streams, record files, arguments, the I/O status and the ways a tool ends.
+//
+// Every operation on a text stream or record file that fails leaves its error number
+// as the pending I/O status; the caller follows it at once with CheckIo (which stops
+// the tool with the run-time error report) or TakeIoStatus (which takes the failure
+// as a result). While a failure is pending, text reads and writes do nothing.
+//
+// Error numbers: 2 file not found, 3 path not found, 4 too many open files, 5 access
+// denied, 100 disk read error (a short record read), 101 disk write error (disk full),
+// 103 file not open, 104 not open for input, 105 not open for output; other numbers
+// below 100 come from the host unchanged, 162 is a general failure.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/host.h"
+#include "common/short_string.h"
+
+// ---- The I/O status --------------------------------------------------------------
+
+// Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
+// (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst) and a site number
+// fixed in that unit's source.
+struct CheckSite {
+  std::uint16_t unit;
+  std::uint16_t site;
+};
+
+// Returns when no failure is pending; otherwise performs the run-time error stop
+// with the pending number as error number and `site` as its location.
+void CheckIo(CheckSite site);
+// Returns the pending error number (0 when none) and clears it.
+std::uint16_t TakeIoStatus();
+
+// ---- Ending the process ----------------------------------------------------------
+
+// Prepares the process and opens the standard input and output streams. Runs once,
+// first thing in main.
+void StartTool(int argc, char** argv);
+// Ends the process with `code` (0 complete run, 1 refusal) through the end sequence:
+// standard output delivers what it holds, then the process exits.
+[[noreturn]] void StopProcess(int code);
+// The end sequence with exit code `error` and, written straight to handle 1 behind
+// everything standard output delivered, the line
+// "Runtime error NNN at UUUU:SSSS." CR LF (31 bytes and the line end).
+[[noreturn]] void RuntimeErrorStop(std::uint16_t error, CheckSite site);
+
+// ---- Command-line arguments ------------------------------------------------------
+
+// The arguments the host handed over, without those made only of bytes 0x00..0x20.
+std::uint16_t ArgumentCount();
+// Argument `i` (from 1), or the empty string when there are fewer than `i`.
+PathText Argument(int i);
+
+// ---- Files by name ---------------------------------------------------------------
+
+// True when both names exist and denote one and the same file (also through another
+// spelling or a link), so that writing one would destroy the other.
+bool SameFile(std::string_view first, std::string_view second);
+
+// ---- Text streams ----------------------------------------------------------------
+
+enum class StreamState : std::uint8_t { kClosed, kReading, kWriting };
+inline constexpr std::uint32_t kTextBufferSize = 128;
+
+// A byte stream on one host handle through a 128-byte buffer. A stream open for
+// writing delivers at every WriteLineEnd and FinishWrite when it is immediate (a
+// character device, and always the error channel), else in 128-byte blocks and at
+// its close.
+struct TextStream {
+  HostHandle handle = kNoHandle;
+  StreamState state = StreamState::kClosed;
+  bool standard = false;   // an inherited standard handle: never closed
+  bool immediate = false;  // delivery at each line end or prompt
+  bool ended = false;      // the host returned no more bytes (or failed)
+  std::uint32_t position = 0;
+  std::uint32_t count = 0;
+  unsigned char buffer[kTextBufferSize] = {};
+};
+
+// Standard input (handle 0) and standard output (handle 1), open from StartTool on;
+// the error channel (handle 2), opened by OpenErrorChannel.
+extern TextStream gStandardInput;
+extern TextStream gStandardOutput;
+extern TextStream gErrorChannel;
+
+enum class Delivery : std::uint8_t { kByDevice, kImmediate };
+// Opens `stream` on inherited handle `number` (0, 1 or 2), for writing or reading.
+void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery);
+// Opens an existing file for reading only.
+void OpenTextForReading(TextStream& stream, std::string_view name);
+// Creates the file (or empties an existing one) and opens it for writing.
+void CreateText(TextStream& stream, std::string_view name);
+// Reads one line into `line`: it ends at CR, CR LF or LF; of a longer line the first
+// 255 bytes are kept and the rest is skipped with its line end; 0x1A or the end of
+// the input ends the last line, and at the end the line is empty, again and again.
+void ReadTextLine(TextStream& stream, ShortText& line);
+// True when no byte of data is left (before 0x1A or the end of the input).
+bool AtEndOfText(TextStream& stream);
+// Writes `text` right-aligned in `width` bytes (blanks in front; never cut).
+void WriteText(TextStream& stream, std::string_view text, int width = 0);
+// Writes `byte` right-aligned in `width` bytes.
+void WriteChar(TextStream& stream, unsigned char byte, int width = 0);
+// Writes CR LF and ends the write operation (see FinishWrite).
+void WriteLineEnd(TextStream& stream);
+// Ends a write operation: an immediate stream delivers what it holds.
+void FinishWrite(TextStream& stream);
+// Delivers what is buffered and closes the stream (a standard handle stays open).
+void CloseText(TextStream& stream);
+
+// ---- Record files ----------------------------------------------------------------
+
+// A file of fixed-size records, unbuffered: every record is one host request.
+struct RecordFile {
+  HostHandle handle = kNoHandle;
+  bool open = false;
+  std::uint16_t record_size = 0;
+};
+
+// Creates the file (or empties an existing one), open at record 0.
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size);
+// Opens an existing file at record 0 for reading and writing.
+void OpenRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size);
+// Opens an existing file at record 0 for reading only (a read-only file opens too).
+void OpenRecordFileForReading(RecordFile& file, std::string_view name,
+                              std::uint16_t record_size);
+// Transfer exactly one record of record_size bytes at the current position and move
+// on by one record; fewer bytes is error 100 on reading and 101 on writing.
+void ReadRecord(RecordFile& file, unsigned char* record);
+void WriteRecord(RecordFile& file, const unsigned char* record);
+// Moves to the start of record `n` (not compared with the length of the file).
+void SeekRecord(RecordFile& file, std::int64_t n);
+// Number of whole records in the file; the position is left where it was.
+std::int64_t RecordCount(RecordFile& file);
+void CloseRecordFile(RecordFile& file);

@@ -1,0 +1,65 @@
+#include "common/numbers.h"
+
+ShortText FormatInteger(std::int64_t value, int width) {
+  char digits[24];
+  int n = 0;
+  // The magnitude is taken digit by digit from the negative side, so the most
+  // negative value needs no special case.
+  std::int64_t rest = value < 0 ? value : -value;
+  do {
+    digits[n++] = static_cast<char>('0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[n++] = '-';
+  ShortText text;
+  for (int i = n; i < width; ++i) text.Append(static_cast<unsigned char>(' '));
+  while (n > 0) text.Append(static_cast<unsigned char>(digits[--n]));
+  return text;
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+ParsedInteger Reject(std::size_t index) {
+  return ParsedInteger{0, static_cast<std::uint16_t>(index + 1)};
+}
+
+}  // namespace
+
+ParsedInteger ParseInteger(std::string_view text) {
+  std::size_t i = 0;  // 0-based index of the byte looked at
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  if (i == n) return Reject(n);
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+    if (i == n) return Reject(n);
+  }
+  std::uint32_t magnitude = 0;
+  if (text[i] == '$') {
+    ++i;
+    if (i == n) return Reject(n);
+    for (; i < n && HexDigit(text[i]) >= 0; ++i) {
+      if (magnitude > 0x0FFFFFFFu) return Reject(i);
+      magnitude = magnitude * 16 + static_cast<std::uint32_t>(HexDigit(text[i]));
+    }
+  } else {
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+      std::uint32_t digit = static_cast<std::uint32_t>(text[i] - '0');
+      if (magnitude > (2147483647u - digit) / 10) return Reject(i);
+      magnitude = magnitude * 10 + digit;
+    }
+  }
+  if (i < n) return Reject(i);
+  if (negative) magnitude = 0u - magnitude;
+  return ParsedInteger{static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)),
+                       0};
+}

@@ -1,0 +1,90 @@
+#include "common/routines.h"
+
+#include "common/texts.h"
+
+namespace {
+
+constexpr std::uint16_t kUnit = 1;
+
+bool IsSeparator(unsigned char byte) { return byte == 0x20 || byte == 0x09; }
+
+bool InLeadRange(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace
+
+void NextToken(ShortText& line, ShortText& token) {
+  std::string_view rest = line.view();
+  std::size_t start = 0;
+  while (start < rest.size() && IsSeparator(static_cast<unsigned char>(rest[start]))) ++start;
+  std::size_t end = start;
+  while (end < rest.size() && !IsSeparator(static_cast<unsigned char>(rest[end]))) ++end;
+  token.Assign(rest.substr(start, end - start));
+  // One separator, the one that ended the token, goes with it.
+  std::size_t next = end < rest.size() ? end + 1 : end;
+  ShortText remainder(rest.substr(next));
+  line = remainder;
+}
+
+ShortText PadField(std::string_view text, int width) {
+  ShortText field(text);
+  while (!field.full() && static_cast<long>(field.size()) < width) {
+    field.Append(static_cast<unsigned char>(' '));
+  }
+  field.Truncate(width > 0 ? static_cast<std::size_t>(width) : 0);
+  return field;
+}
+
+bool FileExists(std::string_view path) {
+  TextStream probe;
+  OpenTextForReading(probe, path);
+  if (TakeIoStatus() != 0) return false;
+  CloseText(probe);
+  return TakeIoStatus() == 0;
+}
+
+PathText DirectoryOf(std::string_view path) {
+  std::size_t end = path.size();  // bytes up to and including the last separator
+  for (; end >= 1; --end) {
+    unsigned char byte = static_cast<unsigned char>(path[end - 1]);
+    if (byte == '/') break;
+    // A backslash behind a lead byte is the second half of that character.
+    if (byte == '\\' && !(end >= 2 && IsLeadByteAt(path, end - 1))) break;
+  }
+  return PathText(path.substr(0, end));
+}
+
+bool IsLeadByteAt(std::string_view text, std::size_t position) {
+  std::size_t run = 0;
+  for (std::size_t i = position; i >= 1 && InLeadRange(static_cast<unsigned char>(text[i - 1]));
+       --i) {
+    ++run;
+  }
+  return run % 2 == 1;
+}
+
+void OpenErrorChannel() {
+  OpenStandardText(gErrorChannel, 2, true, Delivery::kImmediate);
+  CheckIo({kUnit, 1});
+}
+
+void ConfirmOverwrite(std::string_view path) {
+  if (!FileExists(path)) {
+    WriteText(gErrorChannel, path);
+    WriteText(gErrorChannel, texts::kCreatedNew);
+    WriteLineEnd(gErrorChannel);
+    CheckIo({kUnit, 2});
+    return;
+  }
+  WriteText(gErrorChannel, path);
+  WriteText(gErrorChannel, texts::kAlreadyExists);
+  WriteText(gErrorChannel, texts::kOverwritePrompt);
+  FinishWrite(gErrorChannel);
+  CheckIo({kUnit, 3});
+  ShortText answer;
+  ReadTextLine(gStandardInput, answer);
+  CheckIo({kUnit, 4});
+  if (answer.view() == "Y" || answer.view() == "y") return;
+  StopProcess(1);
+}

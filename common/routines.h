@@ -1,0 +1,42 @@
+// The small kit every tool is built from: tokens, fixed-width fields, the existence
+// test, the directory of a path, the Shift-JIS lead-byte test, the error channel and
+// the announce-or-ask step before an output file is created.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "common/io.h"
+#include "common/short_string.h"
+
+// Takes the first token off the front of `line` into `token`. Tokens are separated by
+// blanks (0x20) and tabs (0x09) only; the separators in front are dropped and exactly
+// the one separator that ends the token is consumed with it. On a line with no token
+// left, `token` and `line` both become empty.
+void NextToken(ShortText& line, ShortText& token);
+
+// `text` filled with blanks or cut (byte-wise) to exactly `width` bytes; empty for a
+// width of 0 or less, at most 255 bytes.
+ShortText PadField(std::string_view text, int width);
+
+// True when `path` names a file that exists and can be opened for reading. Never
+// stops the tool and leaves no failure pending; a directory is no file.
+bool FileExists(std::string_view path);
+
+// `path` up to and including its last directory separator (a backslash or a slash),
+// or the empty string. A 0x5C that is the second byte of a double-byte character is
+// part of that character, not a separator.
+PathText DirectoryOf(std::string_view path);
+
+// True when the byte at 1-based `position` (1 <= position <= text.size()) is the first
+// byte of a double-byte Shift-JIS character: the run of lead-range bytes (0x81..0x9F,
+// 0xE0..0xFC) that ends there has an odd length.
+bool IsLeadByteAt(std::string_view text, std::size_t position);
+
+// Opens the error channel on handle 2; every write to it is delivered at once.
+void OpenErrorChannel();
+
+// Announces a new output file, or asks before an existing one is replaced and returns
+// only for the answer "Y" or "y" (a whole line from standard input); any other
+// answer, or the end of standard input, ends the process with exit code 1.
+void ConfirmOverwrite(std::string_view path);

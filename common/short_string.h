@@ -1,0 +1,92 @@
+// Short strings: byte strings of a fixed capacity with their length beside them.
+//
+// Every line, token, path and record text the tools handle is a short string. The
+// storage is part of the object (no heap); assigning a longer value keeps its first
+// `Capacity` bytes. Lengths and positions count bytes, from 1 where a position is
+// asked for: a double-byte Shift-JIS character is simply two bytes here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Longest text that fits a line, a token or a record field holder.
+inline constexpr std::size_t kShortCapacity = 255;
+// Longest file name the tools pass to the host. Longer than any name the host accepts
+// (4096 bytes is refused by POSIX and Win32 alike), so a name is never cut to a shorter,
+// different one that exists.
+inline constexpr std::size_t kPathCapacity = 4096;
+
+template <std::size_t Capacity>
+class ShortString {
+ public:
+  static constexpr std::size_t kCapacity = Capacity;
+
+  ShortString() = default;
+  // Holds the first `Capacity` bytes of `text`.
+  ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit by design.
+
+  template <std::size_t Other>
+  ShortString(const ShortString<Other>& other) {  // NOLINT: cuts like any assignment.
+    Assign(other.view());
+  }
+
+  // Replaces the content with the first `Capacity` bytes of `text`.
+  void Assign(std::string_view text) {
+    length_ = text.size() < Capacity ? text.size() : Capacity;
+    for (std::size_t i = 0; i < length_; ++i) bytes_[i] = static_cast<unsigned char>(text[i]);
+  }
+  // Appends as much of `text` as still fits.
+  void Append(std::string_view text) {
+    for (std::size_t i = 0; i < text.size() && length_ < Capacity; ++i) {
+      bytes_[length_++] = static_cast<unsigned char>(text[i]);
+    }
+  }
+  void Append(unsigned char byte) {
+    if (length_ < Capacity) bytes_[length_++] = byte;
+  }
+  void Clear() { length_ = 0; }
+  // Keeps the first `n` bytes (no effect when the string is not longer).
+  void Truncate(std::size_t n) {
+    if (n < length_) length_ = n;
+  }
+
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  bool full() const { return length_ == Capacity; }
+  // Byte at 1-based `position` (1 <= position <= size()).
+  unsigned char At(std::size_t position) const { return bytes_[position - 1]; }
+  const unsigned char* data() const { return bytes_; }
+  std::string_view view() const {
+    return std::string_view(reinterpret_cast<const char*>(bytes_), length_);
+  }
+
+ private:
+  std::size_t length_ = 0;
+  unsigned char bytes_[Capacity] = {};
+};
+
+using ShortText = ShortString<kShortCapacity>;
+using PathText = ShortString<kPathCapacity>;
+
+// Bytes of `text` from 1-based `index` for at most `count` bytes: an index below 1
+// counts as 1, an index past the end gives the empty string, a negative count counts
+// as 0, and the result never runs past the end of `text`.
+inline std::string_view Substring(std::string_view text, long index, long count) {
+  if (index < 1) index = 1;
+  if (count < 0) count = 0;
+  std::size_t from = static_cast<std::size_t>(index - 1);
+  if (from >= text.size()) return std::string_view();
+  return text.substr(from, static_cast<std::size_t>(count));
+}
+
+// `first` followed by `second`, cut to the capacity of the result.
+template <std::size_t Capacity = kShortCapacity>
+ShortString<Capacity> Join(std::string_view first, std::string_view second) {
+  ShortString<Capacity> result(first);
+  result.Append(second);
+  return result;
+}
+
+// Same length and the same bytes in the same order.
+inline bool SameBytes(std::string_view a, std::string_view b) { return a == b; }

@@ -1,0 +1,218 @@
+#include "routepak/routepak.h"
+
+#include <cstdint>
+
+#include "common/io.h"
+#include "common/numbers.h"
+#include "common/routines.h"
+#include "common/texts.h"
+
+namespace {
+
+// Where each check stands, for the run-time error report ("0002:SSSS").
+constexpr std::uint16_t kUnit = 2;
+enum Site : std::uint16_t {
+  kSiteBannerTitle = 1,
+  kSiteBannerVersion = 2,
+  kSiteNoArgument = 3,
+  kSiteNotFound = 4,
+  kSiteSameFile = 5,
+  kSiteCreateListing = 6,
+  kSiteCreateData = 7,
+  kSiteOpenSource = 8,
+  kSiteAtEnd = 9,
+  kSiteReadLine = 10,
+  kSiteWriteZero = 11,
+  kSiteWriteTwo = 12,
+  kSiteWriteOne = 13,
+  kSiteWriteEntry = 14,
+  kSiteWarning = 15,
+  kSiteCloseSource = 16,
+  kSiteCloseListing = 17,
+  kSiteCloseData = 18,
+  kSiteIndexTooLarge = 19,
+};
+
+void Check(Site site) { CheckIo({kUnit, site}); }
+
+// The largest start index a listing line can hold (a signed 16-bit field).
+constexpr std::int64_t kLargestStartIndex = 32767;
+constexpr std::uint16_t kValueSize = 2;
+
+// The run's state: its files, the current line and token, and two counters.
+TextStream gSource;
+TextStream gListing;
+RecordFile gData;
+PathText gSourceName;
+ShortText gLine;
+ShortText gToken;
+std::int64_t gNextIndex = 1;
+std::int64_t gLineNumber = 1;
+
+// One route entry, as it goes into the listing.
+struct RouteEntry {
+  ShortString<9> code;
+  ShortString<14> name;
+  std::uint8_t kind = 0;
+  std::int64_t start_index = 0;
+};
+
+void WriteMessage(std::string_view first, std::string_view second, Site site) {
+  WriteText(gErrorChannel, first);
+  WriteText(gErrorChannel, second);
+  WriteLineEnd(gErrorChannel);
+  Check(site);
+}
+
+// "<prefix><source>: line No.<number in 5>: <ending>" on the error channel.
+void WriteLineMessage(std::string_view prefix, std::string_view ending, Site site) {
+  WriteText(gErrorChannel, prefix);
+  WriteText(gErrorChannel, gSourceName.view());
+  WriteText(gErrorChannel, texts::kLineNo);
+  WriteText(gErrorChannel, FormatInteger(gLineNumber, 5).view());
+  WriteText(gErrorChannel, ending);
+  WriteLineEnd(gErrorChannel);
+  Check(site);
+}
+
+void Warn(bool empty_line) {
+  if (!empty_line) WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+}
+
+void CloseAll() {
+  CloseText(gSource);
+  Check(kSiteCloseSource);
+  CloseText(gListing);
+  Check(kSiteCloseListing);
+  CloseRecordFile(gData);
+  Check(kSiteCloseData);
+}
+
+void AppendValue(std::int16_t value) {
+  std::uint16_t bits = static_cast<std::uint16_t>(value);
+  unsigned char record[kValueSize] = {static_cast<unsigned char>(bits & 0xFF),
+                                      static_cast<unsigned char>(bits >> 8)};
+  WriteRecord(gData, record);
+  ++gNextIndex;
+}
+
+// The line after the "#" token: code, name and kind.
+void HandleRouteEntry(bool empty_line) {
+  RouteEntry entry;
+  NextToken(gLine, gToken);
+  entry.code = gToken;  // its first 9 bytes
+  NextToken(gLine, gToken);
+  // A name is cut to 14 bytes, or to 13 where byte 14 would start a character.
+  if (gToken.size() > 14) gToken.Truncate(IsLeadByteAt(gToken.view(), 14) ? 13 : 14);
+  entry.name = gToken;
+  NextToken(gLine, gToken);
+  entry.kind = gToken.empty() ? 6 : static_cast<std::uint8_t>(gToken.At(1) - 0x30);
+  entry.start_index = gNextIndex;
+  if (entry.name.empty() || entry.code.empty()) {
+    Warn(empty_line);
+    return;
+  }
+  if (entry.start_index > kLargestStartIndex) {
+    // The listing cannot point past this value: end with what is complete so far.
+    CloseAll();
+    WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
+    StopProcess(1);
+  }
+  WriteText(gListing, PadField(entry.code.view(), 11).view());
+  WriteText(gListing, PadField(entry.name.view(), 16).view());
+  WriteText(gListing, FormatInteger(entry.kind, 4).view());
+  WriteText(gListing, FormatInteger(entry.start_index, 6).view());
+  WriteLineEnd(gListing);
+  Check(kSiteWriteEntry);
+}
+
+// A line starting with a digit: one or two values, or the single "0".
+void HandleDataLine(bool empty_line) {
+  if (gToken.view() == "0") {
+    AppendValue(0);
+    Check(kSiteWriteZero);
+    return;
+  }
+  std::int16_t value1 = ParseInteger(gToken.view()).value;
+  NextToken(gLine, gToken);
+  std::int16_t value2 = ParseInteger(gToken.view()).value;
+  if (value1 > 0 && value2 > 0) {
+    AppendValue(value1);
+    AppendValue(value2);
+    Check(kSiteWriteTwo);
+  } else if (value1 > 0 && value2 == 0) {
+    AppendValue(value1);
+    Check(kSiteWriteOne);
+  } else {
+    Warn(empty_line);
+  }
+}
+
+}  // namespace
+
+void RunRoutepak() {
+  WriteText(gErrorChannel, texts::kRoutepakTitle);
+  WriteLineEnd(gErrorChannel);
+  Check(kSiteBannerTitle);
+  WriteText(gErrorChannel, texts::kVersion);
+  WriteText(gErrorChannel, texts::kMakerNotice);
+  WriteLineEnd(gErrorChannel);
+  Check(kSiteBannerVersion);
+
+  if (ArgumentCount() < 1) {
+    WriteMessage(texts::kInputFile, texts::kPleaseSpecify, kSiteNoArgument);
+    StopProcess(1);
+  }
+  gSourceName = Argument(1);
+  if (!FileExists(gSourceName.view())) {
+    WriteMessage(texts::kInputFile, texts::kNotFound, kSiteNotFound);
+    StopProcess(1);
+  }
+
+  PathText directory = DirectoryOf(gSourceName.view());
+  PathText listing_path = Join<kPathCapacity>(directory.view(), "TEVO_USD.RT");
+  PathText data_path = Join<kPathCapacity>(directory.view(), "TEVO_URT.DAT");
+  // Writing an output that is the source itself would destroy the source unread.
+  for (const PathText* output : {&listing_path, &data_path}) {
+    if (SameFile(gSourceName.view(), output->view())) {
+      WriteMessage(output->view(), texts::kSameAsInput, kSiteSameFile);
+      StopProcess(1);
+    }
+  }
+
+  // Both questions come before either file is created, so a "no" leaves both as they were.
+  ConfirmOverwrite(listing_path.view());
+  ConfirmOverwrite(data_path.view());
+  CreateText(gListing, listing_path.view());
+  Check(kSiteCreateListing);
+  CreateRecordFile(gData, data_path.view(), kValueSize);
+  Check(kSiteCreateData);
+  OpenTextForReading(gSource, gSourceName.view());
+  Check(kSiteOpenSource);
+
+  gNextIndex = 1;
+  gLineNumber = 1;
+  for (;;) {
+    bool at_end = AtEndOfText(gSource);
+    Check(kSiteAtEnd);
+    if (at_end) break;
+    ReadTextLine(gSource, gLine);
+    Check(kSiteReadLine);
+    bool empty_line = gLine.empty();
+    NextToken(gLine, gToken);
+    unsigned char first = gToken.empty() ? 0 : gToken.At(1);
+    if (first == ';') {
+      // A comment.
+    } else if (first == '#') {
+      HandleRouteEntry(empty_line);
+    } else if (first >= '0' && first <= '9') {
+      HandleDataLine(empty_line);
+    } else {
+      Warn(empty_line);
+    }
+    ++gLineNumber;
+  }
+
+  CloseAll();
+  StopProcess(0);
+}
