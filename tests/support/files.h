@@ -1,0 +1,51 @@
+// File-system helpers for tests: scratch directories, byte-exact file I/O and
+// whole-tree comparison.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+// A fresh, uniquely named directory under the system temporary directory.
+// The destructor removes it recursively, first restoring owner permissions on
+// everything inside so read-only files and directories made by a test do not
+// stop the cleanup. Not copyable or movable.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes `bytes` to `p` exactly (binary, truncating), creating missing parent
+// directories. A failure fails the running test at the caller's line.
+void WriteBytes(const std::filesystem::path& p, std::string_view bytes,
+                std::source_location where = std::source_location::current());
+
+// The exact bytes of file `p`. An unreadable file fails the running test at
+// the caller's line and yields "".
+std::string ReadBytes(const std::filesystem::path& p,
+                      std::source_location where = std::source_location::current());
+
+// Every regular file under `dir` (recursively; symbolic links are not
+// followed and directories themselves are not listed), keyed by its path
+// relative to `dir` with '/' separators, valued by its exact bytes.
+// An unreadable directory or file fails the running test.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir);
+
+// Success when both maps are equal. Otherwise the message lists the files
+// missing from `actual`, the extra files in `actual`, and for each file whose
+// contents differ: both sizes, the first differing byte offset and the bytes
+// around it (rendered with Show()). Use as EXPECT_TRUE(SameFiles(want, got)).
+::testing::AssertionResult SameFiles(const std::map<std::string, std::string>& expected,
+                                     const std::map<std::string, std::string>& actual);
