@@ -148,7 +148,8 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
 HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
                     std::uint32_t* done) {
   *done = 0;
-  if (gBreak) return kHostBreak;
+  // A pending break does not refuse the write: the end sequence that the break
+  // starts must still deliver what standard output holds. It is reported behind it.
   const char* bytes = static_cast<const char*>(buffer);
   while (*done < size) {
     ssize_t n = write(static_cast<int>(handle), bytes + *done, size - *done);

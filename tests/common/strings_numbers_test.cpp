@@ -1,0 +1,143 @@
+// Short strings, FormatInteger and ParseInteger.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "common/numbers.h"
+#include "common/short_string.h"
+#include "support/sjis.h"
+
+namespace {
+
+TEST(ShortStringTest, AssignmentKeepsTheFirstCapacityBytes) {
+  ShortString<4> small("abcdef");
+  EXPECT_EQ(small.view(), "abcd");
+  EXPECT_TRUE(small.full());
+
+  ShortText line(std::string(300, 'x') + "tail");
+  EXPECT_EQ(line.view(), std::string(255, 'x'));
+
+  // A double-byte character counts as two bytes and may be split by the cut.
+  ShortString<3> kanji(Sjis("表示"));
+  EXPECT_EQ(kanji.view(), Sjis("表示").substr(0, 3));
+
+  // Assigning a longer short string cuts it the same way.
+  ShortString<2> narrowed = ShortText("xyz");
+  EXPECT_EQ(narrowed.view(), "xy");
+}
+
+TEST(ShortStringTest, AppendStopsAtCapacity) {
+  ShortString<5> text("abc");
+  text.Append("defg");
+  EXPECT_EQ(text.view(), "abcde");
+  text.Append(static_cast<unsigned char>('z'));
+  EXPECT_EQ(text.view(), "abcde");
+  EXPECT_EQ(text.At(1), 'a');
+  EXPECT_EQ(text.At(5), 'e');
+}
+
+struct SubstringCase {
+  long index;
+  long count;
+  const char* expected;
+};
+
+TEST(ShortStringTest, SubstringClampsIndexAndCount) {
+  const SubstringCase cases[] = {
+      {0, 2, "AB"},  {1, 2, "AB"},  {-5, 1, "A"},   {2, 10, "BC"}, {2, -1, ""},
+      {3, 1, "C"},   {4, 1, ""},    {100, 5, ""},   {1, 0, ""},    {2, 1, "B"},
+  };
+  for (const SubstringCase& c : cases) {
+    EXPECT_EQ(Substring("ABC", c.index, c.count), c.expected)
+        << "index " << c.index << " count " << c.count;
+  }
+}
+
+TEST(ShortStringTest, JoinCutsTo255Bytes) {
+  const std::string first(250, 'a');
+  const std::string second = "0123456789";
+  ShortText joined = Join(first, second);
+  EXPECT_EQ(joined.size(), 255u);
+  EXPECT_EQ(joined.view(), first + "01234");
+  EXPECT_EQ(Join("AB", Sjis("経路")).view(), "AB" + Sjis("経路"));
+}
+
+TEST(ShortStringTest, EqualityIsByteForByte) {
+  EXPECT_TRUE(SameBytes("ROUTE", "ROUTE"));
+  EXPECT_FALSE(SameBytes("ROUTE", "route"));
+  EXPECT_FALSE(SameBytes("A", "A "));
+  EXPECT_FALSE(SameBytes("A", Sjis("Ａ")));
+  EXPECT_TRUE(SameBytes(Sjis("東京"), Sjis("東京")));
+}
+
+struct FormatCase {
+  std::int64_t value;
+  int width;
+  const char* expected;
+};
+
+TEST(FormatIntegerTest, RightAlignsWithoutCutting) {
+  const FormatCase cases[] = {
+      {7, 4, "   7"},
+      {255, 4, " 255"},
+      {-12, 6, "   -12"},
+      {123456, 4, "123456"},
+      {0, 0, "0"},
+      {0, 3, "  0"},
+      {-1, 0, "-1"},
+      {42, -3, "42"},
+      {-32768, 6, "-32768"},
+      {4294967296LL, 0, "4294967296"},
+      {INT64_MIN, 0, "-9223372036854775808"},
+      {INT64_MAX, 22, "   9223372036854775807"},
+  };
+  for (const FormatCase& c : cases) {
+    EXPECT_EQ(FormatInteger(c.value, c.width).view(), c.expected)
+        << "value " << c.value << " width " << c.width;
+  }
+}
+
+struct ParseCase {
+  const char* text;
+  std::int16_t value;
+  std::uint16_t position;
+};
+
+TEST(ParseIntegerTest, AcceptsDecimalAndHexadecimalReducedTo16Bits) {
+  const ParseCase cases[] = {
+      {"123", 123, 0},      {"  -45", -45, 0},        {"+7", 7, 0},
+      {"$1F", 31, 0},       {"$1f", 31, 0},           {"-$10", -16, 0},
+      {"$FFFF", -1, 0},     {"40000", -25536, 0},     {"65536", 0, 0},
+      {"70000", 4464, 0},   {"2147483647", -1, 0},    {"$000000001", 1, 0},
+      {"-2147483647", 1, 0}, {"$FFFFFFFF", -1, 0},    {"0", 0, 0},
+      {"-0", 0, 0},         {"32767", 32767, 0},      {"-32768", -32768, 0},
+      {"0000000000012", 12, 0},
+  };
+  for (const ParseCase& c : cases) {
+    ParsedInteger parsed = ParseInteger(c.text);
+    EXPECT_EQ(parsed.value, c.value) << '"' << c.text << '"';
+    EXPECT_EQ(parsed.position, c.position) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseIntegerTest, RejectsWithZeroAndTheOffendingPosition) {
+  const ParseCase cases[] = {
+      {"", 0, 1},          {"   ", 0, 4},         {"+", 0, 2},
+      {"-", 0, 2},         {"$", 0, 2},          {"-$", 0, 3},
+      {"12 ", 0, 3},       {"\t5", 0, 1},        {"1.5", 0, 2},
+      {"0x10", 0, 2},      {"2147483648", 0, 10}, {"$100000000", 0, 10},
+      {"- 5", 0, 2},       {"$G", 0, 2},         {"abc", 0, 1},
+      {"99999999999", 0, 10}, {"  +x", 0, 4},
+  };
+  for (const ParseCase& c : cases) {
+    ParsedInteger parsed = ParseInteger(c.text);
+    EXPECT_EQ(parsed.value, 0) << '"' << c.text << '"';
+    EXPECT_EQ(parsed.position, c.position) << '"' << c.text << '"';
+  }
+  // A double-byte digit is no digit.
+  EXPECT_EQ(ParseInteger(Sjis("１")).position, 1);
+  EXPECT_EQ(ParseInteger(Sjis("１")).value, 0);
+}
+
+}  // namespace
