@@ -1,0 +1,125 @@
+// What the alias tools write, built from their rules, for the end-to-end tests: banners,
+// announcements, summary lines, 28-byte table records and listing lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <source_location>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/files.h"
+#include "support/sjis.h"
+#include "support/tool_run.h"
+
+namespace alias_expect {
+
+using Files = std::map<std::string, std::string>;
+
+inline const std::string kCRLF = "\r\n";
+
+inline std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+// `text` filled with blanks or cut, byte-wise, to exactly `width` bytes.
+inline std::string Field(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// A number right-aligned in `width` bytes, never cut.
+inline std::string Right(long long value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  return Blanks(digits.size() < width ? width - digits.size() : 0) + digits;
+}
+
+inline std::string PakBanner() {
+  return Sjis("ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
+         "Version 1.0  (C) tevo-udtools\r\n";
+}
+inline std::string LstBanner() {
+  return Sjis("ALIASLST - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
+         Sjis("Version 1.0α  (C) tevo-udtools\r\n");
+}
+inline std::string Created(const std::string& path) {
+  return path + Sjis(" を新規に作成しました。\r\n");
+}
+inline std::string Asked(const std::string& path) {
+  return path + Sjis(" がすでに存在します。上書きしますか？ [Y/N] ");
+}
+
+// The announcement of a written record: the name in 14 bytes, then the text.
+inline std::string Station(const std::string& name) {
+  return Field(name, 14) + Sjis("を発着駅エイリアスとして登録\r\n");
+}
+inline std::string Reading(const std::string& name) {
+  return Field(name, 14) + Sjis("を経路関係データの読みとして登録\r\n");
+}
+inline std::string Summary(const std::string& path, long long count) {
+  return path + Sjis(" を出力しました。\r\n") + Sjis("発着駅エイリアスの個数は ") +
+         std::to_string(count) + Sjis(" 個でした。\r\n");
+}
+
+// A 28-byte table record: kind, number (low byte first), name (length byte and 14
+// bytes), code (length byte and 9 bytes), blanks behind each text.
+inline std::string Record(int kind, int number, const std::string& name,
+                          const std::string& code) {
+  auto bits = static_cast<std::uint16_t>(number);
+  std::string bytes;
+  bytes += static_cast<char>(kind);
+  bytes += static_cast<char>(bits & 0xFF);
+  bytes += static_cast<char>(bits >> 8);
+  bytes += static_cast<char>(name.size());
+  bytes += Field(name, 14);
+  bytes += static_cast<char>(code.size());
+  bytes += Field(code, 9);
+  return bytes;
+}
+inline std::string Header(int count) { return Record(0, count, "", ""); }
+
+// One listing line: code in 9 bytes, TAB, name in 14, TAB, kind in 3, TAB, number in 5.
+inline std::string Listed(const std::string& code, const std::string& name, int kind,
+                          int number) {
+  return Field(code, 9) + "\t" + Field(name, 14) + "\t" + Right(kind, 3) + "\t" +
+         Right(number, 5) + kCRLF;
+}
+
+// Source lines, each ended with CR LF.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + kCRLF;
+  return text;
+}
+
+inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args,
+                          std::string input = "",
+                          std::source_location where = std::source_location::current()) {
+  RunSpec child;
+  child.exe = ALIASPAK_EXE;
+  child.args = std::move(args);
+  child.cwd = dir.path();
+  child.input = std::move(input);
+  return Run(child, where);
+}
+
+inline RunResult Aliaslst(const TempDir& dir, std::vector<std::string> args,
+                          std::source_location where = std::source_location::current()) {
+  RunSpec child;
+  child.exe = ALIASLST_EXE;
+  child.args = std::move(args);
+  child.cwd = dir.path();
+  return Run(child, where);
+}
+
+// The whole outcome of a run: both channels, the exit code and every file left.
+inline void ExpectOutcome(const RunResult& got, const TempDir& dir, const std::string& err,
+                          int code, const Files& files, const std::string& out) {
+  EXPECT_EQ(Show(got.err), Show(err));
+  EXPECT_EQ(Show(got.out), Show(out));
+  EXPECT_EQ(got.exit_code, code);
+  EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
+}
+
+}  // namespace alias_expect
