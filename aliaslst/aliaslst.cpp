@@ -24,7 +24,9 @@ enum Site : std::uint16_t {
   kSiteCloseTable = 9,
 };
 
-void Check(Site site) { CheckIo({kUnit, site}); }
+void Check(Site site) {
+  CheckIo({kUnit, site});
+}
 
 constexpr unsigned char kTab = 0x09;
 
@@ -59,6 +61,9 @@ void WriteListingLine() {
 }  // namespace
 
 void RunAliaslst() {
+  // The table starts closed, whatever an earlier run in the same process left open
+  // when it was stopped: opening it never closes a handle that run held.
+  gTable = RecordFile{};
   WriteText(gErrorChannel, texts::kAliaslstTitle);
   WriteLineEnd(gErrorChannel);
   Check(kSiteBannerTitle);

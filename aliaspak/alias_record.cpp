@@ -12,8 +12,7 @@ constexpr unsigned char kBlank = 0x20;
 
 // A length byte at `offset`, then `capacity` bytes: the text, then blanks.
 template <std::size_t Capacity>
-void EncodeString(const ShortString<Capacity>& text, AliasRecordBytes& bytes,
-                  std::size_t offset) {
+void EncodeString(const ShortString<Capacity>& text, AliasRecordBytes& bytes, std::size_t offset) {
   bytes[offset] = static_cast<unsigned char>(text.size());
   for (std::size_t i = 0; i < Capacity; ++i) {
     bytes[offset + 1 + i] = i < text.size() ? text.data()[i] : kBlank;
@@ -21,8 +20,7 @@ void EncodeString(const ShortString<Capacity>& text, AliasRecordBytes& bytes,
 }
 
 template <std::size_t Capacity>
-void DecodeString(const AliasRecordBytes& bytes, std::size_t offset,
-                  ShortString<Capacity>& text) {
+void DecodeString(const AliasRecordBytes& bytes, std::size_t offset, ShortString<Capacity>& text) {
   std::size_t length = bytes[offset];
   if (length > Capacity) length = Capacity;
   text.Assign(std::string_view(reinterpret_cast<const char*>(&bytes[offset + 1]), length));
@@ -48,8 +46,8 @@ void EncodeAliasRecord(const AliasRecord& record, AliasRecordBytes& bytes) {
 
 void DecodeAliasRecord(const AliasRecordBytes& bytes, AliasRecord& record) {
   record.kind = bytes[kKindOffset];
-  std::uint16_t bits = static_cast<std::uint16_t>(bytes[kNumberOffset] |
-                                                  (bytes[kNumberOffset + 1] << 8));
+  std::uint16_t bits =
+      static_cast<std::uint16_t>(bytes[kNumberOffset] | (bytes[kNumberOffset + 1] << 8));
   record.number = static_cast<std::int16_t>(bits);
   DecodeString(bytes, kNameOffset, record.name);
   DecodeString(bytes, kCodeOffset, record.code);

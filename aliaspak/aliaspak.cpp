@@ -35,7 +35,9 @@ enum Site : std::uint16_t {
   kSiteTooManyStationAliases = 20,
 };
 
-void Check(Site site) { CheckIo({kUnit, site}); }
+void Check(Site site) {
+  CheckIo({kUnit, site});
+}
 
 // The header's count is a signed 16-bit field: no table may hold more station aliases.
 constexpr std::int64_t kMostStationAliases = 32767;
@@ -122,6 +124,10 @@ void CompileLine() {
 }  // namespace
 
 void RunAliaspak() {
+  // The run's files start closed, whatever an earlier run in the same process left
+  // open when it was stopped: opening one never closes a handle that run held.
+  gSource = TextStream{};
+  gTable = RecordFile{};
   WriteText(gErrorChannel, texts::kAliaspakTitle);
   WriteLineEnd(gErrorChannel);
   Check(kSiteBannerTitle);

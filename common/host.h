@@ -40,8 +40,7 @@ HostError HostCreate(const char* name, HostHandle* handle);
 // One read request of up to `size` bytes; `*done` bytes arrived (0 at the end).
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done);
 // One write request; `*done` bytes were taken. A full device is 101.
-HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
-                    std::uint32_t* done);
+HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done);
 // Moves the file position; `*position` is the new one, in bytes from the start.
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
                    std::int64_t* position);

@@ -17,7 +17,9 @@ int gArgc = 0;
 char** gArgv = nullptr;
 volatile sig_atomic_t gBreak = 0;
 
-void OnBreak(int) { gBreak = 1; }
+void OnBreak(int) {
+  gBreak = 1;
+}
 
 // True when the directory part of `name` (all of it up to its last '/', or "." for
 // a name without one) exists as a directory.
@@ -67,7 +69,9 @@ HostError Convert(int code, const char* name, bool writing) {
   }
 }
 
-HostError BreakOr(HostError error) { return gBreak ? kHostBreak : error; }
+HostError BreakOr(HostError error) {
+  return gBreak ? kHostBreak : error;
+}
 
 // A file that exists and has no write permission bit carries the read-only
 // attribute: it is never opened for writing, not even by a privileged user.
@@ -109,13 +113,17 @@ void HostStart(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 }
 
-int HostArgumentCount() { return gArgc > 0 ? gArgc - 1 : 0; }
+int HostArgumentCount() {
+  return gArgc > 0 ? gArgc - 1 : 0;
+}
 
 const char* HostArgument(int i) {
   return i >= 1 && i < gArgc ? gArgv[i] : "";
 }
 
-HostHandle HostStandardHandle(int number) { return number; }
+HostHandle HostStandardHandle(int number) {
+  return number;
+}
 
 HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
   if (access == HostAccess::kReadWrite && IsReadOnlyFile(name)) {
@@ -163,7 +171,7 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
 
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
                    std::int64_t* position) {
-  int whence = origin == HostOrigin::kStart ? SEEK_SET
+  int whence = origin == HostOrigin::kStart     ? SEEK_SET
                : origin == HostOrigin::kCurrent ? SEEK_CUR
                                                 : SEEK_END;
   off_t result = lseek(static_cast<int>(handle), static_cast<off_t>(offset), whence);
@@ -191,6 +199,10 @@ bool HostSameFile(const char* first, const char* second) {
          a.st_ino == b.st_ino;
 }
 
-bool HostBreakPending() { return gBreak != 0; }
+bool HostBreakPending() {
+  return gBreak != 0;
+}
 
-void HostExit(int code) { _exit(code); }
+void HostExit(int code) {
+  _exit(code);
+}

@@ -124,12 +124,23 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   HostWrite(HostStandardHandle(1), line, sizeof line, &done);
 }
 
+// Where the end sequence checks the last delivery of standard output.
+constexpr CheckSite kSiteFinalDelivery = {1, 5};
+
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site) {
   gEnding = true;
   gIoStatus = 0;
   CloseText(gStandardInput);
   gIoStatus = 0;
   CloseText(gStandardOutput);
+  // A complete run whose last output did not arrive (a full disk) is no success:
+  // it ends as a run-time error instead. Any other end keeps its own code.
+  if (code == 0 && !report && gIoStatus != 0) {
+    report = true;
+    error = gIoStatus;
+    site = kSiteFinalDelivery;
+    code = error & 0xFF;
+  }
   gIoStatus = 0;
   if (report) WriteReport(error, site);
   HostExit(code);
@@ -158,11 +169,14 @@ std::uint16_t TakeIoStatus() {
 void StartTool(int argc, char** argv) {
   HostStart(argc, argv);
   gIoStatus = 0;
+  gEnding = false;
   OpenStandardText(gStandardInput, 0, false, Delivery::kByDevice);
   OpenStandardText(gStandardOutput, 1, true, Delivery::kByDevice);
 }
 
-void StopProcess(int code) { EndSequence(code, false, 0, {}); }
+void StopProcess(int code) {
+  EndSequence(code, false, 0, {});
+}
 
 void RuntimeErrorStop(std::uint16_t error, CheckSite site) {
   EndSequence(error & 0xFF, true, error, site);
@@ -297,8 +311,8 @@ void CloseText(TextStream& stream) {
 
 namespace {
 
-void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size,
-                 bool create, HostAccess access) {
+void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size, bool create,
+                 HostAccess access) {
   if (file.open) CloseRecordFile(file);
   HostHandle handle = kNoHandle;
   HostName host_name(name);
@@ -329,8 +343,7 @@ void OpenRecordFile(RecordFile& file, std::string_view name, std::uint16_t recor
   OpenRecords(file, name, record_size, false, HostAccess::kReadWrite);
 }
 
-void OpenRecordFileForReading(RecordFile& file, std::string_view name,
-                              std::uint16_t record_size) {
+void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size) {
   OpenRecords(file, name, record_size, false, HostAccess::kRead);
 }
 

@@ -39,7 +39,9 @@ std::uint16_t TakeIoStatus();
 // first thing in main.
 void StartTool(int argc, char** argv);
 // Ends the process with `code` (0 complete run, 1 refusal) through the end sequence:
-// standard output delivers what it holds, then the process exits.
+// standard output delivers what it holds, then the process exits. When that last
+// delivery fails after a complete run, the end is the run-time error stop at 0001:0005
+// instead, so a cut-short output never exits with 0.
 [[noreturn]] void StopProcess(int code);
 // The end sequence with exit code `error` and, written straight to handle 1 behind
 // everything standard output delivered, the line
@@ -123,8 +125,7 @@ void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t rec
 // Opens an existing file at record 0 for reading and writing.
 void OpenRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size);
 // Opens an existing file at record 0 for reading only (a read-only file opens too).
-void OpenRecordFileForReading(RecordFile& file, std::string_view name,
-                              std::uint16_t record_size);
+void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size);
 // Transfer exactly one record of record_size bytes at the current position and move
 // on by one record; fewer bytes is error 100 on reading and 101 on writing.
 void ReadRecord(RecordFile& file, unsigned char* record);

@@ -11,8 +11,8 @@
 ShortText FormatInteger(std::int64_t value, int width);
 
 struct ParsedInteger {
-  std::int16_t value;       // 0 when rejected
-  std::uint16_t position;   // 0 when accepted, else the 1-based byte that was rejected
+  std::int16_t value;      // 0 when rejected
+  std::uint16_t position;  // 0 when accepted, else the 1-based byte that was rejected
 };
 // Leading blanks, an optional "+" or "-", then decimal digits (magnitude at most
 // 2147483647) or "$" and hexadecimal digits (at most 32 bits), and nothing behind.

@@ -6,7 +6,9 @@ namespace {
 
 constexpr std::uint16_t kUnit = 1;
 
-bool IsSeparator(unsigned char byte) { return byte == 0x20 || byte == 0x09; }
+bool IsSeparator(unsigned char byte) {
+  return byte == 0x20 || byte == 0x09;
+}
 
 bool InLeadRange(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

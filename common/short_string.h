@@ -89,4 +89,6 @@ ShortString<Capacity> Join(std::string_view first, std::string_view second) {
 }
 
 // Same length and the same bytes in the same order.
-inline bool SameBytes(std::string_view a, std::string_view b) { return a == b; }
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  return a == b;
+}

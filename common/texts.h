@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+// clang-format off
 namespace texts {
 
 // Banner lines.
@@ -82,3 +83,4 @@ inline constexpr std::string_view kSpecifyFileName{"\x83t\x83@\x83" "C\x83\x8B\x
 inline constexpr std::string_view kFileNotFound{"\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 26};
 
 }  // namespace texts
+// clang-format on

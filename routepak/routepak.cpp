@@ -33,7 +33,9 @@ enum Site : std::uint16_t {
   kSiteIndexTooLarge = 19,
 };
 
-void Check(Site site) { CheckIo({kUnit, site}); }
+void Check(Site site) {
+  CheckIo({kUnit, site});
+}
 
 // The largest start index a listing line can hold (a signed 16-bit field).
 constexpr std::int64_t kLargestStartIndex = 32767;
@@ -151,6 +153,11 @@ void HandleDataLine(bool empty_line) {
 }  // namespace
 
 void RunRoutepak() {
+  // The run's files start closed, whatever an earlier run in the same process left
+  // open when it was stopped: opening one never closes a handle that run held.
+  gSource = TextStream{};
+  gListing = TextStream{};
+  gData = RecordFile{};
   WriteText(gErrorChannel, texts::kRoutepakTitle);
   WriteLineEnd(gErrorChannel);
   Check(kSiteBannerTitle);

@@ -70,6 +70,7 @@ lines = [
     "",
     "#include <string_view>",
     "",
+    "// clang-format off",
     "namespace texts {",
 ]
 for name, text, count, what in TEXTS:
@@ -81,5 +82,5 @@ for name, text, count, what in TEXTS:
         assert len(data) == count, (name, len(data), count)
     lines.append("// \"%s\" (%d bytes): %s" % (text, len(data), what))
     lines.append("inline constexpr std::string_view %s{%s, %d};" % (name, literal(data), len(data)))
-lines += ["", "}  // namespace texts", ""]
+lines += ["", "}  // namespace texts", "// clang-format on", ""]
 open("common/texts.h", "w", encoding="utf-8").write("\n".join(lines))

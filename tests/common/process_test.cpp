@@ -3,19 +3,21 @@
 // Ending runs in a child process (death tests) with its descriptors redirected.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "common/host.h"
 #include "common/io.h"
 #include "common/routines.h"
 #include "support/files.h"
 #include "support/sjis.h"
-#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -29,15 +31,17 @@ class ArgumentsTest : public ::testing::Test {
     // Forget the fake argv and give the test process its signals back.
     HostStart(0, nullptr);
     signal(SIGINT, SIG_DFL);
+#ifndef _WIN32
     signal(SIGPIPE, SIG_DFL);
     signal(SIGXFSZ, SIG_DFL);
+#endif
   }
 };
 
 struct ArgumentCase {
   const char* name;
-  std::vector<std::string> argv;         // argv[1..]
-  std::vector<std::string> arguments;    // what ArgumentCount/Argument give
+  std::vector<std::string> argv;       // argv[1..]
+  std::vector<std::string> arguments;  // what ArgumentCount/Argument give
 };
 
 TEST_F(ArgumentsTest, BlankArgumentsAreSkippedOthersKeptWhole) {
@@ -205,6 +209,9 @@ TEST_F(EndingDeathTest, OwnStreamKeepsOnlyDeliveredBlocksAfterAStop) {
 }
 
 TEST_F(EndingDeathTest, ShortDeliveryToAFileIs101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file-size limit to make a delivery short";
+#else
   const fs::path out = Path("out.txt");
   const fs::path file = Path("big.txt");
   EXPECT_EXIT(
@@ -223,9 +230,13 @@ TEST_F(EndingDeathTest, ShortDeliveryToAFileIs101) {
       ::testing::ExitedWithCode(101), "");
   EXPECT_EQ(ReadBytes(file), std::string(100, 'x'));
   EXPECT_EQ(ReadBytes(out), "Runtime error 101 at 0002:0002.\r\n");
+#endif
 }
 
 TEST_F(EndingDeathTest, TooManyOpenFilesIs4) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit of open handles to lower";
+#else
   const fs::path out = Path("out.txt");
   const fs::path file = Path("in.txt");
   WriteBytes(file, "x");
@@ -241,6 +252,7 @@ TEST_F(EndingDeathTest, TooManyOpenFilesIs4) {
         _exit(TakeIoStatus());
       },
       ::testing::ExitedWithCode(4), "");
+#endif
 }
 
 TEST_F(EndingDeathTest, KeyboardBreakEndsWith255AndNoReport) {
@@ -251,7 +263,11 @@ TEST_F(EndingDeathTest, KeyboardBreakEndsWith255AndNoReport) {
       {
         StartChild(out);
         WriteText(gStandardOutput, "before break");
+#ifdef _WIN32
+        if (!PressKeyboardBreak()) _exit(kChildSetupFailed);  // reported by the next host call
+#else
         raise(SIGINT);  // reported by the next host call
+#endif
         TextStream input;
         OpenTextForReading(input, file.string());
         _exit(kChildSetupFailed + 1);
@@ -287,9 +303,9 @@ class ConfirmOverwriteDeathTest : public ::testing::Test {
 
 TEST_F(ConfirmOverwriteDeathTest, GoesOnOnlyForYOrLowerY) {
   const std::pair<std::string, int> cases[] = {
-      {"Y\r\n", 0}, {"y\r\n", 0}, {"Y", 0},      {"y\n", 0},
-      {"Yes\r\n", 1}, {"N\r\n", 1}, {"\r\n", 1}, {"", 1},
-      {" Y\r\n", 1}, {"Y \r\n", 1}, {"n\r\n", 1}, {Sjis("Ｙ") + "\r\n", 1},
+      {"Y\r\n", 0},   {"y\r\n", 0},  {"Y", 0},     {"y\n", 0},
+      {"Yes\r\n", 1}, {"N\r\n", 1},  {"\r\n", 1},  {"", 1},
+      {" Y\r\n", 1},  {"Y \r\n", 1}, {"n\r\n", 1}, {Sjis("Ｙ") + "\r\n", 1},
   };
   const fs::path answers = dir_.path() / "answers.txt";
   const fs::path err = dir_.path() / "err.txt";
@@ -345,14 +361,15 @@ TEST_F(ConfirmOverwriteDeathTest, AnnouncesANewFileWithoutAsking) {
   EXPECT_EXIT(
       {
         StartAskingChild(answers, err);
-        ConfirmOverwrite(fresh.string());
+        ConfirmOverwrite(NameBytes(fresh));
         // The answer was not read: it is still there.
         ShortText line;
         ReadTextLine(gStandardInput, line);
         StopProcess(line.view() == "N" ? 0 : kChildSetupFailed + 1);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Utf8(ReadBytes(err)), Utf8(fresh.string() + Sjis(" を新規に作成しました。") + "\r\n"));
+  EXPECT_EQ(Utf8(ReadBytes(err)),
+            Utf8(NameBytes(fresh) + Sjis(" を新規に作成しました。") + "\r\n"));
   EXPECT_FALSE(fs::exists(fresh)) << "the caller creates the file, not the step";
 }
 

@@ -49,8 +49,8 @@ struct CountCase {
 
 TEST_F(RecordFileTest, RecordCountCountsWholeRecordsAndKeepsThePosition) {
   const CountCase cases[] = {
-      {0, kSize, 0}, {56, kSize, 2}, {60, kSize, 2}, {83, kSize, 2}, {84, kSize, 3},
-      {27, kSize, 0}, {60, 1, 60},
+      {0, kSize, 0},  {56, kSize, 2}, {60, kSize, 2}, {83, kSize, 2},
+      {84, kSize, 3}, {27, kSize, 0}, {60, 1, 60},
   };
   for (const CountCase& c : cases) {
     const fs::path file = Path("table.dat");
@@ -154,7 +154,8 @@ TEST_F(RecordFileTest, ReadOnlyFileOpensOnlyForReading) {
   const fs::path file = Path("table.dat");
   const std::string bytes = Numbered(2 * kSize);
   WriteBytes(file, bytes);
-  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  fs::permissions(file,  // read-only
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   RecordFile records;
   OpenRecordFile(records, file.string(), kSize);
@@ -214,6 +215,9 @@ TEST_F(RecordFileTest, ClosedFileIsError103) {
 }
 
 TEST_F(RecordFileTest, FullDeviceIsWriteError101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device";
+#endif
   RecordFile records;
   CreateRecordFile(records, "/dev/full", kSize);
   ASSERT_EQ(TakeIoStatus(), 0);

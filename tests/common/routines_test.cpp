@@ -1,4 +1,6 @@
 // The small routines: NextToken, PadField, DirectoryOf, IsLeadByteAt, FileExists.
+#include "common/routines.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "common/io.h"
-#include "common/routines.h"
 #include "support/files.h"
 #include "support/sjis.h"
 
@@ -82,8 +83,7 @@ TEST(PadFieldTest, FillsOrCutsToExactlyWidthBytes) {
       {Sjis("表"), 3, Sjis("表") + " "},
   };
   for (const PadCase& c : cases) {
-    EXPECT_EQ(PadField(c.text, c.width).view(), c.expected)
-        << Show(c.text) << " width " << c.width;
+    EXPECT_EQ(PadField(c.text, c.width).view(), c.expected) << Show(c.text) << " width " << c.width;
   }
 }
 
@@ -163,7 +163,8 @@ TEST(FileExistsTest, TrueOnlyForAReadableFileAndLeavesNothingPending) {
   WriteBytes(file, "data");
   WriteBytes(read_only, "data");
   WriteBytes(kanji, "");
-  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  fs::permissions(read_only,  // read-only
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::create_directory(dir.path() / "sub");
 
   const std::pair<fs::path, bool> cases[] = {
@@ -176,7 +177,7 @@ TEST(FileExistsTest, TrueOnlyForAReadableFileAndLeavesNothingPending) {
       {file / "route.txt", false},
   };
   for (const auto& [path, exists] : cases) {
-    EXPECT_EQ(FileExists(path.string()), exists) << Show(path.string());
+    EXPECT_EQ(FileExists(NameBytes(path)), exists) << Show(path.string());
     EXPECT_EQ(TakeIoStatus(), 0) << Show(path.string());
   }
   EXPECT_EQ(ReadBytes(file), "data");

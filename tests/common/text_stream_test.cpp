@@ -1,7 +1,7 @@
 // Text streams: line input with its line ends, the 255-byte cut and the end
 // marker; output with widths, 128-byte block delivery and the failure numbers.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,8 +51,14 @@ class TextStreamTest : public ::testing::Test {
 
   // Size of `file` now, or -1 when it cannot be asked.
   static long SizeOf(const fs::path& file) {
+#ifdef _WIN32
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    return ec ? -1 : static_cast<long>(size);
+#else
     struct stat info;
     return stat(file.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+#endif
   }
 
   TempDir dir_;
@@ -79,10 +85,19 @@ TEST_F(TextStreamTest, ReadTextLineSplitsAtEveryLineEnd) {
       {"LF only", "\n", {""}},
       {"empty line before the end", "A\r\n\r\n", {"A", ""}},
       {"empty file", "", {}},
-      {"0x1A after a line", "A\r\n\x1A" "B\r\n", {"A"}},
+      {"0x1A after a line",
+       "A\r\n\x1A"
+       "B\r\n",
+       {"A"}},
       {"0x1A right behind a line", "A\x1A", {"A"}},
-      {"0x1A inside a line", "AB\x1A" "CD\r\nE\r\n", {"AB"}},
-      {"0x1A first", "\x1A" "A\r\n", {}},
+      {"0x1A inside a line",
+       "AB\x1A"
+       "CD\r\nE\r\n",
+       {"AB"}},
+      {"0x1A first",
+       "\x1A"
+       "A\r\n",
+       {}},
       {"CR LF across the 128-byte refill", y127 + "\r\nB", {y127, "B"}},
       {"other bytes unchanged",
        std::string("\t\x00\x0C\x7F\xFF ", 6) + Sjis("表示　ｶﾅ") + "\r\n",
@@ -92,7 +107,10 @@ TEST_F(TextStreamTest, ReadTextLineSplitsAtEveryLineEnd) {
       {"300 bytes cut, rest skipped", x255 + std::string(45, 'z') + "\r\nB\r\n", {x255, "B"}},
       {"300 bytes cut, LF end", x255 + std::string(45, 'z') + "\nB", {x255, "B"}},
       {"cut line ending in LF CR", x255 + "z\n\rB", {x255, "", "B"}},
-      {"cut line running into 0x1A", x255 + "zz\x1A" "B", {x255}},
+      {"cut line running into 0x1A",
+       x255 + "zz\x1A"
+              "B",
+       {x255}},
       {"cut line without line end", x255 + "zzz", {x255}},
   };
   for (const LineCase& c : cases) {
@@ -170,8 +188,8 @@ TEST_F(TextStreamTest, FileOutputIsDeliveredIn128ByteBlocksAndAtClose) {
   CloseText(stream);
   EXPECT_EQ(TakeIoStatus(), 0);
   // Everything, and nothing appended at the close.
-  EXPECT_EQ(ReadBytes(out), std::string(127, 'a') + "b\r\n" + std::string(126, 'c') +
-                                std::string(44, 'd'));
+  EXPECT_EQ(ReadBytes(out),
+            std::string(127, 'a') + "b\r\n" + std::string(126, 'c') + std::string(44, 'd'));
 }
 
 TEST_F(TextStreamTest, ImmediateStreamDeliversAtFinishWriteAndLineEnd) {
@@ -180,9 +198,13 @@ TEST_F(TextStreamTest, ImmediateStreamDeliversAtFinishWriteAndLineEnd) {
   const int saved = dup(2);
   ASSERT_GE(saved, 0);
   {
+#ifdef _WIN32
+    int fd = _wopen(out.c_str(), O_WRONLY | O_BINARY);  // dup2 onto 2 also sets the handle
+#else
     int fd = open(out.c_str(), O_WRONLY);
+#endif
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(dup2(fd, 2), 2);
+    ASSERT_NE(dup2(fd, 2), -1);  // the C runtime on Windows returns 0, POSIX the new descriptor
     close(fd);
   }
   TextStream channel;
@@ -215,9 +237,8 @@ struct WidthCase {
 
 TEST_F(TextStreamTest, WriteTextAndWriteCharRightAlignWithoutCutting) {
   const WidthCase text_cases[] = {
-      {"AB", 0, "AB"},   {"AB", 1, "AB"},      {"AB", 2, "AB"}, {"AB", 5, "   AB"},
-      {"", 3, "   "},    {"AB", -4, "AB"},     {"", 0, ""},
-      {Sjis("表"), 4, "  " + Sjis("表")},
+      {"AB", 0, "AB"}, {"AB", 1, "AB"},  {"AB", 2, "AB"}, {"AB", 5, "   AB"},
+      {"", 3, "   "},  {"AB", -4, "AB"}, {"", 0, ""},     {Sjis("表"), 4, "  " + Sjis("表")},
   };
   const WidthCase char_cases[] = {
       {"X", 0, "X"}, {"X", 1, "X"}, {"X", 3, "  X"}, {"X", -2, "X"}, {"\x82", 2, " \x82"},
@@ -285,7 +306,8 @@ TEST_F(TextStreamTest, FailedOpensLeaveTheHostErrorNumber) {
   const fs::path directory = dir_.path() / "sub";
   WriteBytes(file, "x");
   WriteBytes(read_only, "keep");
-  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  fs::permissions(read_only,  // read-only
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::create_directory(directory);
   const OpenFailure cases[] = {
       {"missing file", dir_.path() / "missing.txt", false, 2},
@@ -333,6 +355,9 @@ TEST_F(TextStreamTest, WrongStateGivesItsNumber) {
 }
 
 TEST_F(TextStreamTest, FullDeviceIsWriteError101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device";
+#endif
   TextStream stream;
   CreateText(stream, "/dev/full");
   ASSERT_EQ(TakeIoStatus(), 0);

@@ -39,7 +39,8 @@ std::string Right(long long value, std::size_t width) {
   return std::string(digits.size() < width ? width - digits.size() : 0, ' ') + digits;
 }
 std::string Warning(const std::string& source, long long line) {
-  return Sjis("[警告] ") + source + ": line No." + Right(line, 5) + Sjis(": 内容を無視しました。\r\n");
+  return Sjis("[警告] ") + source + ": line No." + Right(line, 5) +
+         Sjis(": 内容を無視しました。\r\n");
 }
 // A listing line: code in 11 columns, name in 16, kind in 4, start index in 6.
 std::string Entry(const std::string& code, const std::string& name, int kind, int start) {
@@ -67,12 +68,12 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 RunResult Routepak(const TempDir& dir, std::vector<std::string> args, std::string input = "") {
-  RunSpec spec;
-  spec.exe = ROUTEPAK_EXE;
-  spec.args = std::move(args);
-  spec.cwd = dir.path();
-  spec.input = std::move(input);
-  return ::Run(spec);
+  ChildRun child;
+  child.exe = ROUTEPAK_EXE;
+  child.args = std::move(args);
+  child.cwd = dir.path();
+  child.input = std::move(input);
+  return ::Run(child);
 }
 
 void ExpectOutcome(const RunResult& got, const TempDir& dir, const std::string& err, int code,
@@ -86,13 +87,14 @@ void ExpectOutcome(const RunResult& got, const TempDir& dir, const std::string& 
 // The seven-line example: two routes, their values, and the start index of each.
 TEST(RoutepakTest, CompilesTheWorkedExample) {
   TempDir dir;
-  std::string source = Lines({Sjis("# A1 東京 3"), "12 34", "56", "0", Sjis("# B2 大阪"), "7 8", "0"});
+  std::string source =
+      Lines({Sjis("# A1 東京 3"), "12 34", "56", "0", Sjis("# B2 大阪"), "7 8", "0"});
   WriteBytes(dir.path() / "ROUTE.TXT", source);
 
   RunResult got = Routepak(dir, {"ROUTE.TXT"});
 
   std::string listing = "A1" + std::string(9, ' ') + Sjis("東京") + std::string(12, ' ') + "   3" +
-                        "     1" + kCRLF +                                     //
+                        "     1" + kCRLF +  //
                         "B2" + std::string(9, ' ') + Sjis("大阪") + std::string(12, ' ') + "   6" +
                         "     5" + kCRLF;
   ExpectOutcome(got, dir, Banner() + CreatedBoth(), 0,
@@ -112,8 +114,8 @@ TEST(RoutepakTest, RefusesAMissingArgument) {
   // An argument of blanks and control bytes only is no argument.
   for (std::vector<std::string> args : {std::vector<std::string>{}, {" \t"}, {""}}) {
     TempDir dir;
-    ExpectOutcome(Routepak(dir, args), dir, Banner() + Sjis("入力ファイルを指定してください。\r\n"), 1,
-                  {});
+    ExpectOutcome(Routepak(dir, args), dir, Banner() + Sjis("入力ファイルを指定してください。\r\n"),
+                  1, {});
   }
 }
 
@@ -121,8 +123,8 @@ TEST(RoutepakTest, RefusesAMissingSource) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "adir");
   for (std::string name : {"NOFILE.TXT", "adir", "nodir/r.txt"}) {
-    ExpectOutcome(Routepak(dir, {name}), dir, Banner() + Sjis("入力ファイルが見つかりません。\r\n"), 1,
-                  {});
+    ExpectOutcome(Routepak(dir, {name}), dir, Banner() + Sjis("入力ファイルが見つかりません。\r\n"),
+                  1, {});
   }
 }
 
@@ -140,8 +142,8 @@ TEST(RoutepakTest, OverwritePromptAcceptsOnlyYAndLowerY) {
     bool accepted;
   };
   const Case cases[] = {
-      {"Y\r\nY\r\n", true}, {"y\r\ny\r\n", true}, {"Y\ny\n", true},  {"Yes\r\n", false},
-      {"N\r\n", false},     {"\r\n", false},      {"", false},       {" Y\r\n", false},
+      {"Y\r\nY\r\n", true}, {"y\r\ny\r\n", true}, {"Y\ny\n", true}, {"Yes\r\n", false},
+      {"N\r\n", false},     {"\r\n", false},      {"", false},      {" Y\r\n", false},
       {"Y \r\n", false},    {"n\r\n", false},
   };
   const std::string source = "5\r\n";
@@ -156,8 +158,9 @@ TEST(RoutepakTest, OverwritePromptAcceptsOnlyYAndLowerY) {
       ExpectOutcome(got, dir, Banner() + Asked("TEVO_USD.RT") + Asked("TEVO_URT.DAT"), 0,
                     {{"r.txt", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}});
     } else {
-      ExpectOutcome(got, dir, Banner() + Asked("TEVO_USD.RT"), 1,
-                    {{"r.txt", source}, {"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}});
+      ExpectOutcome(
+          got, dir, Banner() + Asked("TEVO_USD.RT"), 1,
+          {{"r.txt", source}, {"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}});
     }
   }
 }
@@ -219,19 +222,19 @@ TEST(RoutepakTest, DataLinesAppendQualifyingValuesAndWarnOtherwise) {
 TEST(RoutepakTest, RouteEntryFieldsAndTheirCuts) {
   // Name tokens with kanji around byte 14: "a" + 7 kanji puts a lead byte at 14,
   // "ab" + 7 kanji puts a second byte there.
-  const std::string lead_at_14 = "a" + Sjis("東京大阪名古屋");        // 15 bytes
-  const std::string trail_at_14 = "ab" + Sjis("東京大阪名古屋");       // 16 bytes
-  const std::string exactly_14 = Sjis("東京大阪名古屋");               // 14 bytes
+  const std::string lead_at_14 = "a" + Sjis("東京大阪名古屋");    // 15 bytes
+  const std::string trail_at_14 = "ab" + Sjis("東京大阪名古屋");  // 16 bytes
+  const std::string exactly_14 = Sjis("東京大阪名古屋");          // 14 bytes
   const std::vector<std::string> lines = {
-      Sjis("#A1 東京 3"),                // 1: "#A1" dropped: code 東京, name 3, kind 6
-      "# A1",                            // 2: warning (no name)
-      "#",                               // 3: warning
-      "# CODE12345678 N 12",             // 4: code cut to 9 bytes, kind 1
-      "# K1 " + lead_at_14 + " A",       // 5: name cut to 13 bytes, kind 17
-      "# K2 " + trail_at_14 + " +",      // 6: name cut to 14 bytes, kind 251
-      "# K3 " + exactly_14 + " 0 extra", // 7: whole name, kind 0
-      "1 2",                             // 8
-      Sjis("# K4 表ソ"),                 // 9: start index 3, kind 6
+      Sjis("#A1 東京 3"),                 // 1: "#A1" dropped: code 東京, name 3, kind 6
+      "# A1",                             // 2: warning (no name)
+      "#",                                // 3: warning
+      "# CODE12345678 N 12",              // 4: code cut to 9 bytes, kind 1
+      "# K1 " + lead_at_14 + " A",        // 5: name cut to 13 bytes, kind 17
+      "# K2 " + trail_at_14 + " +",       // 6: name cut to 14 bytes, kind 251
+      "# K3 " + exactly_14 + " 0 extra",  // 7: whole name, kind 0
+      "1 2",                              // 8
+      Sjis("# K4 表ソ"),                  // 9: start index 3, kind 6
   };
   TempDir dir;
   std::string source = Lines(lines);
@@ -251,9 +254,10 @@ TEST(RoutepakTest, WarningNamesTheSourceAsTypedAndTheLineNumber) {
   lines.push_back("?");
   std::string source = Lines(lines);
   WriteBytes(dir.path() / "ROUTE.TXT", source);
-  ExpectOutcome(Routepak(dir, {"ROUTE.TXT"}), dir,
-                Banner() + CreatedBoth() + Sjis("[警告] ROUTE.TXT: line No.   12: 内容を無視しました。\r\n"),
-                0, {{"ROUTE.TXT", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", ""}});
+  ExpectOutcome(
+      Routepak(dir, {"ROUTE.TXT"}), dir,
+      Banner() + CreatedBoth() + Sjis("[警告] ROUTE.TXT: line No.   12: 内容を無視しました。\r\n"),
+      0, {{"ROUTE.TXT", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", ""}});
 }
 
 // Lines end at CR, CR LF or LF alone; 0x1A ends the source; long lines are cut.
@@ -264,13 +268,12 @@ TEST(RoutepakTest, LineEndsEndOfTextAndLongLines) {
                        "?\r\n" + "4" + "\x1A" + "5\r\n";
   WriteBytes(dir.path() / "r.txt", source);
   // Lines: 1 entry, 2 data, 3 "?", 4 empty, 5 data, 6 long "?", 7 "?", 8 "4" before 0x1A.
-  ExpectOutcome(Routepak(dir, {"r.txt"}), dir,
-                Banner() + CreatedBoth() + Warning("r.txt", 3) + Warning("r.txt", 6) +
-                    Warning("r.txt", 7),
-                0,
-                {{"r.txt", source},
-                 {"TEVO_USD.RT", Entry("A1", Sjis("東京"), 6, 1)},
-                 {"TEVO_URT.DAT", Values({1, 2, 3, 4})}});
+  ExpectOutcome(
+      Routepak(dir, {"r.txt"}), dir,
+      Banner() + CreatedBoth() + Warning("r.txt", 3) + Warning("r.txt", 6) + Warning("r.txt", 7), 0,
+      {{"r.txt", source},
+       {"TEVO_USD.RT", Entry("A1", Sjis("東京"), 6, 1)},
+       {"TEVO_URT.DAT", Values({1, 2, 3, 4})}});
 }
 
 TEST(RoutepakTest, UnixLineEndsCompileLikeDosLineEnds) {
@@ -301,12 +304,9 @@ TEST(RoutepakTest, NamesAreUsedWholeWithBlanksAndAnyLength) {
   const std::string long_name = long_dir + "/" + std::string(120, 'n') + ".txt";
   WriteBytes(dir.path() / blank_name, "?\r\n");
   WriteBytes(dir.path() / long_name, "7\r\n");
-  ExpectOutcome(Routepak(dir, {blank_name}), dir,
-                Banner() + CreatedBoth() + Warning(blank_name, 1), 0,
-                {{blank_name, "?\r\n"},
-                 {long_name, "7\r\n"},
-                 {"TEVO_USD.RT", ""},
-                 {"TEVO_URT.DAT", ""}});
+  ExpectOutcome(
+      Routepak(dir, {blank_name}), dir, Banner() + CreatedBoth() + Warning(blank_name, 1), 0,
+      {{blank_name, "?\r\n"}, {long_name, "7\r\n"}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", ""}});
   RunResult got = Routepak(dir, {long_name});
   EXPECT_EQ(got.exit_code, 0);
   EXPECT_EQ(Show(got.err), Show(Banner() + CreatedBoth(long_dir + "/")));
@@ -348,9 +348,9 @@ TEST(RoutepakTest, StopsBeforeAStartIndexPast32767) {
   for (bool one_more : {false, true}) {
     SCOPED_TRACE(one_more);
     TempDir dir;
-    std::string source = "# A0 X\r\n";                     // line 1
+    std::string source = "# A0 X\r\n";                    // line 1
     for (int i = 0; i < 16383; ++i) source += "1 1\r\n";  // lines 2 to 16384
-    if (one_more) source += "1\r\n";                       // line 16385
+    if (one_more) source += "1\r\n";                      // line 16385
     source += "# A1 Y\r\n";
     WriteBytes(dir.path() / "r.txt", source);
     RunResult got = Routepak(dir, {"r.txt"});
@@ -362,11 +362,11 @@ TEST(RoutepakTest, StopsBeforeAStartIndexPast32767) {
                      {"TEVO_USD.RT", listing + Entry("A1", "Y", 6, 32767)},
                      {"TEVO_URT.DAT", Values(values)}});
     } else {
-      ExpectOutcome(got, dir,
-                    Banner() + CreatedBoth() +
-                        Sjis("[エラー] r.txt: line No.16386: 開始位置が 32767 を超えます。\r\n"),
-                    1,
-                    {{"r.txt", source}, {"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values(values)}});
+      ExpectOutcome(
+          got, dir,
+          Banner() + CreatedBoth() +
+              Sjis("[エラー] r.txt: line No.16386: 開始位置が 32767 を超えます。\r\n"),
+          1, {{"r.txt", source}, {"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values(values)}});
     }
   }
 }
@@ -388,17 +388,20 @@ TEST(RoutepakTest, ReadOnlyOutputStopsWithError5) {
 // A full disk part-way: the report is the last line of redirected standard output,
 // the data file keeps the records written, the listing only its delivered blocks.
 TEST(RoutepakTest, DiskFullStopsWithError101AndTheReportLast) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file-size limit to fill the disk with";
+#endif
   TempDir dir;
   std::string source = Lines({"# A1 X"});
   for (int i = 0; i < 60; ++i) source += "5\r\n";
   WriteBytes(dir.path() / "r.txt", source);
-  RunSpec spec;
-  spec.exe = ROUTEPAK_EXE;
-  spec.args = {"r.txt"};
-  spec.cwd = dir.path();
-  spec.stdout_path = (dir.path() / "out.txt").string();
-  spec.file_size_limit = 100;
-  RunResult got = ::Run(spec);
+  ChildRun child;
+  child.exe = ROUTEPAK_EXE;
+  child.args = {"r.txt"};
+  child.cwd = dir.path();
+  child.stdout_path = (dir.path() / "out.txt").string();
+  child.file_size_limit = 100;
+  RunResult got = ::Run(child);
   EXPECT_EQ(got.exit_code, 101);
   EXPECT_EQ(Show(got.err), Show(Banner() + CreatedBoth()));
   EXPECT_TRUE(SameFiles({{"r.txt", source},
@@ -412,24 +415,27 @@ TEST(RoutepakTest, KeyboardBreakAtThePromptEndsWith255AndNoReport) {
   TempDir dir;
   WriteBytes(dir.path() / "r.txt", "5\r\n");
   WriteBytes(dir.path() / "TEVO_USD.RT", "old listing");
-  RunSpec spec;
-  spec.exe = ROUTEPAK_EXE;
-  spec.args = {"r.txt"};
-  spec.cwd = dir.path();
-  spec.interrupt_when_stderr_has = "[Y/N] ";
-  RunResult got = ::Run(spec);
+  ChildRun child;
+  child.exe = ROUTEPAK_EXE;
+  child.args = {"r.txt"};
+  child.cwd = dir.path();
+  child.interrupt_when_stderr_has = "[Y/N] ";
+  RunResult got = ::Run(child);
   ExpectOutcome(got, dir, Banner() + Asked("TEVO_USD.RT"), 255,
                 {{"r.txt", "5\r\n"}, {"TEVO_USD.RT", "old listing"}});
 }
 
 TEST(RoutepakTest, ErrorChannelOnAFullDeviceStopsWith101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device (nor /bin/sh)";
+#endif
   TempDir dir;
   WriteBytes(dir.path() / "r.txt", "5\r\n");
-  RunSpec spec;
-  spec.exe = "/bin/sh";
-  spec.args = {"-c", std::string("exec \"") + ROUTEPAK_EXE + "\" r.txt 2>/dev/full"};
-  spec.cwd = dir.path();
-  RunResult got = ::Run(spec);
+  ChildRun child;
+  child.exe = "/bin/sh";
+  child.args = {"-c", std::string("exec \"") + ROUTEPAK_EXE + "\" r.txt 2>/dev/full"};
+  child.cwd = dir.path();
+  RunResult got = ::Run(child);
   EXPECT_EQ(got.exit_code, 101);
   EXPECT_EQ(Show(got.out), Show("Runtime error 101 at 0002:0001.\r\n"));
   EXPECT_TRUE(SameFiles({{"r.txt", "5\r\n"}}, Snapshot(dir.path())));

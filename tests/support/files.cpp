@@ -8,12 +8,61 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "support/sjis.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstring>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef _WIN32
+// The directories the test process made in the running test, handed down to a death
+// test's process through its environment: the test's name, then one per line.
+constexpr wchar_t kTempDirList[] = L"TEST_SUPPORT_TEMP_DIRS";
+
+std::wstring RunningTestName() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (info == nullptr) return L"";
+  const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  return std::wstring(name.begin(), name.end());
+}
+
+bool InDeathTestProcess() {
+  return std::strstr(GetCommandLineA(), "--gtest_internal_run_death_test") != nullptr;
+}
+
+// The running test's listed directories.
+std::vector<std::wstring> ListedTempDirs() {
+  std::vector<std::wstring> lines;
+  std::wstring value(32767, L'\0');
+  const DWORD n =
+      GetEnvironmentVariableW(kTempDirList, value.data(), static_cast<DWORD>(value.size()));
+  value.resize(n < value.size() ? n : 0);
+  for (std::size_t start = 0; start < value.size();) {
+    std::size_t end = value.find(L'\n', start);
+    if (end == std::wstring::npos) end = value.size();
+    lines.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.empty() || lines.front() != RunningTestName()) return {};
+  lines.erase(lines.begin());
+  return lines;
+}
+
+void ListTempDir(const fs::path& dir) {
+  std::wstring value = RunningTestName();
+  for (const std::wstring& listed : ListedTempDirs()) value += L"\n" + listed;
+  value += L"\n" + dir.native();
+  SetEnvironmentVariableW(kTempDirList, value.c_str());
+}
+#endif
 
 // Gives the owner full access to `p` and, for a directory, everything below
 // it. Directories are opened up before they are listed, so a directory the
@@ -33,12 +82,25 @@ void MakeOwnerWritable(const fs::path& p) {
   }
 }
 
-std::string Describe(const fs::path& p) { return Show(p.string()); }
+std::string Describe(const fs::path& p) {
+  return Show(p.string());
+}
 
 }  // namespace
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
+#ifdef _WIN32
+  if (InDeathTestProcess()) {
+    static std::size_t rank = 0;
+    const std::vector<std::wstring> listed = ListedTempDirs();
+    if (rank < listed.size()) {
+      path_ = listed[rank++];
+      owned_ = false;
+      return;
+    }
+  }
+#endif
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) {
@@ -56,6 +118,9 @@ TempDir::TempDir() {
     if (fs::create_directory(candidate, ec)) {
       path_ = fs::canonical(candidate, ec);
       if (ec) path_ = candidate;
+#ifdef _WIN32
+      ListTempDir(path_);
+#endif
       return;
     }
     if (ec) break;  // a real error, not a name collision
@@ -65,7 +130,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  if (path_.empty()) return;
+  if (path_.empty() || !owned_) return;
   MakeOwnerWritable(path_);
   std::error_code ec;
   fs::remove_all(path_, ec);
@@ -73,6 +138,21 @@ TempDir::~TempDir() {
     std::fprintf(stderr, "TempDir: could not remove %s: %s\n", Describe(path_).c_str(),
                  ec.message().c_str());
   }
+}
+
+std::string NameBytes(const fs::path& p) {
+#ifdef _WIN32
+  const std::wstring& wide = p.native();
+  if (wide.empty()) return "";
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string bytes(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n,
+                      nullptr, nullptr);
+  return bytes;
+#else
+  return p.string();
+#endif
 }
 
 void WriteBytes(const fs::path& p, std::string_view bytes, std::source_location where) {
@@ -114,7 +194,11 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code st_ec;
     if (!it->is_regular_file(st_ec) || it->is_symlink(st_ec)) continue;
+#ifdef _WIN32
+    const std::string key = NameBytes(it->path().lexically_relative(dir).generic_wstring());
+#else
     const std::string key = it->path().lexically_relative(dir).generic_string();
+#endif
     files[key] = ReadBytes(it->path());
   }
   if (ec) ADD_FAILURE() << "Snapshot(" << Describe(dir) << "): " << ec.message();
@@ -144,9 +228,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
       return shown;
     };
     differing += "\n  " + Show(name) + ": expected " + std::to_string(want.size()) +
-                 " bytes, actual " + std::to_string(got.size()) + " bytes, first difference at offset " +
-                 std::to_string(at) + "\n    expected: \"" + window(want) + "\"\n    actual:   \"" +
-                 window(got) + "\"";
+                 " bytes, actual " + std::to_string(got.size()) +
+                 " bytes, first difference at offset " + std::to_string(at) + "\n    expected: \"" +
+                 window(want) + "\"\n    actual:   \"" + window(got) + "\"";
   }
   for (const auto& [name, got] : actual) {
     if (!expected.contains(name)) extra += "\n  " + Show(name);

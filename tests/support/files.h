@@ -14,6 +14,11 @@
 // The destructor removes it recursively, first restoring owner permissions on
 // everything inside so read-only files and directories made by a test do not
 // stop the cleanup. Not copyable or movable.
+//
+// On Windows a death test's statement runs in a new process that runs the test
+// again from its start; a TempDir made there is the test process's directory of
+// the same rank in that test (and is left for the test process to remove), so the
+// statement and the checks after it see the same files.
 class TempDir {
  public:
   TempDir();
@@ -25,7 +30,13 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+  bool owned_ = true;
 };
+
+// The name of `p` as the tools receive it: the bytes of p.string() on POSIX, the
+// ANSI code-page bytes on Windows (where path::string() gives UTF-8 instead). Use
+// it for a path that is handed to the shared layer or compared with a tool's output.
+std::string NameBytes(const std::filesystem::path& p);
 
 // Writes `bytes` to `p` exactly (binary, truncating), creating missing parent
 // directories. A failure fails the running test at the caller's line.

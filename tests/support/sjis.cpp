@@ -94,7 +94,8 @@ std::string Sjis(std::string_view utf8, std::source_location where) {
       i += len;
       continue;
     } else {
-      what = CodePointName(cp) + " '" + std::string(utf8.substr(i, len)) + "' has no CP932 round trip";
+      what =
+          CodePointName(cp) + " '" + std::string(utf8.substr(i, len)) + "' has no CP932 round trip";
     }
     if (++problem_count <= 8) problems += "\n  at byte " + std::to_string(i) + ": " + what;
     result += '?';
@@ -102,7 +103,8 @@ std::string Sjis(std::string_view utf8, std::source_location where) {
   }
   if (problem_count > 8) problems += "\n  ... " + std::to_string(problem_count - 8) + " more";
 
-  const std::string message = "Sjis(\"" + Show(utf8) + "\"): text is not representable in CP932:" + problems;
+  const std::string message =
+      "Sjis(\"" + Show(utf8) + "\"): text is not representable in CP932:" + problems;
   if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message;
   } else {
@@ -142,7 +144,8 @@ std::string Show(std::string_view bytes) {
     } else if (cp == '\\') {
       out += "\\\\";
     } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-      for (std::size_t k = 0; k < len; ++k) AppendHex(out, static_cast<unsigned char>(bytes[i + k]));
+      for (std::size_t k = 0; k < len; ++k)
+        AppendHex(out, static_cast<unsigned char>(bytes[i + k]));
     } else {
       out.append(bytes.substr(i, len));
     }

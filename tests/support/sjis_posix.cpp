@@ -1,11 +1,11 @@
 // glibc iconv backend for the CP932 <-> UTF-8 helpers.
-#include "support/sjis_host.h"
-
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "support/sjis_host.h"
 
 namespace test_support_detail {
 namespace {

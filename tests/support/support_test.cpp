@@ -51,7 +51,9 @@ TEST(SjisTest, RejectsCharactersWithoutRoundTrip) {
 }
 
 TEST(SjisTest, Utf8EscapesUndecodableBytes) {
-  EXPECT_EQ(Utf8("A\xFF" "B\x80\x93\x8C\x95"), "A\\xFFB\\x80東\\x95");
+  EXPECT_EQ(Utf8("A\xFF"
+                 "B\x80\x93\x8C\x95"),
+            "A\\xFFB\\x80東\\x95");
 }
 
 TEST(ShowTest, EscapesControlsAndInvalidUtf8) {
@@ -83,6 +85,17 @@ TEST(FilesTest, TempDirSnapshotAndRemoval) {
   EXPECT_FALSE(fs::exists(kept));
 }
 
+TEST(FilesTest, NameBytesGiveBackTheBytesAPathWasMadeOf) {
+  // What the tools get for a path built from Shift-JIS bytes is those bytes (on
+  // Windows, path::string() gives UTF-8 instead).
+  for (const std::string& name : {std::string("a/b.txt"), Sjis("経路/表.TXT"), Sjis("ソ")}) {
+    EXPECT_EQ(Show(NameBytes(fs::path(name))), Show(name));
+  }
+  TempDir dir;
+  WriteBytes(dir.path() / Sjis("表.TXT"), "x");
+  EXPECT_EQ(Snapshot(dir.path()), (std::map<std::string, std::string>{{Sjis("表.TXT"), "x"}}));
+}
+
 TEST(FilesTest, SameFilesDescribesEveryDifference) {
   const std::map<std::string, std::string> expected{
       {"same", "1"}, {"gone", ""}, {"changed", "0123456789\x95\x5C tail"}};
@@ -93,8 +106,9 @@ TEST(FilesTest, SameFilesDescribesEveryDifference) {
   const std::string message = r.message();
   EXPECT_NE(message.find("missing files:\n  gone"), std::string::npos) << message;
   EXPECT_NE(message.find("unexpected files:\n  new"), std::string::npos) << message;
-  EXPECT_NE(message.find("changed: expected 17 bytes, actual 17 bytes, first difference at offset 11"),
-            std::string::npos)
+  EXPECT_NE(
+      message.find("changed: expected 17 bytes, actual 17 bytes, first difference at offset 11"),
+      std::string::npos)
       << message;
   EXPECT_NE(message.find("\\x95\\\\ tail"), std::string::npos) << message;
   EXPECT_NE(message.find("\\x95] tail"), std::string::npos) << message;
@@ -104,8 +118,8 @@ TEST(FilesTest, SameFilesDescribesEveryDifference) {
 
 #ifndef _WIN32
 
-RunSpec Shell(const std::string& script, std::vector<std::string> extra_args = {}) {
-  RunSpec request;
+ChildRun Shell(const std::string& script, std::vector<std::string> extra_args = {}) {
+  ChildRun request;
   request.exe = "/bin/sh";
   request.args = {"-c", script, "sh"};
   request.args.insert(request.args.end(), extra_args.begin(), extra_args.end());
@@ -115,7 +129,7 @@ RunSpec Shell(const std::string& script, std::vector<std::string> extra_args = {
 TEST(RunTest, PassesLargeStdinThroughWhileReadingBothStreams) {
   std::string input;
   for (int i = 0; input.size() < 3 * 1024 * 1024; ++i) input += static_cast<char>(i * 7 % 256);
-  RunSpec request = Shell("cat; echo done >&2; exit 3");
+  ChildRun request = Shell("cat; echo done >&2; exit 3");
   request.input = input;
   const RunResult r = ::Run(request);
   EXPECT_EQ(r.exit_code, 3);
@@ -124,7 +138,7 @@ TEST(RunTest, PassesLargeStdinThroughWhileReadingBothStreams) {
 }
 
 TEST(RunTest, ChildThatIgnoresLargeStdinDoesNotHang) {
-  RunSpec request = Shell("echo quit");
+  ChildRun request = Shell("echo quit");
   request.input.assign(4 * 1024 * 1024, 'x');
   const RunResult r = ::Run(request);
   EXPECT_EQ(r.exit_code, 0);
@@ -134,8 +148,9 @@ TEST(RunTest, ChildThatIgnoresLargeStdinDoesNotHang) {
 TEST(RunTest, ArgumentsCwdEnvironmentAndExitCode) {
   TempDir dir;
   ASSERT_EQ(::setenv("TEST_SUPPORT_PROBE", "v\x95\x5C", 1), 0);
-  RunSpec request = Shell("printf '%s|' \"$@\"; printf '%s' \"$TEST_SUPPORT_PROBE\"; pwd -P >&2; exit 7",
-                       {"a b", "", "\x95\x5C", " "});
+  ChildRun request =
+      Shell("printf '%s|' \"$@\"; printf '%s' \"$TEST_SUPPORT_PROBE\"; pwd -P >&2; exit 7",
+            {"a b", "", "\x95\x5C", " "});
   request.cwd = dir.path();
   const RunResult r = ::Run(request);
   ::unsetenv("TEST_SUPPORT_PROBE");
@@ -146,7 +161,7 @@ TEST(RunTest, ArgumentsCwdEnvironmentAndExitCode) {
 
 TEST(RunTest, StdoutToFile) {
   TempDir dir;
-  RunSpec request = Shell("printf 'one\\ntwo'; echo e >&2");
+  ChildRun request = Shell("printf 'one\\ntwo'; echo e >&2");
   request.cwd = dir.path();
   request.stdout_path = "out.txt";
   const RunResult r = ::Run(request);
@@ -155,7 +170,7 @@ TEST(RunTest, StdoutToFile) {
   EXPECT_EQ(r.err, "e\n");
   EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "one\ntwo");
 
-  RunSpec full = Shell("head -c 100 /dev/zero");
+  ChildRun full = Shell("head -c 100 /dev/zero");
   full.stdout_path = "/dev/full";
   const RunResult f = ::Run(full);
   EXPECT_NE(f.exit_code, 0);
@@ -164,7 +179,7 @@ TEST(RunTest, StdoutToFile) {
 
 TEST(RunTest, FileSizeLimitMakesWritesFail) {
   TempDir dir;
-  RunSpec request = Shell("head -c 5000 /dev/zero > f");
+  ChildRun request = Shell("head -c 5000 /dev/zero > f");
   request.cwd = dir.path();
   request.file_size_limit = 1000;
   const RunResult r = ::Run(request);
@@ -178,7 +193,8 @@ TEST(RunTest, InterruptsOnPromptEvenIfTheTestIgnoresSigint) {
   // The child must get SIGINT at its default disposition and unblocked even
   // when this process ignores and blocks it: a shell that inherited SIGINT
   // ignored could not trap it and would just see end of input.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ASSERT_EQ(::sigaction(SIGINT, &ignore, &previous), 0);
@@ -187,7 +203,8 @@ TEST(RunTest, InterruptsOnPromptEvenIfTheTestIgnoresSigint) {
   sigaddset(&block, SIGINT);
   ASSERT_EQ(::sigprocmask(SIG_BLOCK, &block, &old_mask), 0);
 
-  RunSpec request = Shell("trap 'echo trapped >&2; exit 255' INT; printf 'ok? ' >&2; read line; echo \"got:$line\"");
+  ChildRun request = Shell(
+      "trap 'echo trapped >&2; exit 255' INT; printf 'ok? ' >&2; read line; echo \"got:$line\"");
   request.input = "partial";  // no newline: the read stays blocked until interrupted
   request.interrupt_when_stderr_has = "ok? ";
   const RunResult r = ::Run(request);
@@ -200,14 +217,14 @@ TEST(RunTest, InterruptsOnPromptEvenIfTheTestIgnoresSigint) {
 }
 
 TEST(RunTest, InterruptNeverTriggeredIsAFailure) {
-  RunSpec request = Shell("echo no prompt >&2");
+  ChildRun request = Shell("echo no prompt >&2");
   request.interrupt_when_stderr_has = "ok? ";
   EXPECT_NONFATAL_FAILURE(::Run(request), "never interrupted");
 }
 
 TEST(RunTest, StdinClosedVersusEmptyPipe) {
   const std::string probe = "[ -e /proc/$$/fd/0 ] && echo open || echo closed";
-  RunSpec request = Shell(probe);
+  ChildRun request = Shell(probe);
   request.stdin_closed = true;
   request.input = "ignored";
   EXPECT_EQ(::Run(request).out, "closed\n");
@@ -227,7 +244,7 @@ TEST(RunTest, ChildGetsOnlyStandardDescriptorsAndDefaultSigpipe) {
 }
 
 TEST(RunTest, StartFailureAndDeathBySignalAreFailures) {
-  RunSpec missing;
+  ChildRun missing;
   missing.exe = "/nonexistent/tool";
   RunResult r;
   EXPECT_NONFATAL_FAILURE(r = ::Run(missing), "No such file or directory");
@@ -238,13 +255,147 @@ TEST(RunTest, StartFailureAndDeathBySignalAreFailures) {
 
 TEST(RunTest, TimeoutKillsTheWholeProcessGroup) {
   // The background sleep keeps stdout open; only killing the group ends the run.
-  RunSpec request = Shell("sleep 30 & sleep 30");
+  ChildRun request = Shell("sleep 30 & sleep 30");
   request.timeout_ms = 300;
   const auto start = std::chrono::steady_clock::now();
   RunResult r;
   EXPECT_NONFATAL_FAILURE(r = ::Run(request), "timed out after 300 ms");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_EQ(r.exit_code, 128 + SIGKILL);
+}
+
+#endif  // _WIN32
+
+#ifdef _WIN32
+
+// The Windows Run() against run_probe_win32.cpp, a child built like the tools.
+ChildRun Probe(const std::string& mode, std::vector<std::string> extra_args = {}) {
+  ChildRun request;
+  request.exe = RUN_PROBE_EXE;
+  request.args = {mode};
+  request.args.insert(request.args.end(), extra_args.begin(), extra_args.end());
+  return request;
+}
+
+TEST(RunTest, PassesLargeStdinThroughWhileReadingBothStreams) {
+  std::string input;
+  for (int i = 0; input.size() < 3 * 1024 * 1024; ++i) input += static_cast<char>(i * 7 % 256);
+  ChildRun request = Probe("cat");
+  request.input = input;
+  const RunResult r = ::Run(request);
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.err, "done\n");
+  EXPECT_TRUE(r.out == input) << "stdout has " << r.out.size() << " bytes";
+}
+
+TEST(RunTest, ChildThatIgnoresLargeStdinDoesNotHang) {
+  ChildRun request = Probe("quit");
+  request.input.assign(4 * 1024 * 1024, 'x');
+  const RunResult r = ::Run(request);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "quit\n");
+}
+
+TEST(RunTest, ArgumentsArriveByteExactInTheWorkingDirectory) {
+  // Blanks, quotes and backslashes in every position, and Shift-JIS characters whose
+  // trail byte is 0x5C next to them: the child's C runtime must give back each one.
+  const std::vector<std::string> args = {"a b",
+                                         "",
+                                         " ",
+                                         "\t",
+                                         "\"",
+                                         "a\"b",
+                                         "\\",
+                                         "tail\\",
+                                         "\\\"",
+                                         "a b\\",
+                                         "\\\\\"x",
+                                         "\x95\x5C",
+                                         Sjis("表") + "\"",
+                                         "x " + Sjis("表"),
+                                         Sjis("ソ") + "\\",
+                                         "\"" + Sjis("表") + " ",
+                                         Sjis("経路 表.TXT"),
+                                         std::string(300, 'L')};
+  TempDir dir;
+  ChildRun request = Probe("args", args);
+  request.cwd = dir.path();
+  const RunResult r = ::Run(request);
+  std::string expected;
+  for (const std::string& arg : args) expected += arg + "|";
+  EXPECT_EQ(r.exit_code, 7);
+  EXPECT_EQ(Show(r.out), Show(expected));
+  EXPECT_EQ(r.err, dir.path().string() + "\n");
+}
+
+TEST(RunTest, StdoutToFileOrTheNullDevice) {
+  TempDir dir;
+  ChildRun request = Probe("quit");
+  request.cwd = dir.path();
+  request.stdout_path = "out.txt";
+  RunResult r = ::Run(request);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadBytes(dir.path() / "out.txt"), "quit\n");
+
+  request.stdout_path = "/dev/null";
+  r = ::Run(request);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Snapshot(dir.path()).size(), 1u);
+
+  request.stdout_path = "/dev/full";
+  EXPECT_NONFATAL_FAILURE(r = ::Run(request), "no full device");
+  EXPECT_EQ(r.exit_code, 127);
+}
+
+TEST(RunTest, StdinClosedVersusEmptyPipe) {
+  ChildRun request = Probe("stdin");
+  request.stdin_closed = true;
+  request.input = "ignored";
+  EXPECT_EQ(::Run(request).out, "closed\n");
+  EXPECT_EQ(::Run(Probe("stdin")).out, "open\n");
+}
+
+TEST(RunTest, InterruptsAtThePrompt) {
+  ChildRun request = Probe("prompt");
+  request.input = "partial";  // the read stays blocked until interrupted
+  request.interrupt_when_stderr_has = "ok? ";
+  const RunResult r = ::Run(request);
+  EXPECT_EQ(r.exit_code, 255);
+  EXPECT_EQ(r.err, "ok? trapped\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(RunTest, InterruptNeverTriggeredIsAFailure) {
+  ChildRun request = Probe("quit");
+  request.interrupt_when_stderr_has = "ok? ";
+  EXPECT_NONFATAL_FAILURE(::Run(request), "never interrupted");
+}
+
+TEST(RunTest, UnavailableRequestsAndStartFailuresAreFailures) {
+  RunResult r;
+  ChildRun limited = Probe("quit");
+  limited.file_size_limit = 1000;
+  EXPECT_NONFATAL_FAILURE(r = ::Run(limited), "not available on Windows");
+  EXPECT_EQ(r.exit_code, 127);
+  ChildRun missing;
+  missing.exe = "C:\\nonexistent\\tool.exe";
+  EXPECT_NONFATAL_FAILURE(r = ::Run(missing), "CreateProcess failed");
+  EXPECT_EQ(r.exit_code, 127);
+  ChildRun relative;
+  relative.exe = "tool.exe";
+  EXPECT_NONFATAL_FAILURE(r = ::Run(relative), "absolute path");
+}
+
+TEST(RunTest, TimeoutKillsTheChild) {
+  ChildRun request = Probe("sleep");
+  request.timeout_ms = 300;
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r;
+  EXPECT_NONFATAL_FAILURE(r = ::Run(request), "timed out after 300 ms");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_EQ(r.exit_code, 128 + 9);
 }
 
 #endif  // _WIN32

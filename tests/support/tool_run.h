@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct RunSpec {
+struct ChildRun {
   // Absolute path of the executable.
   std::string exe;
   // argv[1..], passed byte-exact: empty strings, blanks and high bytes are
@@ -55,4 +55,5 @@ struct RunResult {
 //
 // Inside a TEST body call it as `::Run(...)`: there the inherited member
 // testing::Test::Run() hides this function.
-RunResult Run(const RunSpec& request, std::source_location where = std::source_location::current());
+RunResult Run(const ChildRun& request,
+              std::source_location where = std::source_location::current());

@@ -1,16 +1,13 @@
 // POSIX implementation of Run(): fork/execve with pipes, one poll() loop that
 // feeds stdin while draining stdout and stderr, so neither side can block the
 // other whatever the data sizes.
-#include "support/tool_run.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +16,7 @@
 #include <thread>
 
 #include "support/sjis.h"
+#include "support/tool_run.h"
 
 extern char** environ;
 
@@ -67,7 +65,9 @@ bool MakePipe(Fd& read_end, Fd& write_end) {
   return read_end.valid() && write_end.valid();
 }
 
-void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 // What the child reports through the close-on-exec status pipe when it cannot
 // get as far as a successful execve.
@@ -79,10 +79,14 @@ enum Stage : int { kStageStdio = 1, kStageChdir, kStageRlimit, kStageExec };
 
 const char* StageName(int stage) {
   switch (stage) {
-    case kStageStdio: return "setting up standard streams";
-    case kStageChdir: return "changing to the working directory";
-    case kStageRlimit: return "setting RLIMIT_FSIZE";
-    default: return "execve";
+    case kStageStdio:
+      return "setting up standard streams";
+    case kStageChdir:
+      return "changing to the working directory";
+    case kStageRlimit:
+      return "setting RLIMIT_FSIZE";
+    default:
+      return "execve";
   }
 }
 
@@ -129,7 +133,7 @@ std::string Quoted(std::string_view bytes) {
   return quoted;
 }
 
-std::string CommandLine(const RunSpec& request) {
+std::string CommandLine(const ChildRun& request) {
   std::string line = Quoted(request.exe);
   for (const std::string& arg : request.args) line.append(" ").append(Quoted(arg));
   if (!request.cwd.empty()) line.append(" (in ").append(Quoted(request.cwd.string())).append(")");
@@ -162,12 +166,10 @@ void Drain(Fd& fd, std::string& sink) {
 
 }  // namespace
 
-RunResult Run(const RunSpec& request, std::source_location where) {
+RunResult Run(const ChildRun& request, std::source_location where) {
   RunResult result;
   const std::string command = CommandLine(request);
-  const auto fail = [&]() {
-    return ::testing::Message() << "Run(" << command << "): ";
-  };
+  const auto fail = [&]() { return ::testing::Message() << "Run(" << command << "): "; };
 #define TEST_SUPPORT_RUN_FAILURE(msg) \
   ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << (fail() << msg)
 
@@ -197,10 +199,11 @@ RunResult Run(const RunSpec& request, std::source_location where) {
   if (!request.stdout_path.empty()) {
     std::filesystem::path target = request.stdout_path;
     if (target.is_relative() && !request.cwd.empty()) target = request.cwd / target;
-    out_write.reset(AboveStdio(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)));
+    out_write.reset(
+        AboveStdio(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)));
     if (!out_write.valid()) {
       TEST_SUPPORT_RUN_FAILURE("cannot open stdout file \"" << Show(target.string())
-                                                           << "\": " << std::strerror(errno));
+                                                            << "\": " << std::strerror(errno));
       return result;
     }
   } else if (!MakePipe(out_read, out_write)) {
@@ -382,8 +385,9 @@ RunResult Run(const RunSpec& request, std::source_location where) {
     result.exit_code = 128 + WTERMSIG(status);
   }
   if (timed_out) {
-    TEST_SUPPORT_RUN_FAILURE("timed out after " << request.timeout_ms << " ms and was killed; stderr so far: "
-                                                << ShownErr(result.err));
+    TEST_SUPPORT_RUN_FAILURE("timed out after "
+                             << request.timeout_ms
+                             << " ms and was killed; stderr so far: " << ShownErr(result.err));
   } else if (WIFSIGNALED(status)) {
     TEST_SUPPORT_RUN_FAILURE("killed by signal " << WTERMSIG(status) << " ("
                                                  << ::strsignal(WTERMSIG(status))

@@ -21,7 +21,9 @@ using Files = std::map<std::string, std::string>;
 
 inline const std::string kCRLF = "\r\n";
 
-inline std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+inline std::string Blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
 
 // `text` filled with blanks or cut, byte-wise, to exactly `width` bytes.
 inline std::string Field(std::string text, std::size_t width) {
@@ -64,8 +66,7 @@ inline std::string Summary(const std::string& path, long long count) {
 
 // A 28-byte table record: kind, number (low byte first), name (length byte and 14
 // bytes), code (length byte and 9 bytes), blanks behind each text.
-inline std::string Record(int kind, int number, const std::string& name,
-                          const std::string& code) {
+inline std::string Record(int kind, int number, const std::string& name, const std::string& code) {
   auto bits = static_cast<std::uint16_t>(number);
   std::string bytes;
   bytes += static_cast<char>(kind);
@@ -77,13 +78,14 @@ inline std::string Record(int kind, int number, const std::string& name,
   bytes += Field(code, 9);
   return bytes;
 }
-inline std::string Header(int count) { return Record(0, count, "", ""); }
+inline std::string Header(int count) {
+  return Record(0, count, "", "");
+}
 
 // One listing line: code in 9 bytes, TAB, name in 14, TAB, kind in 3, TAB, number in 5.
-inline std::string Listed(const std::string& code, const std::string& name, int kind,
-                          int number) {
-  return Field(code, 9) + "\t" + Field(name, 14) + "\t" + Right(kind, 3) + "\t" +
-         Right(number, 5) + kCRLF;
+inline std::string Listed(const std::string& code, const std::string& name, int kind, int number) {
+  return Field(code, 9) + "\t" + Field(name, 14) + "\t" + Right(kind, 3) + "\t" + Right(number, 5) +
+         kCRLF;
 }
 
 // Source lines, each ended with CR LF.
@@ -93,10 +95,9 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args,
-                          std::string input = "",
+inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args, std::string input = "",
                           std::source_location where = std::source_location::current()) {
-  RunSpec child;
+  ChildRun child;
   child.exe = ALIASPAK_EXE;
   child.args = std::move(args);
   child.cwd = dir.path();
@@ -106,7 +107,7 @@ inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args,
 
 inline RunResult Aliaslst(const TempDir& dir, std::vector<std::string> args,
                           std::source_location where = std::source_location::current()) {
-  RunSpec child;
+  ChildRun child;
   child.exe = ALIASLST_EXE;
   child.args = std::move(args);
   child.cwd = dir.path();

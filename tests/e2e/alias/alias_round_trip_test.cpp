@@ -25,10 +25,10 @@ TEST(aliastable, ListsWhatWasCompiled) {
   EXPECT_EQ(listed.exit_code, 0);
   EXPECT_EQ(Show(listed.err), Show(LstBanner()));
   // 1 + 4 lines: the header with the two station aliases, then every alias.
-  EXPECT_EQ(Show(listed.out), Show(Listed("", "", 0, 2) + Listed("1234", Sjis("東京"), 2, 15) +
-                                   Listed("1235", "OSAKA", 255, -32768) +
-                                   Listed("J1", Sjis("やまのて"), 1, 100) +
-                                   Listed("J2", Sjis("ちゅうおう"), 0, 0)));
+  EXPECT_EQ(Show(listed.out),
+            Show(Listed("", "", 0, 2) + Listed("1234", Sjis("東京"), 2, 15) +
+                 Listed("1235", "OSAKA", 255, -32768) + Listed("J1", Sjis("やまのて"), 1, 100) +
+                 Listed("J2", Sjis("ちゅうおう"), 0, 0)));
 }
 
 }  // namespace

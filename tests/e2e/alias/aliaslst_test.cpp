@@ -17,8 +17,7 @@ using namespace alias_expect;
 
 TEST(aliaslst, RefusesAMissingArgument) {
   // Arguments of blanks and control bytes only are no arguments.
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{}, {"  ", "\t"}, {""}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{}, {"  ", "\t"}, {""}}) {
     TempDir dir;
     ExpectOutcome(Aliaslst(dir, args), dir,
                   LstBanner() + Sjis("ファイル名を指定してください。\r\n"), 1, {}, "");
@@ -148,9 +147,12 @@ TEST(aliaslst, ListingIsRepeatableAndChangesNothing) {
 }
 
 TEST(aliaslst, FullStandardOutputStopsWith101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device";
+#endif
   TempDir dir;
   WriteBytes(dir.path() / "T.DAT", Header(0));
-  RunSpec child;
+  ChildRun child;
   child.exe = ALIASLST_EXE;
   child.args = {"T.DAT"};
   child.cwd = dir.path();

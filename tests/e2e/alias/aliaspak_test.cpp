@@ -73,13 +73,13 @@ TEST(aliaspak, CompilesTheWorkedExamples) {
 
   RunResult got = Aliaspak(dir, {"A.TXT", "ignored.txt"});
 
-  const std::string header = std::string("\x00\x03\x00\x00", 4) + Blanks(14) +
-                             std::string("\x00", 1) + Blanks(9);
+  const std::string header =
+      std::string("\x00\x03\x00\x00", 4) + Blanks(14) + std::string("\x00", 1) + Blanks(9);
   // 東京 is 93 8C 8B 9E in Shift-JIS.
   const std::string tokyo = std::string("\x02\x0F\x00\x04\x93\x8C\x8B\x9E", 8) + Blanks(10) +
                             std::string("\x04") + "1234" + Blanks(5);
-  const std::string table = header + tokyo + Record(0, 0, "OSAKA", "1235") +
-                            Record(7, -2, "TOKYO", "1236");
+  const std::string table =
+      header + tokyo + Record(0, 0, "OSAKA", "1235") + Record(7, -2, "TOKYO", "1236");
   const std::string out =
       Sjis("東京") + Blanks(10) + Sjis("を発着駅エイリアスとして登録\r\n") +  //
       "OSAKA" + Blanks(9) + Sjis("を発着駅エイリアスとして登録\r\n") +        //
@@ -95,9 +95,10 @@ TEST(aliaspak, EmptySourceGivesTheHeaderAlone) {
     SCOPED_TRACE(Show(source));
     TempDir dir;
     WriteBytes(dir.path() / "A.TXT", source);
-    ExpectOutcome(Aliaspak(dir, {"A.TXT"}), dir, PakBanner() + Created(kTable), 0,
-                  {{"A.TXT", source}, {kTable, Header(0)}},
-                  Sjis("TEVO_USD.DAT を出力しました。\r\n発着駅エイリアスの個数は 0 個でした。\r\n"));
+    ExpectOutcome(
+        Aliaspak(dir, {"A.TXT"}), dir, PakBanner() + Created(kTable), 0,
+        {{"A.TXT", source}, {kTable, Header(0)}},
+        Sjis("TEVO_USD.DAT を出力しました。\r\n発着駅エイリアスの個数は 0 個でした。\r\n"));
   }
 }
 
@@ -151,7 +152,7 @@ TEST(aliaspak, ConvertsKindAndNumber) {
     int stored_kind, stored_number;
   };
   const Case cases[] = {
-      {"300", "40000", 44, -25536}, {"-1", "70000", 255, 4464}, {"$1F", "1.5", 31, 0},
+      {"300", "40000", 44, -25536}, {"-1", "70000", 255, 4464},    {"$1F", "1.5", 31, 0},
       {"A", "$FFFF", 0, -1},        {"$1f", "-32768", 31, -32768}, {"", "", 0, 0},
   };
   TempDir dir;
@@ -179,15 +180,15 @@ TEST(aliaspak, CutsOverlongCodesAndNamesByteWise) {
   const std::string long_name = Sjis("A東京駅前大通公園北B");  // 20 bytes
   ASSERT_EQ(long_name.size(), 20u);
   const std::string cut_name = long_name.substr(0, 14);
-  EXPECT_EQ(cut_name.back(), Sjis("公")[0]);  // byte 14 is a lead byte
+  EXPECT_EQ(cut_name.back(), Sjis("公")[0]);          // byte 14 is a lead byte
   const std::string name14 = Sjis("東京大阪名古屋");  // exactly 14 bytes
   TempDir dir;
   std::string source = Lines({"123456789012 NAME", "C1 " + long_name, "123456789 " + name14});
   WriteBytes(dir.path() / "A.TXT", source);
-  std::string table = Header(3) + Record(0, 0, "NAME", "123456789") +
-                      Record(0, 0, cut_name, "C1") + Record(0, 0, name14, "123456789");
-  std::string out = Station("NAME") + cut_name + Sjis("を発着駅エイリアスとして登録\r\n") +
-                    name14 + Sjis("を発着駅エイリアスとして登録\r\n");
+  std::string table = Header(3) + Record(0, 0, "NAME", "123456789") + Record(0, 0, cut_name, "C1") +
+                      Record(0, 0, name14, "123456789");
+  std::string out = Station("NAME") + cut_name + Sjis("を発着駅エイリアスとして登録\r\n") + name14 +
+                    Sjis("を発着駅エイリアスとして登録\r\n");
   ExpectOutcome(Aliaspak(dir, {"A.TXT"}), dir, PakBanner() + Created(kTable), 0,
                 {{"A.TXT", source}, {kTable, table}}, out + Summary(kTable, 3));
 }
@@ -197,8 +198,8 @@ TEST(aliaspak, OverwritePrompt) {
     std::string input;
     bool accepted;
   };
-  const Case cases[] = {{"Y\r\n", true}, {"y\n", true}, {"n\r\n", false}, {"", false},
-                        {"Yes\r\n", false}};
+  const Case cases[] = {
+      {"Y\r\n", true}, {"y\n", true}, {"n\r\n", false}, {"", false}, {"Yes\r\n", false}};
   const std::string source = "1234 TOKYO\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.input));
@@ -296,33 +297,39 @@ TEST(aliaspak, StationAliasCountStopsAt32767) {
 // Standard output on a full device: the record is in the table before its
 // announcement fails.
 TEST(aliaspak, FullStandardOutputStopsWith101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device";
+#endif
   TempDir dir;
   WriteBytes(dir.path() / "A.TXT", "1234 TOKYO\r\n5 OSAKA\r\n");
-  RunSpec child;
+  ChildRun child;
   child.exe = ALIASPAK_EXE;
   child.args = {"A.TXT"};
   child.cwd = dir.path();
   child.stdout_path = "/dev/full";
-  ExpectOutcome(::Run(child), dir, PakBanner() + Created(kTable), 101,
-                {{"A.TXT", "1234 TOKYO\r\n5 OSAKA\r\n"},
-                 {kTable, Header(0) + Record(0, 0, "TOKYO", "1234")}},
-                "");
+  ExpectOutcome(
+      ::Run(child), dir, PakBanner() + Created(kTable), 101,
+      {{"A.TXT", "1234 TOKYO\r\n5 OSAKA\r\n"}, {kTable, Header(0) + Record(0, 0, "TOKYO", "1234")}},
+      "");
 }
 
 // A full disk part-way through a record: the table keeps the placeholder header, the
 // whole records before, and the part of the record that fitted; standard output has
 // the announcements made and the report last.
 TEST(aliaspak, DiskFullPartWayThroughARecordStopsWith101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file-size limit to fill the disk with";
+#endif
   TempDir dir;
   std::string source = Lines({"1 A", "2 B", "3 C", "4 D"});
   WriteBytes(dir.path() / "A.TXT", source);
-  RunSpec child;
+  ChildRun child;
   child.exe = ALIASPAK_EXE;
   child.args = {"A.TXT"};
   child.cwd = dir.path();
   child.file_size_limit = 28 * 3 + 10;
-  std::string whole = Header(0) + Record(0, 0, "A", "1") + Record(0, 0, "B", "2") +
-                      Record(0, 0, "C", "3");
+  std::string whole =
+      Header(0) + Record(0, 0, "A", "1") + Record(0, 0, "B", "2") + Record(0, 0, "C", "3");
   ExpectOutcome(::Run(child), dir, PakBanner() + Created(kTable), 101,
                 {{"A.TXT", source}, {kTable, whole.substr(0, 28 * 3 + 10)}},
                 Station("A") + Station("B") + "Runtime error 101 at 0003:000B.\r\n");

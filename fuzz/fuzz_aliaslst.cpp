@@ -1,0 +1,74 @@
+// aliaslst on arbitrary bytes as the table: one listing line per whole 28-byte record,
+// each 36 or 37 bytes with its CR LF, exit code 0. Then once more with room on standard
+// output for only half the listing (it must stop, having delivered what fitted), and
+// once more as at first (the same bytes again: nothing of the earlier runs carried over).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "aliaslst/aliaslst.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/host_memory.h"
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string output;
+  std::string error;
+};
+
+Outcome List(const std::string& table, std::size_t output_limit) {
+  memory_host::Machine& machine = memory_host::Current();
+  machine = memory_host::Machine{};
+  machine.files["T.DAT"] = table;
+  machine.output_limit = output_limit;
+  int code = memory_host::RunTool(RunAliaslst, {"T.DAT"});
+  FUZZ_EXPECT(machine.files.size() == 1 && machine.files["T.DAT"] == table, table);
+  return {code, machine.output, machine.error};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string table(reinterpret_cast<const char*>(data), size);
+  const std::string banner = fuzz::Banner(texts::kAliaslstTitle, texts::kVersionAlpha);
+
+  Outcome full = List(table, memory_host::kUnlimited);
+  FUZZ_EXPECT(full.code == 0, table);
+  FUZZ_EXPECT(full.error == banner, full.error);
+  // The lines, walked by their widths: CR LF closes each at byte 36, or at 37 behind a
+  // six-byte number.
+  std::size_t lines = 0;
+  std::size_t at = 0;
+  while (at < full.output.size()) {
+    std::string_view rest = std::string_view(full.output).substr(at);
+    if (rest.substr(34, 2) == fuzz::kCRLF) {
+      at += 36;
+    } else {
+      FUZZ_EXPECT(rest.substr(35, 2) == fuzz::kCRLF, rest.substr(0, 37));
+      at += 37;
+    }
+    ++lines;
+  }
+  FUZZ_EXPECT(lines == size / fuzz::kRecordSize, full.output);
+  FUZZ_EXPECT(full.output == fuzz::Listing(table), full.output);
+
+  if (!full.output.empty()) {
+    // Standard output goes out in 128-byte blocks while listing, the rest at the end.
+    // A block that does not fit stops the listing with 101; the last, partial block is
+    // delivered by the end sequence, which reports nothing, so the exit code stays 0.
+    std::size_t limit = full.output.size() / 2;
+    std::size_t blocks_while_listing = full.output.size() / 128 * 128;
+    Outcome cut = List(table, limit);
+    FUZZ_EXPECT(cut.code == (limit < blocks_while_listing ? 101 : 0), table);
+    FUZZ_EXPECT(cut.output == full.output.substr(0, limit), cut.output);
+    FUZZ_EXPECT(cut.error == banner, cut.error);
+  }
+
+  Outcome again = List(table, memory_host::kUnlimited);
+  FUZZ_EXPECT(again.code == full.code, table);
+  FUZZ_EXPECT(again.output == full.output, again.output);
+  FUZZ_EXPECT(again.error == full.error, again.error);
+  return 0;
+}

@@ -1,0 +1,199 @@
+// The host backend over an in-memory file system (see host_memory.h).
+#include "fuzz/host_memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/host.h"
+#include "common/io.h"
+#include "common/routines.h"
+
+namespace memory_host {
+namespace {
+
+struct OpenFile {
+  std::string name;
+  std::size_t position = 0;
+  bool writable = false;
+};
+
+Machine gMachine;
+std::map<HostHandle, OpenFile> gOpen;
+HostHandle gNextHandle = 3;
+std::size_t gInputPosition = 0;
+std::vector<std::string> gArguments;
+
+constexpr HostError kNotFound = 2;
+constexpr HostError kPathNotFound = 3;
+constexpr HostError kInvalidAccess = 12;
+constexpr HostError kInvalidHandle = 6;
+constexpr HostError kDiskFull = 101;
+constexpr HostError kGeneralFailure = 162;
+
+bool InMissingDirectory(const char* name) {
+  return std::strchr(name, '/') != nullptr;
+}
+
+HostHandle Open(const char* name, bool writable) {
+  HostHandle handle = gNextHandle++;
+  gOpen[handle] = OpenFile{name, 0, writable};
+  return handle;
+}
+
+// Appends to `sink` what fits below `limit`; 101 when not all of it did.
+HostError Store(std::string& sink, std::size_t at, const char* bytes, std::uint32_t size,
+                std::size_t limit, std::uint32_t* done) {
+  std::size_t room = at >= limit ? 0 : limit - at;
+  std::size_t n = size < room ? size : room;
+  if (sink.size() < at + n) sink.resize(at + n, '\0');
+  std::memcpy(sink.data() + at, bytes, n);
+  *done = static_cast<std::uint32_t>(n);
+  return n < size ? kDiskFull : kHostOk;
+}
+
+}  // namespace
+
+Machine& Current() {
+  return gMachine;
+}
+
+int RunTool(void (*run)(), const std::vector<std::string>& args) {
+  std::vector<std::string> strings{"tool"};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : strings) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  int code = -1;
+  try {
+    StartTool(static_cast<int>(strings.size()), argv.data());
+    OpenErrorChannel();
+    run();
+  } catch (const MemoryExit& exit) {
+    code = exit.code;
+  }
+  gOpen.clear();
+  gInputPosition = 0;
+  return code;
+}
+
+}  // namespace memory_host
+
+using memory_host::gMachine;
+using memory_host::gOpen;
+
+void HostStart(int argc, char** argv) {
+  memory_host::gArguments.assign(argv, argv + argc);
+  memory_host::gInputPosition = 0;
+}
+
+int HostArgumentCount() {
+  return memory_host::gArguments.empty() ? 0 : static_cast<int>(memory_host::gArguments.size()) - 1;
+}
+
+const char* HostArgument(int i) {
+  return i >= 1 && i < static_cast<int>(memory_host::gArguments.size())
+             ? memory_host::gArguments[static_cast<std::size_t>(i)].c_str()
+             : "";
+}
+
+HostHandle HostStandardHandle(int number) {
+  return number;
+}
+
+HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
+  *handle = kNoHandle;
+  if (gMachine.files.count(name) == 0) {
+    return memory_host::InMissingDirectory(name) ? memory_host::kPathNotFound
+                                                 : memory_host::kNotFound;
+  }
+  *handle = memory_host::Open(name, access == HostAccess::kReadWrite);
+  return kHostOk;
+}
+
+HostError HostCreate(const char* name, HostHandle* handle) {
+  *handle = kNoHandle;
+  if (memory_host::InMissingDirectory(name)) return memory_host::kPathNotFound;
+  gMachine.files[name].clear();
+  *handle = memory_host::Open(name, true);
+  return kHostOk;
+}
+
+HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
+  *done = 0;
+  const std::string* source = nullptr;
+  std::size_t* position = nullptr;
+  if (handle == 0) {
+    source = &gMachine.input;
+    position = &memory_host::gInputPosition;
+  } else if (auto open = gOpen.find(handle); open != gOpen.end()) {
+    source = &gMachine.files[open->second.name];
+    position = &open->second.position;
+  } else {
+    return memory_host::kInvalidHandle;
+  }
+  if (*position < source->size()) {
+    std::size_t left = source->size() - *position;
+    std::size_t n = size < left ? size : left;
+    std::memcpy(buffer, source->data() + *position, n);
+    *position += n;
+    *done = static_cast<std::uint32_t>(n);
+  }
+  return kHostOk;
+}
+
+HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
+                    std::uint32_t* done) {
+  *done = 0;
+  const char* bytes = static_cast<const char*>(buffer);
+  if (handle == 1) {
+    return memory_host::Store(gMachine.output, gMachine.output.size(), bytes, size,
+                              gMachine.output_limit, done);
+  }
+  if (handle == 2) {
+    return memory_host::Store(gMachine.error, gMachine.error.size(), bytes, size,
+                              memory_host::kUnlimited, done);
+  }
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
+  HostError error = memory_host::Store(gMachine.files[open->second.name], open->second.position,
+                                       bytes, size, gMachine.file_limit, done);
+  open->second.position += *done;
+  return error;
+}
+
+HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
+                   std::int64_t* position) {
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end()) {
+    return handle >= 0 && handle <= 2 ? memory_host::kGeneralFailure : memory_host::kInvalidHandle;
+  }
+  std::int64_t base = origin == HostOrigin::kStart ? 0
+                      : origin == HostOrigin::kCurrent
+                          ? static_cast<std::int64_t>(open->second.position)
+                          : static_cast<std::int64_t>(gMachine.files[open->second.name].size());
+  if (base + offset < 0) return memory_host::kInvalidAccess;
+  open->second.position = static_cast<std::size_t>(base + offset);
+  *position = base + offset;
+  return kHostOk;
+}
+
+HostError HostClose(HostHandle handle) {
+  if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
+  return kHostOk;
+}
+
+bool HostIsCharacterDevice(HostHandle) {
+  return false;
+}
+
+bool HostSameFile(const char* first, const char* second) {
+  return std::strcmp(first, second) == 0 && gMachine.files.count(first) != 0;
+}
+
+bool HostBreakPending() {
+  return false;
+}
+
+void HostExit(int code) {
+  throw memory_host::MemoryExit{code};
+}

@@ -1,0 +1,117 @@
+// The Windows host backend where it differs from the POSIX one: its error numbers
+// (a full disk cannot be had on demand here, so the conversion is checked directly),
+// a pipe nobody reads, the NUL device, and file identity under Windows spellings.
+#ifdef _WIN32
+#include "common/host_win32.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/host.h"
+#include "common/io.h"
+#include "support/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ErrorCase {
+  unsigned long code;
+  bool writing;
+  HostError error;
+};
+
+TEST(HostWin32Test, Win32CodesBecomeTheToolsNumbers) {
+  const ErrorCase cases[] = {
+      {ERROR_FILE_NOT_FOUND, false, 2},
+      {ERROR_PATH_NOT_FOUND, false, 3},
+      {ERROR_TOO_MANY_OPEN_FILES, false, 4},
+      {ERROR_ACCESS_DENIED, true, 5},
+      {ERROR_INVALID_HANDLE, false, 6},
+      {ERROR_INVALID_ACCESS, false, 12},
+      {ERROR_SHARING_VIOLATION, false, 32},
+      {ERROR_HANDLE_DISK_FULL, true, 101},
+      {ERROR_DISK_FULL, true, 101},
+      {ERROR_DISK_FULL, false, 162},
+      {ERROR_FILENAME_EXCED_RANGE, false, 3},
+      {ERROR_INVALID_NAME, true, 3},
+      {ERROR_NEGATIVE_SEEK, false, 12},
+      {ERROR_BROKEN_PIPE, true, 162},
+      {ERROR_NO_DATA, true, 162},
+      {ERROR_OPERATION_ABORTED, false, 162},
+      {ERROR_NOT_ENOUGH_QUOTA, true, 162},
+      {ERROR_SUCCESS, false, 162},
+  };
+  for (const ErrorCase& c : cases) {
+    EXPECT_EQ(HostErrorFromWin32(c.code, c.writing), c.error)
+        << "Win32 code " << c.code << (c.writing ? " on a write" : "");
+  }
+}
+
+TEST(HostWin32Test, WriteToAPipeNobodyReadsIsAGeneralFailure) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  CloseHandle(read_end);
+  std::uint32_t done = 1;
+  EXPECT_EQ(HostWrite(reinterpret_cast<HostHandle>(write_end), "x", 1, &done), 162);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(HostClose(reinterpret_cast<HostHandle>(write_end)), kHostOk);
+}
+
+TEST(HostWin32Test, ReadFromAPipeWhoseWriterIsGoneIsTheEnd) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(write_end, "ab", 2, &n, nullptr));
+  CloseHandle(write_end);
+  char buffer[8];
+  std::uint32_t done = 0;
+  const auto handle = reinterpret_cast<HostHandle>(read_end);
+  EXPECT_EQ(HostRead(handle, buffer, sizeof buffer, &done), kHostOk);
+  EXPECT_EQ(std::string(buffer, done), "ab");
+  EXPECT_EQ(HostRead(handle, buffer, sizeof buffer, &done), kHostOk);
+  EXPECT_EQ(done, 0u);
+  HostClose(handle);
+}
+
+TEST(HostWin32Test, NulIsACharacterDeviceThatTakesEverything) {
+  ASSERT_EQ(TakeIoStatus(), 0);
+  TextStream stream;
+  CreateText(stream, "NUL");
+  ASSERT_EQ(TakeIoStatus(), 0);
+  EXPECT_TRUE(stream.immediate) << "a character device gets each line at once";
+  WriteText(stream, std::string(300, 'x'));
+  WriteLineEnd(stream);
+  CloseText(stream);
+  EXPECT_EQ(TakeIoStatus(), 0);
+}
+
+TEST(HostWin32Test, SameFileFollowsWindowsSpellingsAndLinks) {
+  TempDir dir;
+  const fs::path file = dir.path() / "route.txt";
+  WriteBytes(file, "5\r\n");
+  WriteBytes(dir.path() / "copy.txt", "5\r\n");
+  fs::create_directory(dir.path() / "sub");
+  fs::create_hard_link(file, dir.path() / "sub" / "link.txt");
+  const std::string base = NameBytes(dir.path());
+  const struct {
+    std::string other;
+    bool same;
+  } cases[] = {
+      {base + "\\ROUTE.TXT", true},  // names are case-insensitive
+      {base + "/sub/../route.txt", true}, {base + "\\sub\\link.txt", true},
+      {base + "\\copy.txt", false},       {base + "\\missing.txt", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostSameFile(NameBytes(file).c_str(), c.other.c_str()), c.same) << c.other;
+  }
+  EXPECT_TRUE(HostSameFile(base.c_str(), (base + "\\sub\\..").c_str())) << "directories too";
+}
+
+}  // namespace
+#endif  // _WIN32
