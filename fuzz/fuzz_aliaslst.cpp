@@ -56,12 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!full.output.empty()) {
     // Standard output goes out in 128-byte blocks while listing, the rest at the end.
-    // A block that does not fit stops the listing with 101; the last, partial block is
-    // delivered by the end sequence, which reports nothing, so the exit code stays 0.
+    // A block that does not fit stops the listing with 101, and so does a last, partial
+    // block that does not fit when the run ends: a cut-short listing is never a success.
     std::size_t limit = full.output.size() / 2;
-    std::size_t blocks_while_listing = full.output.size() / 128 * 128;
     Outcome cut = List(table, limit);
-    FUZZ_EXPECT(cut.code == (limit < blocks_while_listing ? 101 : 0), table);
+    FUZZ_EXPECT(cut.code == 101, table);
     FUZZ_EXPECT(cut.output == full.output.substr(0, limit), cut.output);
     FUZZ_EXPECT(cut.error == banner, cut.error);
   }
