@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint16_t kUnit = 4;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
-  kSiteBannerVersion = 2,
+  kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
   kSiteNoArgument = 3,
   kSiteNotFound = 4,
   kSiteOpenTable = 5,
@@ -39,12 +39,6 @@ AliasRecordBytes gRecordBytes;
 std::int64_t gRecordCount = 0;
 std::int64_t gRunningNumber = 0;
 
-void WriteMessage(std::string_view text, Site site) {
-  WriteText(gErrorChannel, text);
-  WriteLineEnd(gErrorChannel);
-  Check(site);
-}
-
 // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999).
 void WriteListingLine() {
   WriteText(gStandardOutput, PadField(gRecord.code.view(), kAliasCodeCapacity).view());
@@ -64,21 +58,15 @@ void RunAliaslst() {
   // The table starts closed, whatever an earlier run in the same process left open
   // when it was stopped: opening it never closes a handle that run held.
   gTable = RecordFile{};
-  WriteText(gErrorChannel, texts::kAliaslstTitle);
-  WriteLineEnd(gErrorChannel);
-  Check(kSiteBannerTitle);
-  WriteText(gErrorChannel, texts::kVersionAlpha);
-  WriteText(gErrorChannel, texts::kMakerNotice);
-  WriteLineEnd(gErrorChannel);
-  Check(kSiteBannerVersion);
+  WriteBanner(texts::kAliaslstTitle, texts::kVersionAlpha, {kUnit, kSiteBannerTitle});
 
   gTableName = Argument(1);
   if (gTableName.empty()) {
-    WriteMessage(texts::kSpecifyFileName, kSiteNoArgument);
+    WriteErrorLine(texts::kSpecifyFileName, std::string_view(), {kUnit, kSiteNoArgument});
     StopProcess(1);
   }
   if (!FileExists(gTableName.view())) {
-    WriteMessage(texts::kFileNotFound, kSiteNotFound);
+    WriteErrorLine(texts::kFileNotFound, std::string_view(), {kUnit, kSiteNotFound});
     StopProcess(1);
   }
 

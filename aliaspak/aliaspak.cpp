@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint16_t kUnit = 3;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
-  kSiteBannerVersion = 2,
+  kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
   kSiteNoArgument = 3,
   kSiteNotFound = 4,
   kSiteSameFile = 5,
@@ -56,13 +56,6 @@ AliasRecord gRecord;
 AliasRecordBytes gRecordBytes;
 Section gSection = Section::kStationAliases;
 std::int64_t gStationAliasCount = 0;
-
-void WriteMessage(std::string_view first, std::string_view second, Site site) {
-  WriteText(gErrorChannel, first);
-  WriteText(gErrorChannel, second);
-  WriteLineEnd(gErrorChannel);
-  Check(site);
-}
 
 void WriteAliasRecord() {
   EncodeAliasRecord(gRecord, gRecordBytes);
@@ -108,7 +101,8 @@ void CompileLine() {
     // One more would not fit the header's count. The table keeps its placeholder
     // header (count 0), the mark of a run that did not finish.
     CloseAll();
-    WriteMessage(texts::kError, texts::kTooManyStationAliases, kSiteTooManyStationAliases);
+    WriteErrorLine(texts::kError, texts::kTooManyStationAliases,
+                   {kUnit, kSiteTooManyStationAliases});
     StopProcess(1);
   }
   WriteAliasRecord();
@@ -128,28 +122,22 @@ void RunAliaspak() {
   // open when it was stopped: opening one never closes a handle that run held.
   gSource = TextStream{};
   gTable = RecordFile{};
-  WriteText(gErrorChannel, texts::kAliaspakTitle);
-  WriteLineEnd(gErrorChannel);
-  Check(kSiteBannerTitle);
-  WriteText(gErrorChannel, texts::kVersion);
-  WriteText(gErrorChannel, texts::kMakerNotice);
-  WriteLineEnd(gErrorChannel);
-  Check(kSiteBannerVersion);
+  WriteBanner(texts::kAliaspakTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
 
   if (ArgumentCount() < 1) {
-    WriteMessage(texts::kInputFile, texts::kPleaseSpecify, kSiteNoArgument);
+    WriteErrorLine(texts::kInputFile, texts::kPleaseSpecify, {kUnit, kSiteNoArgument});
     StopProcess(1);
   }
   gSourceName = Argument(1);
   if (!FileExists(gSourceName.view())) {
-    WriteMessage(gSourceName.view(), texts::kSpaceNotFound, kSiteNotFound);
+    WriteErrorLine(gSourceName.view(), texts::kSpaceNotFound, {kUnit, kSiteNotFound});
     StopProcess(1);
   }
 
   gTablePath = Join<kPathCapacity>(DirectoryOf(gSourceName.view()).view(), "TEVO_USD.DAT");
   // Creating the table over the source would destroy the source unread.
   if (SameFile(gSourceName.view(), gTablePath.view())) {
-    WriteMessage(gTablePath.view(), texts::kSameAsInput, kSiteSameFile);
+    WriteErrorLine(gTablePath.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
     StopProcess(1);
   }
 

@@ -71,6 +71,19 @@ void OpenErrorChannel() {
   CheckIo({kUnit, 1});
 }
 
+void WriteBanner(std::string_view title, std::string_view version, CheckSite first) {
+  WriteErrorLine(title, std::string_view(), first);
+  WriteErrorLine(version, texts::kMakerNotice,
+                 {first.unit, static_cast<std::uint16_t>(first.site + 1)});
+}
+
+void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site) {
+  WriteText(gErrorChannel, first);
+  WriteText(gErrorChannel, second);
+  WriteLineEnd(gErrorChannel);
+  CheckIo(site);
+}
+
 void ConfirmOverwrite(std::string_view path) {
   if (!FileExists(path)) {
     WriteText(gErrorChannel, path);

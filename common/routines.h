@@ -36,6 +36,14 @@ bool IsLeadByteAt(std::string_view text, std::size_t position);
 // Opens the error channel on handle 2; every write to it is delivered at once.
 void OpenErrorChannel();
 
+// Writes a tool's two banner lines on the error channel: `title`, then `version`
+// followed by the maker's notice. The lines are checked at `first` and at the site
+// after it.
+void WriteBanner(std::string_view title, std::string_view version, CheckSite first);
+
+// Writes `first` and `second` as one line on the error channel, checked at `site`.
+void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site);
+
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
 // answer, or the end of standard input, ends the process with exit code 1.

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint16_t kUnit = 2;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
-  kSiteBannerVersion = 2,
+  kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
   kSiteNoArgument = 3,
   kSiteNotFound = 4,
   kSiteSameFile = 5,
@@ -58,13 +58,6 @@ struct RouteEntry {
   std::uint8_t kind = 0;
   std::int64_t start_index = 0;
 };
-
-void WriteMessage(std::string_view first, std::string_view second, Site site) {
-  WriteText(gErrorChannel, first);
-  WriteText(gErrorChannel, second);
-  WriteLineEnd(gErrorChannel);
-  Check(site);
-}
 
 // "<prefix><source>: line No.<number in 5>: <ending>" on the error channel.
 void WriteLineMessage(std::string_view prefix, std::string_view ending, Site site) {
@@ -158,21 +151,15 @@ void RunRoutepak() {
   gSource = TextStream{};
   gListing = TextStream{};
   gData = RecordFile{};
-  WriteText(gErrorChannel, texts::kRoutepakTitle);
-  WriteLineEnd(gErrorChannel);
-  Check(kSiteBannerTitle);
-  WriteText(gErrorChannel, texts::kVersion);
-  WriteText(gErrorChannel, texts::kMakerNotice);
-  WriteLineEnd(gErrorChannel);
-  Check(kSiteBannerVersion);
+  WriteBanner(texts::kRoutepakTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
 
   if (ArgumentCount() < 1) {
-    WriteMessage(texts::kInputFile, texts::kPleaseSpecify, kSiteNoArgument);
+    WriteErrorLine(texts::kInputFile, texts::kPleaseSpecify, {kUnit, kSiteNoArgument});
     StopProcess(1);
   }
   gSourceName = Argument(1);
   if (!FileExists(gSourceName.view())) {
-    WriteMessage(texts::kInputFile, texts::kNotFound, kSiteNotFound);
+    WriteErrorLine(texts::kInputFile, texts::kNotFound, {kUnit, kSiteNotFound});
     StopProcess(1);
   }
 
@@ -182,7 +169,7 @@ void RunRoutepak() {
   // Writing an output that is the source itself would destroy the source unread.
   for (const PathText* output : {&listing_path, &data_path}) {
     if (SameFile(gSourceName.view(), output->view())) {
-      WriteMessage(output->view(), texts::kSameAsInput, kSiteSameFile);
+      WriteErrorLine(output->view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
       StopProcess(1);
     }
   }
