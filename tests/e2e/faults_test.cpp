@@ -11,48 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "e2e/alias/alias_expect.h"
+#include "e2e/expect.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
 
 namespace {
 
-using namespace alias_expect;
+using namespace expect;
 namespace fs = std::filesystem;
 
 const std::string kListing = "TEVO_USD.RT";
 const std::string kData = "TEVO_URT.DAT";
 const std::string kTable = "TEVO_USD.DAT";
 
-std::string RouteBanner() {
-  return Sjis("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
-         "Version 1.0  (C) tevo-udtools\r\n";
-}
-std::string CreatedBoth() {
-  return Created(kListing) + Created(kData);
-}
-std::string Warning(const std::string& source, long long line) {
-  return Sjis("[警告] ") + source + ": line No." + Right(line, 5) +
-         Sjis(": 内容を無視しました。\r\n");
-}
-// A listing line: code in 11 bytes, name in 16, kind in 4, start index in 6.
-std::string Entry(const std::string& code, const std::string& name, int kind, int start) {
-  return Field(code, 11) + Field(name, 16) + Right(kind, 4) + Right(start, 6) + kCRLF;
-}
-// Route data values, 16-bit, low byte first.
-std::string Values(const std::vector<int>& values) {
-  std::string bytes;
-  for (int v : values) {
-    auto bits = static_cast<std::uint16_t>(v);
-    bytes += static_cast<char>(bits & 0xFF);
-    bytes += static_cast<char>(bits >> 8);
-  }
-  return bytes;
-}
-std::string Report(const std::string& error_and_site) {
-  return "Runtime error " + error_and_site + ".\r\n";
-}
 // `head` padded with blanks so that `last` is byte number `length` of the line.
 std::string LineOf(std::size_t length, const std::string& head, const std::string& last) {
   return head + Blanks(length - head.size() - last.size()) + last;

@@ -9,63 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "e2e/expect.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
-const std::string kCRLF = "\r\n";
-
-std::string Banner() {
-  return Sjis("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
-         "Version 1.0  (C) tevo-udtools\r\n";
-}
-std::string Created(const std::string& path) {
-  return path + Sjis(" を新規に作成しました。\r\n");
-}
-std::string Asked(const std::string& path) {
-  return path + Sjis(" がすでに存在します。上書きしますか？ [Y/N] ");
-}
-// Both outputs announced as new, as on every run in a fresh directory.
-std::string CreatedBoth(const std::string& dir = "") {
-  return Created(dir + "TEVO_USD.RT") + Created(dir + "TEVO_URT.DAT");
-}
-// A number right-aligned in `width` bytes.
-std::string Right(long long value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  return std::string(digits.size() < width ? width - digits.size() : 0, ' ') + digits;
-}
-std::string Warning(const std::string& source, long long line) {
-  return Sjis("[警告] ") + source + ": line No." + Right(line, 5) +
-         Sjis(": 内容を無視しました。\r\n");
-}
-// A listing line: code in 11 columns, name in 16, kind in 4, start index in 6.
-std::string Entry(const std::string& code, const std::string& name, int kind, int start) {
-  auto pad = [](std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-  };
-  return pad(code, 11) + pad(name, 16) + Right(kind, 4) + Right(start, 6) + kCRLF;
-}
-// Route data values as 16-bit little-endian bytes.
-std::string Values(const std::vector<int>& values) {
-  std::string bytes;
-  for (int v : values) {
-    auto bits = static_cast<std::uint16_t>(v);
-    bytes += static_cast<char>(bits & 0xFF);
-    bytes += static_cast<char>(bits >> 8);
-  }
-  return bytes;
-}
-// Source lines joined with CR LF, each line ended.
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + kCRLF;
-  return text;
-}
+using namespace expect;
 
 RunResult Routepak(const TempDir& dir, std::vector<std::string> args, std::string input = "") {
   ChildRun child;
@@ -74,14 +25,6 @@ RunResult Routepak(const TempDir& dir, std::vector<std::string> args, std::strin
   child.cwd = dir.path();
   child.input = std::move(input);
   return ::Run(child);
-}
-
-void ExpectOutcome(const RunResult& got, const TempDir& dir, const std::string& err, int code,
-                   const Files& files, const std::string& out = "") {
-  EXPECT_EQ(Show(got.err), Show(err));
-  EXPECT_EQ(Show(got.out), Show(out));
-  EXPECT_EQ(got.exit_code, code);
-  EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
 }
 
 // The seven-line example: two routes, their values, and the start index of each.
@@ -97,7 +40,7 @@ TEST(RoutepakTest, CompilesTheWorkedExample) {
                         "     1" + kCRLF +  //
                         "B2" + std::string(9, ' ') + Sjis("大阪") + std::string(12, ' ') + "   6" +
                         "     5" + kCRLF;
-  ExpectOutcome(got, dir, Banner() + CreatedBoth(), 0,
+  ExpectOutcome(got, dir, RouteBanner() + CreatedBoth(), 0,
                 {{"ROUTE.TXT", source},
                  {"TEVO_USD.RT", listing},
                  {"TEVO_URT.DAT", Values({12, 34, 56, 0, 7, 8, 0})}});
@@ -106,7 +49,7 @@ TEST(RoutepakTest, CompilesTheWorkedExample) {
 TEST(RoutepakTest, EmptySourceGivesEmptyOutputs) {
   TempDir dir;
   WriteBytes(dir.path() / "r.txt", "");
-  ExpectOutcome(Routepak(dir, {"r.txt"}), dir, Banner() + CreatedBoth(), 0,
+  ExpectOutcome(Routepak(dir, {"r.txt"}), dir, RouteBanner() + CreatedBoth(), 0,
                 {{"r.txt", ""}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", ""}});
 }
 
@@ -114,8 +57,8 @@ TEST(RoutepakTest, RefusesAMissingArgument) {
   // An argument of blanks and control bytes only is no argument.
   for (std::vector<std::string> args : {std::vector<std::string>{}, {" \t"}, {""}}) {
     TempDir dir;
-    ExpectOutcome(Routepak(dir, args), dir, Banner() + Sjis("入力ファイルを指定してください。\r\n"),
-                  1, {});
+    ExpectOutcome(Routepak(dir, args), dir,
+                  RouteBanner() + Sjis("入力ファイルを指定してください。\r\n"), 1, {});
   }
 }
 
@@ -123,15 +66,15 @@ TEST(RoutepakTest, RefusesAMissingSource) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "adir");
   for (std::string name : {"NOFILE.TXT", "adir", "nodir/r.txt"}) {
-    ExpectOutcome(Routepak(dir, {name}), dir, Banner() + Sjis("入力ファイルが見つかりません。\r\n"),
-                  1, {});
+    ExpectOutcome(Routepak(dir, {name}), dir,
+                  RouteBanner() + Sjis("入力ファイルが見つかりません。\r\n"), 1, {});
   }
 }
 
 TEST(RoutepakTest, OnlyTheFirstArgumentCounts) {
   TempDir dir;
   WriteBytes(dir.path() / "r.txt", "5\r\n");
-  ExpectOutcome(Routepak(dir, {"r.txt", "other.txt"}), dir, Banner() + CreatedBoth(), 0,
+  ExpectOutcome(Routepak(dir, {"r.txt", "other.txt"}), dir, RouteBanner() + CreatedBoth(), 0,
                 {{"r.txt", "5\r\n"}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}});
 }
 
@@ -155,11 +98,11 @@ TEST(RoutepakTest, OverwritePromptAcceptsOnlyYAndLowerY) {
     WriteBytes(dir.path() / "TEVO_URT.DAT", "old data");
     RunResult got = Routepak(dir, {"r.txt"}, c.input);
     if (c.accepted) {
-      ExpectOutcome(got, dir, Banner() + Asked("TEVO_USD.RT") + Asked("TEVO_URT.DAT"), 0,
+      ExpectOutcome(got, dir, RouteBanner() + Asked("TEVO_USD.RT") + Asked("TEVO_URT.DAT"), 0,
                     {{"r.txt", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}});
     } else {
       ExpectOutcome(
-          got, dir, Banner() + Asked("TEVO_USD.RT"), 1,
+          got, dir, RouteBanner() + Asked("TEVO_USD.RT"), 1,
           {{"r.txt", source}, {"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}});
     }
   }
@@ -171,7 +114,7 @@ TEST(RoutepakTest, ANoToTheSecondQuestionLeavesBothOldFiles) {
   WriteBytes(dir.path() / "TEVO_USD.RT", "old listing");
   WriteBytes(dir.path() / "TEVO_URT.DAT", "old data");
   ExpectOutcome(Routepak(dir, {"r.txt"}, "Y\r\nN\r\n"), dir,
-                Banner() + Asked("TEVO_USD.RT") + Asked("TEVO_URT.DAT"), 1,
+                RouteBanner() + Asked("TEVO_USD.RT") + Asked("TEVO_URT.DAT"), 1,
                 {{"r.txt", "5\r\n"}, {"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}});
 }
 
@@ -180,7 +123,7 @@ TEST(RoutepakTest, AsksOnlyAboutTheFileThatExists) {
   WriteBytes(dir.path() / "r.txt", "5\r\n");
   WriteBytes(dir.path() / "TEVO_URT.DAT", "old data");
   ExpectOutcome(Routepak(dir, {"r.txt"}, "y\r\n"), dir,
-                Banner() + Created("TEVO_USD.RT") + Asked("TEVO_URT.DAT"), 0,
+                RouteBanner() + Created("TEVO_USD.RT") + Asked("TEVO_URT.DAT"), 0,
                 {{"r.txt", "5\r\n"}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}});
 }
 
@@ -213,7 +156,7 @@ TEST(RoutepakTest, DataLinesAppendQualifyingValuesAndWarnOtherwise) {
   WriteBytes(dir.path() / "DATA.TXT", source);
   std::string warnings;
   for (int line : {3, 4, 9, 10, 11, 12, 13, 16, 18, 20}) warnings += Warning("DATA.TXT", line);
-  ExpectOutcome(Routepak(dir, {"DATA.TXT"}), dir, Banner() + CreatedBoth() + warnings, 0,
+  ExpectOutcome(Routepak(dir, {"DATA.TXT"}), dir, RouteBanner() + CreatedBoth() + warnings, 0,
                 {{"DATA.TXT", source},
                  {"TEVO_USD.RT", ""},
                  {"TEVO_URT.DAT", Values({3, 4, 0, 7, 8, 5, 5, 5, 4464, 2, 9, 16})}});
@@ -244,7 +187,7 @@ TEST(RoutepakTest, RouteEntryFieldsAndTheirCuts) {
                         Entry("K2", trail_at_14.substr(0, 14), 251, 1) +
                         Entry("K3", exactly_14, 0, 1) + Entry("K4", Sjis("表ソ"), 6, 3);
   ExpectOutcome(Routepak(dir, {"r.txt"}), dir,
-                Banner() + CreatedBoth() + Warning("r.txt", 2) + Warning("r.txt", 3), 0,
+                RouteBanner() + CreatedBoth() + Warning("r.txt", 2) + Warning("r.txt", 3), 0,
                 {{"r.txt", source}, {"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values({1, 2})}});
 }
 
@@ -254,10 +197,10 @@ TEST(RoutepakTest, WarningNamesTheSourceAsTypedAndTheLineNumber) {
   lines.push_back("?");
   std::string source = Lines(lines);
   WriteBytes(dir.path() / "ROUTE.TXT", source);
-  ExpectOutcome(
-      Routepak(dir, {"ROUTE.TXT"}), dir,
-      Banner() + CreatedBoth() + Sjis("[警告] ROUTE.TXT: line No.   12: 内容を無視しました。\r\n"),
-      0, {{"ROUTE.TXT", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", ""}});
+  ExpectOutcome(Routepak(dir, {"ROUTE.TXT"}), dir,
+                RouteBanner() + CreatedBoth() +
+                    Sjis("[警告] ROUTE.TXT: line No.   12: 内容を無視しました。\r\n"),
+                0, {{"ROUTE.TXT", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", ""}});
 }
 
 // Lines end at CR, CR LF or LF alone; 0x1A ends the source; long lines are cut.
@@ -268,12 +211,13 @@ TEST(RoutepakTest, LineEndsEndOfTextAndLongLines) {
                        "?\r\n" + "4" + "\x1A" + "5\r\n";
   WriteBytes(dir.path() / "r.txt", source);
   // Lines: 1 entry, 2 data, 3 "?", 4 empty, 5 data, 6 long "?", 7 "?", 8 "4" before 0x1A.
-  ExpectOutcome(
-      Routepak(dir, {"r.txt"}), dir,
-      Banner() + CreatedBoth() + Warning("r.txt", 3) + Warning("r.txt", 6) + Warning("r.txt", 7), 0,
-      {{"r.txt", source},
-       {"TEVO_USD.RT", Entry("A1", Sjis("東京"), 6, 1)},
-       {"TEVO_URT.DAT", Values({1, 2, 3, 4})}});
+  ExpectOutcome(Routepak(dir, {"r.txt"}), dir,
+                RouteBanner() + CreatedBoth() + Warning("r.txt", 3) + Warning("r.txt", 6) +
+                    Warning("r.txt", 7),
+                0,
+                {{"r.txt", source},
+                 {"TEVO_USD.RT", Entry("A1", Sjis("東京"), 6, 1)},
+                 {"TEVO_URT.DAT", Values({1, 2, 3, 4})}});
 }
 
 TEST(RoutepakTest, UnixLineEndsCompileLikeDosLineEnds) {
@@ -282,7 +226,7 @@ TEST(RoutepakTest, UnixLineEndsCompileLikeDosLineEnds) {
   WriteBytes(dir.path() / "unix.txt", lf);
   RunResult got = Routepak(dir, {"unix.txt"});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_EQ(Show(got.err), Show(Banner() + CreatedBoth()));
+  EXPECT_EQ(Show(got.err), Show(RouteBanner() + CreatedBoth()));
   EXPECT_EQ(ReadBytes(dir.path() / "TEVO_USD.RT"),
             Entry("A1", Sjis("東京"), 3, 1) + Entry("B2", Sjis("大阪"), 6, 5));
   EXPECT_EQ(ReadBytes(dir.path() / "TEVO_URT.DAT"), Values({12, 34, 56, 0, 7, 8, 0}));
@@ -293,7 +237,7 @@ TEST(RoutepakTest, OutputsGoIntoTheSourceDirectory) {
   TempDir dir;
   const std::string name = "sub/" + Sjis("表") + ".txt";
   WriteBytes(dir.path() / "sub" / (Sjis("表") + ".txt"), "5\r\n");
-  ExpectOutcome(Routepak(dir, {name}), dir, Banner() + CreatedBoth("sub/"), 0,
+  ExpectOutcome(Routepak(dir, {name}), dir, RouteBanner() + CreatedBoth("sub/"), 0,
                 {{name, "5\r\n"}, {"sub/TEVO_USD.RT", ""}, {"sub/TEVO_URT.DAT", Values({5})}});
 }
 
@@ -305,11 +249,11 @@ TEST(RoutepakTest, NamesAreUsedWholeWithBlanksAndAnyLength) {
   WriteBytes(dir.path() / blank_name, "?\r\n");
   WriteBytes(dir.path() / long_name, "7\r\n");
   ExpectOutcome(
-      Routepak(dir, {blank_name}), dir, Banner() + CreatedBoth() + Warning(blank_name, 1), 0,
+      Routepak(dir, {blank_name}), dir, RouteBanner() + CreatedBoth() + Warning(blank_name, 1), 0,
       {{blank_name, "?\r\n"}, {long_name, "7\r\n"}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", ""}});
   RunResult got = Routepak(dir, {long_name});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_EQ(Show(got.err), Show(Banner() + CreatedBoth(long_dir + "/")));
+  EXPECT_EQ(Show(got.err), Show(RouteBanner() + CreatedBoth(long_dir + "/")));
   EXPECT_EQ(ReadBytes(dir.path() / long_dir / "TEVO_URT.DAT"), Values({7}));
 }
 
@@ -318,7 +262,7 @@ TEST(RoutepakTest, RefusesASourceThatIsAnOutput) {
   TempDir dir;
   WriteBytes(dir.path() / "TEVO_USD.RT", "5\r\n");
   ExpectOutcome(Routepak(dir, {"TEVO_USD.RT"}, "Y\r\nY\r\n"), dir,
-                Banner() + Sjis("TEVO_USD.RT は入力ファイルと同じファイルです。\r\n"), 1,
+                RouteBanner() + Sjis("TEVO_USD.RT は入力ファイルと同じファイルです。\r\n"), 1,
                 {{"TEVO_USD.RT", "5\r\n"}});
 
   // The same file under another name: a hard link.
@@ -327,7 +271,7 @@ TEST(RoutepakTest, RefusesASourceThatIsAnOutput) {
   std::filesystem::create_hard_link(other.path() / "sub" / "r.txt",
                                     other.path() / "sub" / "TEVO_URT.DAT");
   ExpectOutcome(Routepak(other, {"sub/r.txt"}, "Y\r\nY\r\n"), other,
-                Banner() + Sjis("sub/TEVO_URT.DAT は入力ファイルと同じファイルです。\r\n"), 1,
+                RouteBanner() + Sjis("sub/TEVO_URT.DAT は入力ファイルと同じファイルです。\r\n"), 1,
                 {{"sub/r.txt", "5\r\n"}, {"sub/TEVO_URT.DAT", "5\r\n"}});
 }
 
@@ -339,7 +283,7 @@ TEST(RoutepakTest, LineNumbersDoNotWrap) {
   WriteBytes(dir.path() / "r.txt", source);
   RunResult got = Routepak(dir, {"r.txt"});
   EXPECT_EQ(got.exit_code, 0);
-  EXPECT_EQ(Show(got.err), Show(Banner() + CreatedBoth() +
+  EXPECT_EQ(Show(got.err), Show(RouteBanner() + CreatedBoth() +
                                 Sjis("[警告] r.txt: line No.100000: 内容を無視しました。\r\n")));
 }
 
@@ -357,14 +301,14 @@ TEST(RoutepakTest, StopsBeforeAStartIndexPast32767) {
     std::vector<int> values(one_more ? 32767 : 32766, 1);
     std::string listing = Entry("A0", "X", 6, 1);
     if (!one_more) {
-      ExpectOutcome(got, dir, Banner() + CreatedBoth(), 0,
+      ExpectOutcome(got, dir, RouteBanner() + CreatedBoth(), 0,
                     {{"r.txt", source},
                      {"TEVO_USD.RT", listing + Entry("A1", "Y", 6, 32767)},
                      {"TEVO_URT.DAT", Values(values)}});
     } else {
       ExpectOutcome(
           got, dir,
-          Banner() + CreatedBoth() +
+          RouteBanner() + CreatedBoth() +
               Sjis("[エラー] r.txt: line No.16386: 開始位置が 32767 を超えます。\r\n"),
           1, {{"r.txt", source}, {"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values(values)}});
     }
@@ -380,7 +324,7 @@ TEST(RoutepakTest, ReadOnlyOutputStopsWithError5) {
                                                                std::filesystem::perms::group_read |
                                                                std::filesystem::perms::others_read);
   ExpectOutcome(Routepak(dir, {"r.txt"}, "Y\r\n"), dir,
-                Banner() + Asked("TEVO_USD.RT") + Created("TEVO_URT.DAT"), 5,
+                RouteBanner() + Asked("TEVO_USD.RT") + Created("TEVO_URT.DAT"), 5,
                 {{"r.txt", "5\r\n"}, {"TEVO_USD.RT", "old listing"}},
                 "Runtime error 005 at 0002:0006.\r\n");
 }
@@ -403,7 +347,7 @@ TEST(RoutepakTest, DiskFullStopsWithError101AndTheReportLast) {
   child.file_size_limit = 100;
   RunResult got = ::Run(child);
   EXPECT_EQ(got.exit_code, 101);
-  EXPECT_EQ(Show(got.err), Show(Banner() + CreatedBoth()));
+  EXPECT_EQ(Show(got.err), Show(RouteBanner() + CreatedBoth()));
   EXPECT_TRUE(SameFiles({{"r.txt", source},
                          {"TEVO_USD.RT", ""},
                          {"TEVO_URT.DAT", Values(std::vector<int>(50, 5))},
@@ -421,7 +365,7 @@ TEST(RoutepakTest, KeyboardBreakAtThePromptEndsWith255AndNoReport) {
   child.cwd = dir.path();
   child.interrupt_when_stderr_has = "[Y/N] ";
   RunResult got = ::Run(child);
-  ExpectOutcome(got, dir, Banner() + Asked("TEVO_USD.RT"), 255,
+  ExpectOutcome(got, dir, RouteBanner() + Asked("TEVO_USD.RT"), 255,
                 {{"r.txt", "5\r\n"}, {"TEVO_USD.RT", "old listing"}});
 }
 

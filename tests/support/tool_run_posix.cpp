@@ -17,15 +17,18 @@
 
 #include "support/sjis.h"
 #include "support/tool_run.h"
+#include "support/tool_run_text.h"
 
 extern char** environ;
 
 namespace {
 
+using tool_run_text::CommandLine;
+using tool_run_text::ShownErr;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr std::size_t kShownErrBytes = 4000;
 
 // Owns one file descriptor.
 class Fd {
@@ -124,28 +127,6 @@ class IgnoreSigpipe {
  private:
   struct sigaction previous_ {};
 };
-
-// `bytes` rendered with Show() between double quotes. Built with append():
-// operator+ chains starting from a literal trip a false -Wrestrict in g++ 12 -O3.
-std::string Quoted(std::string_view bytes) {
-  std::string quoted(1, '"');
-  quoted.append(Show(bytes)).push_back('"');
-  return quoted;
-}
-
-std::string CommandLine(const ChildRun& request) {
-  std::string line = Quoted(request.exe);
-  for (const std::string& arg : request.args) line.append(" ").append(Quoted(arg));
-  if (!request.cwd.empty()) line.append(" (in ").append(Quoted(request.cwd.string())).append(")");
-  return line;
-}
-
-std::string ShownErr(const std::string& err) {
-  if (err.size() <= kShownErrBytes) return Quoted(err);
-  std::string shown = Quoted(std::string_view(err).substr(0, kShownErrBytes));
-  shown.append("... (").append(std::to_string(err.size())).append(" bytes)");
-  return shown;
-}
 
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());

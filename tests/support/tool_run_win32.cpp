@@ -29,11 +29,14 @@
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
+#include "support/tool_run_text.h"
 
 namespace {
 
+using tool_run_text::CommandLine;
+using tool_run_text::ShownErr;
+
 constexpr DWORD kChunk = 64 * 1024;
-constexpr std::size_t kShownErrBytes = 4000;
 constexpr UINT kKilledExitCode = 128 + 9;
 constexpr DWORD kGraceMs = 2000;
 
@@ -110,27 +113,6 @@ class Worker {
   std::function<void()> body_;
   Handle thread_;
 };
-
-// `bytes` rendered with Show() between double quotes.
-std::string Quoted(std::string_view bytes) {
-  std::string quoted(1, '"');
-  quoted.append(Show(bytes)).push_back('"');
-  return quoted;
-}
-
-std::string CommandLine(const ChildRun& request) {
-  std::string line = Quoted(request.exe);
-  for (const std::string& arg : request.args) line.append(" ").append(Quoted(arg));
-  if (!request.cwd.empty()) line.append(" (in ").append(Quoted(request.cwd.string())).append(")");
-  return line;
-}
-
-std::string ShownErr(const std::string& err) {
-  if (err.size() <= kShownErrBytes) return Quoted(err);
-  std::string shown = Quoted(std::string_view(err).substr(0, kShownErrBytes));
-  shown.append("... (").append(std::to_string(err.size())).append(" bytes)");
-  return shown;
-}
 
 bool IsAbsolute(const std::string& path) {
   const auto slash = [](char c) { return c == '\\' || c == '/'; };

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "alias_expect.h"
+#include "e2e/expect.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
 
 namespace {
 
-using namespace alias_expect;
+using namespace expect;
 
 TEST(aliastable, ListsWhatWasCompiled) {
   TempDir dir;

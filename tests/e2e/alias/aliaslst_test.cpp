@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "alias_expect.h"
+#include "e2e/expect.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
 
 namespace {
 
-using namespace alias_expect;
+using namespace expect;
 
 TEST(aliaslst, RefusesAMissingArgument) {
   // Arguments of blanks and control bytes only are no arguments.

@@ -1,5 +1,6 @@
-// What the alias tools write, built from their rules, for the end-to-end tests: banners,
-// announcements, summary lines, 28-byte table records and listing lines.
+// What the tools write, built from their rules, for the end-to-end tests: banners,
+// announcements and warnings, route listing lines and values, summary lines, 28-byte
+// table records and alias listing lines, the run-time error report.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 #include "support/sjis.h"
 #include "support/tool_run.h"
 
-namespace alias_expect {
+namespace expect {
 
 using Files = std::map<std::string, std::string>;
 
@@ -37,6 +38,10 @@ inline std::string Right(long long value, std::size_t width) {
   return Blanks(digits.size() < width ? width - digits.size() : 0) + digits;
 }
 
+inline std::string RouteBanner() {
+  return Sjis("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
+         "Version 1.0  (C) tevo-udtools\r\n";
+}
 inline std::string PakBanner() {
   return Sjis("ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
          "Version 1.0  (C) tevo-udtools\r\n";
@@ -50,6 +55,33 @@ inline std::string Created(const std::string& path) {
 }
 inline std::string Asked(const std::string& path) {
   return path + Sjis(" がすでに存在します。上書きしますか？ [Y/N] ");
+}
+
+// Both route outputs announced as new, as on every run in a fresh directory.
+inline std::string CreatedBoth(const std::string& dir = "") {
+  return Created(dir + "TEVO_USD.RT") + Created(dir + "TEVO_URT.DAT");
+}
+inline std::string Warning(const std::string& source, long long line) {
+  return Sjis("[警告] ") + source + ": line No." + Right(line, 5) +
+         Sjis(": 内容を無視しました。\r\n");
+}
+// A route listing line: code in 11 bytes, name in 16, kind in 4, start index in 6.
+inline std::string Entry(const std::string& code, const std::string& name, int kind, int start) {
+  return Field(code, 11) + Field(name, 16) + Right(kind, 4) + Right(start, 6) + kCRLF;
+}
+// Route data values, 16-bit, low byte first.
+inline std::string Values(const std::vector<int>& values) {
+  std::string bytes;
+  for (int v : values) {
+    auto bits = static_cast<std::uint16_t>(v);
+    bytes += static_cast<char>(bits & 0xFF);
+    bytes += static_cast<char>(bits >> 8);
+  }
+  return bytes;
+}
+// The run-time error report, e.g. Report("005 at 0002:0006").
+inline std::string Report(const std::string& error_and_site) {
+  return "Runtime error " + error_and_site + ".\r\n";
 }
 
 // The announcement of a written record: the name in 14 bytes, then the text.
@@ -116,11 +148,11 @@ inline RunResult Aliaslst(const TempDir& dir, std::vector<std::string> args,
 
 // The whole outcome of a run: both channels, the exit code and every file left.
 inline void ExpectOutcome(const RunResult& got, const TempDir& dir, const std::string& err,
-                          int code, const Files& files, const std::string& out) {
+                          int code, const Files& files, const std::string& out = "") {
   EXPECT_EQ(Show(got.err), Show(err));
   EXPECT_EQ(Show(got.out), Show(out));
   EXPECT_EQ(got.exit_code, code);
   EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
 }
 
-}  // namespace alias_expect
+}  // namespace expect
