@@ -7,10 +7,11 @@
 
 #include "support/sjis_host.h"
 
+using test_support_detail::DecodeUtf8;
 using test_support_detail::Direction;
 using test_support_detail::HostConvert;
 
-namespace {
+namespace test_support_detail {
 
 // Length of the well-formed UTF-8 sequence starting at s[i] (1..4), storing
 // its code point; 0 when the bytes there are not well-formed UTF-8
@@ -42,6 +43,10 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
 }
+
+}  // namespace test_support_detail
+
+namespace {
 
 void AppendHex(std::string& out, unsigned char b) {
   char buf[8];

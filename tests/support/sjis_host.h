@@ -1,5 +1,5 @@
-// Host converter behind sjis.cpp; implemented once per host
-// (sjis_posix.cpp, sjis_win32.cpp). Not for use by tests.
+// Host converter behind sjis.cpp, implemented once per host (sjis_posix.cpp,
+// sjis_win32.cpp), and the UTF-8 decoder sjis.cpp lends them. Not for use by tests.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,11 @@
 #include <string_view>
 
 namespace test_support_detail {
+
+// Length of the well-formed UTF-8 sequence starting at s[i] (1..4), storing its code
+// point; 0 when the bytes there are not well-formed UTF-8 (overlong forms, surrogates
+// and values above U+10FFFF are rejected). Shared by every host.
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp);
 
 enum class Direction { kUtf8ToCp932, kCp932ToUtf8 };
 

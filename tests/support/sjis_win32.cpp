@@ -49,28 +49,8 @@ std::size_t Cp932Length(std::string_view in, std::size_t i) {
 
 // Length of the well-formed UTF-8 sequence at in[i] (1..4), or 0.
 std::size_t Utf8Length(std::string_view in, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(in[i]);
-  std::size_t len;
   char32_t cp;
-  char32_t min;
-  if (b0 < 0x80) return 1;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (in.size() - i < len) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(in[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
+  return DecodeUtf8(in, i, cp);
 }
 
 // Converts all of `in` (well-formed in its encoding) or nothing; true on success.
