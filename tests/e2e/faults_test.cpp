@@ -39,7 +39,6 @@ RunResult RunIn(const char* exe, const TempDir& dir, std::vector<std::string> ar
   child.cwd = dir.path();
   child.input = std::move(input);
   child.file_size_limit = file_size_limit;
-  child.timeout_ms = 60000;
   return Run(child, where);
 }
 

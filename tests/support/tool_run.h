@@ -34,8 +34,9 @@ struct ChildRun {
   // the test fails.
   std::string interrupt_when_stderr_has;
   // The child (and anything it started) is killed with SIGKILL after this
-  // many milliseconds; that fails the test.
-  int timeout_ms = 10000;
+  // many milliseconds; that fails the test. Generous on purpose: it catches a hang,
+  // not a slow run (megabytes through a pipe under Wine on a loaded machine).
+  int timeout_ms = 60000;
 };
 
 struct RunResult {
