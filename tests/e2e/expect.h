@@ -127,23 +127,31 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args, std::string input = "",
-                          std::source_location where = std::source_location::current()) {
+// A run of the tool `exe` in `dir` with these arguments and standard-input bytes; a
+// case that needs more (a redirect, a file-size limit, a break) sets it on the result.
+inline ChildRun ToolChild(const char* exe, const TempDir& dir, std::vector<std::string> args,
+                          std::string input = "") {
   ChildRun child;
-  child.exe = ALIASPAK_EXE;
+  child.exe = exe;
   child.args = std::move(args);
   child.cwd = dir.path();
   child.input = std::move(input);
-  return Run(child, where);
+  return child;
+}
+
+inline RunResult Routepak(const TempDir& dir, std::vector<std::string> args, std::string input = "",
+                          std::source_location where = std::source_location::current()) {
+  return Run(ToolChild(ROUTEPAK_EXE, dir, std::move(args), std::move(input)), where);
+}
+
+inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args, std::string input = "",
+                          std::source_location where = std::source_location::current()) {
+  return Run(ToolChild(ALIASPAK_EXE, dir, std::move(args), std::move(input)), where);
 }
 
 inline RunResult Aliaslst(const TempDir& dir, std::vector<std::string> args,
                           std::source_location where = std::source_location::current()) {
-  ChildRun child;
-  child.exe = ALIASLST_EXE;
-  child.args = std::move(args);
-  child.cwd = dir.path();
-  return Run(child, where);
+  return Run(ToolChild(ALIASLST_EXE, dir, std::move(args)), where);
 }
 
 // The whole outcome of a run: both channels, the exit code and every file left.

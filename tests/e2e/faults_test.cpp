@@ -33,11 +33,7 @@ std::string LineOf(std::size_t length, const std::string& head, const std::strin
 RunResult RunIn(const char* exe, const TempDir& dir, std::vector<std::string> args,
                 std::string input = "", long long file_size_limit = -1,
                 std::source_location where = std::source_location::current()) {
-  ChildRun child;
-  child.exe = exe;
-  child.args = std::move(args);
-  child.cwd = dir.path();
-  child.input = std::move(input);
+  ChildRun child = ToolChild(exe, dir, std::move(args), std::move(input));
   child.file_size_limit = file_size_limit;
   return Run(child, where);
 }
@@ -325,10 +321,7 @@ TEST(Faults, DiskFullUnderTheAliasListing) {
   // run arrives and the last 104 bytes fail as the tool ends, which is no success either.
   for (long long limit : {200, 300}) {
     SCOPED_TRACE(limit);
-    ChildRun child;
-    child.exe = ALIASLST_EXE;
-    child.args = {"T.DAT"};
-    child.cwd = dir.path();
+    ChildRun child = ToolChild(ALIASLST_EXE, dir, {"T.DAT"});
     child.stdout_path = "out.txt";
     child.file_size_limit = limit;
     ExpectRun(::Run(child), dir, LstBanner(), 101,

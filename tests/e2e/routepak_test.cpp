@@ -18,15 +18,6 @@ namespace {
 
 using namespace expect;
 
-RunResult Routepak(const TempDir& dir, std::vector<std::string> args, std::string input = "") {
-  ChildRun child;
-  child.exe = ROUTEPAK_EXE;
-  child.args = std::move(args);
-  child.cwd = dir.path();
-  child.input = std::move(input);
-  return ::Run(child);
-}
-
 // The seven-line example: two routes, their values, and the start index of each.
 TEST(RoutepakTest, CompilesTheWorkedExample) {
   TempDir dir;
@@ -339,10 +330,7 @@ TEST(RoutepakTest, DiskFullStopsWithError101AndTheReportLast) {
   std::string source = Lines({"# A1 X"});
   for (int i = 0; i < 60; ++i) source += "5\r\n";
   WriteBytes(dir.path() / "r.txt", source);
-  ChildRun child;
-  child.exe = ROUTEPAK_EXE;
-  child.args = {"r.txt"};
-  child.cwd = dir.path();
+  ChildRun child = ToolChild(ROUTEPAK_EXE, dir, {"r.txt"});
   child.stdout_path = (dir.path() / "out.txt").string();
   child.file_size_limit = 100;
   RunResult got = ::Run(child);
@@ -359,10 +347,7 @@ TEST(RoutepakTest, KeyboardBreakAtThePromptEndsWith255AndNoReport) {
   TempDir dir;
   WriteBytes(dir.path() / "r.txt", "5\r\n");
   WriteBytes(dir.path() / "TEVO_USD.RT", "old listing");
-  ChildRun child;
-  child.exe = ROUTEPAK_EXE;
-  child.args = {"r.txt"};
-  child.cwd = dir.path();
+  ChildRun child = ToolChild(ROUTEPAK_EXE, dir, {"r.txt"});
   child.interrupt_when_stderr_has = "[Y/N] ";
   RunResult got = ::Run(child);
   ExpectOutcome(got, dir, RouteBanner() + Asked("TEVO_USD.RT"), 255,

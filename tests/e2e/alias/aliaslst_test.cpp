@@ -152,10 +152,7 @@ TEST(aliaslst, FullStandardOutputStopsWith101) {
 #endif
   TempDir dir;
   WriteBytes(dir.path() / "T.DAT", Header(0));
-  ChildRun child;
-  child.exe = ALIASLST_EXE;
-  child.args = {"T.DAT"};
-  child.cwd = dir.path();
+  ChildRun child = ToolChild(ALIASLST_EXE, dir, {"T.DAT"});
   child.stdout_path = "/dev/full";
   ExpectOutcome(::Run(child), dir, LstBanner(), 101, {{"T.DAT", Header(0)}}, "");
 }

@@ -302,10 +302,7 @@ TEST(aliaspak, FullStandardOutputStopsWith101) {
 #endif
   TempDir dir;
   WriteBytes(dir.path() / "A.TXT", "1234 TOKYO\r\n5 OSAKA\r\n");
-  ChildRun child;
-  child.exe = ALIASPAK_EXE;
-  child.args = {"A.TXT"};
-  child.cwd = dir.path();
+  ChildRun child = ToolChild(ALIASPAK_EXE, dir, {"A.TXT"});
   child.stdout_path = "/dev/full";
   ExpectOutcome(
       ::Run(child), dir, PakBanner() + Created(kTable), 101,
@@ -323,10 +320,7 @@ TEST(aliaspak, DiskFullPartWayThroughARecordStopsWith101) {
   TempDir dir;
   std::string source = Lines({"1 A", "2 B", "3 C", "4 D"});
   WriteBytes(dir.path() / "A.TXT", source);
-  ChildRun child;
-  child.exe = ALIASPAK_EXE;
-  child.args = {"A.TXT"};
-  child.cwd = dir.path();
+  ChildRun child = ToolChild(ALIASPAK_EXE, dir, {"A.TXT"});
   child.file_size_limit = 28 * 3 + 10;
   std::string whole =
       Header(0) + Record(0, 0, "A", "1") + Record(0, 0, "B", "2") + Record(0, 0, "C", "3");
