@@ -130,14 +130,14 @@ void RunAliaspak() {
   }
   gSourceName = Argument(1);
   if (!FileExists(gSourceName.view())) {
-    WriteErrorLine(gSourceName.view(), texts::kSpaceNotFound, {kUnit, kSiteNotFound});
+    WriteHostErrorLine(gSourceName.view(), texts::kSpaceNotFound, {kUnit, kSiteNotFound});
     StopProcess(1);
   }
 
   gTablePath = Join<kPathCapacity>(DirectoryOf(gSourceName.view()).view(), "TEVO_USD.DAT");
   // Creating the table over the source would destroy the source unread.
   if (SameFile(gSourceName.view(), gTablePath.view())) {
-    WriteErrorLine(gTablePath.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
+    WriteHostErrorLine(gTablePath.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
     StopProcess(1);
   }
 
@@ -169,7 +169,7 @@ void RunAliaspak() {
   Check(kSiteWriteHeader);
   CloseAll();
 
-  WriteText(gStandardOutput, gTablePath.view());
+  WriteHostText(gStandardOutput, gTablePath.view());
   WriteText(gStandardOutput, texts::kWritten);
   WriteLineEnd(gStandardOutput);
   Check(kSiteSummaryWritten);

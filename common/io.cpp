@@ -279,6 +279,12 @@ void WriteText(TextStream& stream, std::string_view text, int width) {
   for (char c : text) PutByte(stream, static_cast<unsigned char>(c));
 }
 
+void WriteHostText(TextStream& stream, std::string_view text, int width) {
+  // Today every delivery passes bytes through unchanged, so host text and Shift-JIS
+  // text take the same path.
+  WriteText(stream, text, width);
+}
+
 void WriteChar(TextStream& stream, unsigned char byte, int width) {
   if (!Writable(stream)) return;
   for (int i = 1; i < width; ++i) PutByte(stream, ' ');

@@ -102,6 +102,10 @@ void ReadTextLine(TextStream& stream, ShortText& line);
 bool AtEndOfText(TextStream& stream);
 // Writes `text` right-aligned in `width` bytes (blanks in front; never cut).
 void WriteText(TextStream& stream, std::string_view text, int width = 0);
+// Writes `text` as WriteText does, for bytes that came from the host (an argument, a
+// path built from one): they are in the host's own encoding, not Shift-JIS, and no
+// conversion for the reader (a terminal) may touch them.
+void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
 // Writes `byte` right-aligned in `width` bytes.
 void WriteChar(TextStream& stream, unsigned char byte, int width = 0);
 // Writes CR LF and ends the write operation (see FinishWrite).

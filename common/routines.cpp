@@ -84,15 +84,22 @@ void WriteErrorLine(std::string_view first, std::string_view second, CheckSite s
   CheckIo(site);
 }
 
+void WriteHostErrorLine(std::string_view host_text, std::string_view second, CheckSite site) {
+  WriteHostText(gErrorChannel, host_text);
+  WriteText(gErrorChannel, second);
+  WriteLineEnd(gErrorChannel);
+  CheckIo(site);
+}
+
 void ConfirmOverwrite(std::string_view path) {
   if (!FileExists(path)) {
-    WriteText(gErrorChannel, path);
+    WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);
     CheckIo({kUnit, 2});
     return;
   }
-  WriteText(gErrorChannel, path);
+  WriteHostText(gErrorChannel, path);
   WriteText(gErrorChannel, texts::kAlreadyExists);
   WriteText(gErrorChannel, texts::kOverwritePrompt);
   FinishWrite(gErrorChannel);

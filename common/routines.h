@@ -44,6 +44,10 @@ void WriteBanner(std::string_view title, std::string_view version, CheckSite fir
 // Writes `first` and `second` as one line on the error channel, checked at `site`.
 void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site);
 
+// Writes `host_text` (bytes from the host, such as a path; see WriteHostText) and
+// `second` as one line on the error channel, checked at `site`.
+void WriteHostErrorLine(std::string_view host_text, std::string_view second, CheckSite site);
+
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
 // answer, or the end of standard input, ends the process with exit code 1.

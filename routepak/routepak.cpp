@@ -62,7 +62,7 @@ struct RouteEntry {
 // "<prefix><source>: line No.<number in 5>: <ending>" on the error channel.
 void WriteLineMessage(std::string_view prefix, std::string_view ending, Site site) {
   WriteText(gErrorChannel, prefix);
-  WriteText(gErrorChannel, gSourceName.view());
+  WriteHostText(gErrorChannel, gSourceName.view());
   WriteText(gErrorChannel, texts::kLineNo);
   WriteText(gErrorChannel, FormatInteger(gLineNumber, 5).view());
   WriteText(gErrorChannel, ending);
@@ -169,7 +169,7 @@ void RunRoutepak() {
   // Writing an output that is the source itself would destroy the source unread.
   for (const PathText* output : {&listing_path, &data_path}) {
     if (SameFile(gSourceName.view(), output->view())) {
-      WriteErrorLine(output->view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
+      WriteHostErrorLine(output->view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
       StopProcess(1);
     }
   }
