@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <map>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/call_site.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
@@ -140,17 +140,17 @@ inline ChildRun ToolChild(const char* exe, const TempDir& dir, std::vector<std::
 }
 
 inline RunResult Routepak(const TempDir& dir, std::vector<std::string> args, std::string input = "",
-                          std::source_location where = std::source_location::current()) {
+                          CallSite where = CallSite::Current()) {
   return Run(ToolChild(ROUTEPAK_EXE, dir, std::move(args), std::move(input)), where);
 }
 
 inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args, std::string input = "",
-                          std::source_location where = std::source_location::current()) {
+                          CallSite where = CallSite::Current()) {
   return Run(ToolChild(ALIASPAK_EXE, dir, std::move(args), std::move(input)), where);
 }
 
 inline RunResult Aliaslst(const TempDir& dir, std::vector<std::string> args,
-                          std::source_location where = std::source_location::current()) {
+                          CallSite where = CallSite::Current()) {
   return Run(ToolChild(ALIASLST_EXE, dir, std::move(args)), where);
 }
 

@@ -32,7 +32,7 @@ std::string LineOf(std::size_t length, const std::string& head, const std::strin
 
 RunResult RunIn(const char* exe, const TempDir& dir, std::vector<std::string> args,
                 std::string input = "", long long file_size_limit = -1,
-                std::source_location where = std::source_location::current()) {
+                CallSite where = CallSite::Current()) {
   ChildRun child = ToolChild(exe, dir, std::move(args), std::move(input));
   child.file_size_limit = file_size_limit;
   return Run(child, where);

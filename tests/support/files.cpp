@@ -155,7 +155,7 @@ std::string NameBytes(const fs::path& p) {
 #endif
 }
 
-void WriteBytes(const fs::path& p, std::string_view bytes, std::source_location where) {
+void WriteBytes(const fs::path& p, std::string_view bytes, CallSite where) {
   const auto fail = [&](const std::string& why) {
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
         << "WriteBytes(" << Describe(p) << "): " << why;
@@ -172,7 +172,7 @@ void WriteBytes(const fs::path& p, std::string_view bytes, std::source_location 
   if (!f) fail("write failed");
 }
 
-std::string ReadBytes(const fs::path& p, std::source_location where) {
+std::string ReadBytes(const fs::path& p, CallSite where) {
   const auto fail = [&](const char* why) {
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
         << "ReadBytes(" << Describe(p) << "): " << why;

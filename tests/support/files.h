@@ -6,9 +6,10 @@
 
 #include <filesystem>
 #include <map>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "support/call_site.h"
 
 // A fresh, uniquely named directory under the system temporary directory.
 // The destructor removes it recursively, first restoring owner permissions on
@@ -41,12 +42,11 @@ std::string NameBytes(const std::filesystem::path& p);
 // Writes `bytes` to `p` exactly (binary, truncating), creating missing parent
 // directories. A failure fails the running test at the caller's line.
 void WriteBytes(const std::filesystem::path& p, std::string_view bytes,
-                std::source_location where = std::source_location::current());
+                CallSite where = CallSite::Current());
 
 // The exact bytes of file `p`. An unreadable file fails the running test at
 // the caller's line and yields "".
-std::string ReadBytes(const std::filesystem::path& p,
-                      std::source_location where = std::source_location::current());
+std::string ReadBytes(const std::filesystem::path& p, CallSite where = CallSite::Current());
 
 // Every regular file under `dir` (recursively; symbolic links are not
 // followed and directories themselves are not listed), keyed by its path

@@ -70,7 +70,7 @@ bool RoundTrips(std::string_view utf8, std::string& cp932) {
 
 }  // namespace
 
-std::string Sjis(std::string_view utf8, std::source_location where) {
+std::string Sjis(std::string_view utf8, CallSite where) {
   // Fast path: the whole text converts and decodes back to itself. Both
   // conversions are stateless and run from the start, so this holds exactly
   // when every character round-trips on its own.

@@ -2,9 +2,10 @@
 // readable UTF-8 literals, and rendering arbitrary bytes for failure messages.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "support/call_site.h"
 
 // Converts UTF-8 text to CP932 bytes.
 //
@@ -14,8 +15,7 @@
 // on a lossy host-specific mapping. Such a character, or malformed UTF-8,
 // fails the running test (reported at the caller's line) and is replaced by
 // '?' in the result; when no test is running the process is aborted instead.
-std::string Sjis(std::string_view utf8,
-                 std::source_location where = std::source_location::current());
+std::string Sjis(std::string_view utf8, CallSite where = CallSite::Current());
 
 // Converts CP932 bytes to UTF-8 for readable failure messages. A byte that
 // does not start a decodable CP932 character is rendered as \xNN (upper-case

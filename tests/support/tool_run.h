@@ -3,9 +3,10 @@
 #pragma once
 
 #include <filesystem>
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "support/call_site.h"
 
 struct ChildRun {
   // Absolute path of the executable.
@@ -56,5 +57,4 @@ struct RunResult {
 //
 // Inside a TEST body call it as `::Run(...)`: there the inherited member
 // testing::Test::Run() hides this function.
-RunResult Run(const ChildRun& request,
-              std::source_location where = std::source_location::current());
+RunResult Run(const ChildRun& request, CallSite where = CallSite::Current());

@@ -147,7 +147,7 @@ void Drain(Fd& fd, std::string& sink) {
 
 }  // namespace
 
-RunResult Run(const ChildRun& request, std::source_location where) {
+RunResult Run(const ChildRun& request, CallSite where) {
   RunResult result;
   const std::string command = CommandLine(request);
   const auto fail = [&]() { return ::testing::Message() << "Run(" << command << "): "; };

@@ -211,7 +211,7 @@ std::mutex gStartLock;
 
 }  // namespace
 
-RunResult Run(const ChildRun& request, std::source_location where) {
+RunResult Run(const ChildRun& request, CallSite where) {
   RunResult result;
   const std::string command = CommandLine(request);
   const auto fail = [&]() { return ::testing::Message() << "Run(" << command << "): "; };
