@@ -1,7 +1,8 @@
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS) on the staged files of a package, before the
 # package is made. For the Debian package it gives the files the forms Debian wants:
-# manual pages compressed (routepak.1.gz), and a changelog.gz in the documentation
-# directory. Other packages are left as installed.
+# manual pages compressed (routepak.1.gz, the Japanese ones under ja/ too), a
+# changelog.gz, and the machine-readable copyright file in the documentation directory
+# in place of LICENSE, whose text it holds. Other packages are left as installed.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -17,7 +18,8 @@ function(tevo_gzip file)
   endif()
 endfunction()
 
-file(GLOB pages "${root}/${CPACK_TEVO_MANDIR}/man*/*.[1-9]")
+file(GLOB pages "${root}/${CPACK_TEVO_MANDIR}/man*/*.[1-9]"
+     "${root}/${CPACK_TEVO_MANDIR}/*/man*/*.[1-9]")
 if(NOT pages)
   message(FATAL_ERROR "no manual pages staged under ${root}/${CPACK_TEVO_MANDIR}")
 endif()
@@ -29,6 +31,11 @@ endforeach()
 # dated as the version's heading in CHANGELOG.md ("## [1.0.0] - 2026-12-20"), which
 # stays in the package beside it with the changes themselves.
 set(docdir "${root}/${CPACK_TEVO_DOCDIR}")
+if(NOT EXISTS "${docdir}/LICENSE")
+  message(FATAL_ERROR "no LICENSE staged in ${docdir}")
+endif()
+file(REMOVE "${docdir}/LICENSE")
+configure_file("${CPACK_TEVO_COPYRIGHT}" "${docdir}/copyright" COPYONLY)
 string(REPLACE "." "\\." version_pattern "${CPACK_PACKAGE_VERSION}")
 file(STRINGS "${docdir}/CHANGELOG.md" heading
      REGEX "^## \\[${version_pattern}\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")

@@ -2,11 +2,15 @@
 # documentation with the examples. Nothing else is installed (no libraries, headers
 # or test programs). Included from the top-level CMakeLists.txt after the tools.
 
-# A Windows build keeps its documentation in doc/ beside bin/, not in share/doc/.
-if(WIN32 AND NOT DEFINED CACHE{CMAKE_INSTALL_DOCDIR})
-  set(CMAKE_INSTALL_DOCDIR doc CACHE PATH "Documentation (doc)")
-endif()
 include(GNUInstallDirs)
+# A Windows build keeps its documentation in doc/ beside bin/, not in share/doc/: always,
+# whatever CMAKE_INSTALL_DOCDIR holds (in a build with tests, GoogleTest's own include of
+# GNUInstallDirs has already put share/doc/... in the cache).
+if(WIN32)
+  set(TEVO_INSTALL_DOCDIR doc)
+else()
+  set(TEVO_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 install(TARGETS routepak aliaspak aliaslst
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -19,20 +23,27 @@ if(NOT WIN32)
     ${PROJECT_SOURCE_DIR}/man/aliaspak.1
     ${PROJECT_SOURCE_DIR}/man/aliaslst.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The Japanese pages (UTF-8), found by man in a Japanese locale.
+  install(FILES
+    ${PROJECT_SOURCE_DIR}/man/ja/routepak.1
+    ${PROJECT_SOURCE_DIR}/man/ja/aliaspak.1
+    ${PROJECT_SOURCE_DIR}/man/ja/aliaslst.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 endif()
 
 install(FILES
   ${PROJECT_SOURCE_DIR}/README.md
   ${PROJECT_SOURCE_DIR}/README.ja.md
   ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${TEVO_INSTALL_DOCDIR})
 # docs/ keeps its name, so the links in README.md work in the installed copy too.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+  DESTINATION ${TEVO_INSTALL_DOCDIR}/docs
   FILES_MATCHING PATTERN "*.md")
 install(FILES
   ${PROJECT_SOURCE_DIR}/examples/ROUTE.TXT
   ${PROJECT_SOURCE_DIR}/examples/ALIAS.TXT
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  DESTINATION ${TEVO_INSTALL_DOCDIR}/examples)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -51,9 +51,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library dependencies (libc6, libstdc++6, libgcc-s1) come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Compressed manual pages and changelog.gz in the .deb only (cmake/deb-layout.cmake).
+# Compressed manual pages, changelog.gz and the copyright file in the .deb only
+# (cmake/deb-layout.cmake).
 set(CPACK_TEVO_MANDIR ${CMAKE_INSTALL_MANDIR})
-set(CPACK_TEVO_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_TEVO_DOCDIR ${TEVO_INSTALL_DOCDIR})
+set(CPACK_TEVO_COPYRIGHT ${CMAKE_CURRENT_LIST_DIR}/debian-copyright)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-layout.cmake)
 
 # Source archive (cpack --config <build>/CPackSourceConfig.cmake): the checkout without
