@@ -1,6 +1,6 @@
-# What `cmake --install` puts where: the three tools, their manual pages, and the
-# documentation with the examples. Nothing else is installed (no libraries, headers
-# or test programs). Included from the top-level CMakeLists.txt after the tools.
+# What `cmake --install` puts where: the three tools, their manual pages (English and
+# Japanese), and the documentation with the examples and the licence. Nothing else is
+# installed (no libraries, headers or test programs). Included from the top-level CMakeLists.txt after the tools.
 
 include(GNUInstallDirs)
 # A Windows build keeps its documentation in doc/ beside bin/, not in share/doc/: always,
