@@ -44,9 +44,13 @@ class SourceGenerator {
     std::string source;
     int lines = Pick(0, 30);
     for (int i = 0; i < lines; ++i) source += Line() + LineEnd();
-    if (Chance(10))
-      source.insert(static_cast<std::size_t>(Pick(0, static_cast<int>(source.size()))), "\x1A");
-    return source;
+    if (!Chance(10)) return source;
+    // An end-of-text byte somewhere: the rest of the source is not read.
+    std::size_t at = static_cast<std::size_t>(Pick(0, static_cast<int>(source.size())));
+    std::string marked = source.substr(0, at);
+    marked.push_back('\x1A');
+    marked.append(source, at);
+    return marked;
   }
 
  private:
@@ -114,7 +118,7 @@ class SourceGenerator {
   }
 
   std::string Entry() {
-    std::string line = Chance(85) ? "#" : "#" + Token(Pick(1, 4));
+    std::string line = Chance(85) ? "#" : std::string("#").append(Token(Pick(1, 4)));
     if (Chance(95)) line += Separator() + Token(Chance(80) ? Pick(1, 9) : Pick(10, 14));
     if (Chance(90)) line += Separator() + Token(Chance(70) ? Pick(1, 14) : Pick(15, 20));
     if (Chance(70)) line += Separator() + Kind();
@@ -134,9 +138,9 @@ class SourceGenerator {
       case 4:
         return std::to_string(Pick(32768, 80000));  // wraps to 16 bits
       case 5:
-        return "-" + std::to_string(Pick(0, 9));
+        return std::string("-").append(std::to_string(Pick(0, 9)));
       case 6:
-        return "+" + std::to_string(Pick(0, 9));
+        return std::string("+").append(std::to_string(Pick(0, 9)));
       case 7: {
         static const char kHex[] = "0123456789abcdefABCDEF";
         std::string hex = "$";
@@ -154,7 +158,10 @@ class SourceGenerator {
 
   std::string DataLine() {
     std::string line = Chance(90) ? std::to_string(Pick(0, 32767)) : Number();
-    if (Chance(20)) line = "0" + line;
+    if (Chance(20)) {
+      std::string zero(1, '0');
+      line = zero.append(line);
+    }
     if (Chance(60)) line += Separator() + Number();
     if (Chance(10)) line += Separator() + Number();
     return Chance(5) ? Separator() + line : line;
@@ -167,7 +174,7 @@ class SourceGenerator {
       case 2:
         return Separator();
       case 3:
-        return ";" + Token(Pick(0, 20));
+        return std::string(";").append(Token(Pick(0, 20)));
       case 4:
         return Token(Pick(1, 10));
       case 5:
