@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the three tools, their manual pages (English and
+# What `cmake --install` puts where: the four tools, their manual pages (English and
 # Japanese), and the documentation with the examples and the licence. Nothing else is
 # installed (no libraries, headers or test programs). Included from the top-level CMakeLists.txt after the tools.
 
@@ -12,7 +12,7 @@ else()
   set(TEVO_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-install(TARGETS routepak aliaspak aliaslst
+install(TARGETS routepak aliaspak aliaslst routelst
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are of no use where there is no man; the Windows package has the
@@ -22,12 +22,14 @@ if(NOT WIN32)
     ${PROJECT_SOURCE_DIR}/man/routepak.1
     ${PROJECT_SOURCE_DIR}/man/aliaspak.1
     ${PROJECT_SOURCE_DIR}/man/aliaslst.1
+    ${PROJECT_SOURCE_DIR}/man/routelst.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The Japanese pages (UTF-8), found by man in a Japanese locale.
   install(FILES
     ${PROJECT_SOURCE_DIR}/man/ja/routepak.1
     ${PROJECT_SOURCE_DIR}/man/ja/aliaspak.1
     ${PROJECT_SOURCE_DIR}/man/ja/aliaslst.1
+    ${PROJECT_SOURCE_DIR}/man/ja/routelst.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 endif()
 

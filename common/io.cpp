@@ -369,6 +369,19 @@ void WriteRecord(RecordFile& file, const unsigned char* record) {
   if (error == kHostOk && done < file.record_size) Fail(101);
 }
 
+std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t size) {
+  if (!Usable(file)) return 0;
+  std::uint32_t total = 0;
+  while (total < size) {
+    std::uint32_t done = 0;
+    HostError error = HostRead(file.handle, bytes + total, size - total, &done);
+    Note(error);
+    if (error != kHostOk || done == 0) break;
+    total += done;
+  }
+  return total;
+}
+
 void SeekRecord(RecordFile& file, std::int64_t n) {
   if (!Usable(file)) return;
   std::int64_t position = 0;

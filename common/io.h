@@ -20,7 +20,7 @@
 // ---- The I/O status --------------------------------------------------------------
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
-// (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst) and a site number
+// (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst, 5 routelst) and a site number
 // fixed in that unit's source.
 struct CheckSite {
   std::uint16_t unit;
@@ -134,6 +134,10 @@ void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint
 // on by one record; fewer bytes is error 100 on reading and 101 on writing.
 void ReadRecord(RecordFile& file, unsigned char* record);
 void WriteRecord(RecordFile& file, const unsigned char* record);
+// Reads up to `size` bytes at the current position into `bytes` and moves past them,
+// whatever the record size; returns how many arrived: fewer than `size` only at the
+// end of the file or on a failure (which is left pending).
+std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t size);
 // Moves to the start of record `n` (not compared with the length of the file).
 void SeekRecord(RecordFile& file, std::int64_t n);
 // Number of whole records in the file; the position is left where it was.

@@ -17,7 +17,9 @@ inline constexpr std::string_view kRoutepakTitle{"ROUTEPAK - TEVO for MS-DOS \x8
 inline constexpr std::string_view kAliaspakTitle{"ALIASPAK - TEVO for MS-DOS \x83\x86\x81[\x83U\x92\xE8\x8B`\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x90\xA7\x8D\xEC\x83" "c\x81[\x83\x8B", 61};
 // "ALIASLST - TEVO for MS-DOS ユーザ定義データファイル制作ツール" (61 bytes): first banner line of aliaslst
 inline constexpr std::string_view kAliaslstTitle{"ALIASLST - TEVO for MS-DOS \x83\x86\x81[\x83U\x92\xE8\x8B`\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x90\xA7\x8D\xEC\x83" "c\x81[\x83\x8B", 61};
-// "Version 1.0" (11 bytes): second banner line of routepak and aliaspak, before the notice
+// "ROUTELST - TEVO for MS-DOS ユーザ定義データファイル制作ツール" (61 bytes): first banner line of routelst
+inline constexpr std::string_view kRoutelstTitle{"ROUTELST - TEVO for MS-DOS \x83\x86\x81[\x83U\x92\xE8\x8B`\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x90\xA7\x8D\xEC\x83" "c\x81[\x83\x8B", 61};
+// "Version 1.0" (11 bytes): second banner line of routepak, aliaspak and routelst, before the notice
 inline constexpr std::string_view kVersion{"Version 1.0", 11};
 // "Version 1.0α" (13 bytes): second banner line of aliaslst, before the notice
 inline constexpr std::string_view kVersionAlpha{"Version 1.0\x83\xBF", 13};
@@ -81,6 +83,48 @@ inline constexpr std::string_view kTooManyStationAliases{"\x94\xAD\x92\x85\x89w\
 inline constexpr std::string_view kSpecifyFileName{"\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 30};
 // "ファイルが見つかりません。" (26 bytes): the table does not exist
 inline constexpr std::string_view kFileNotFound{"\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 26};
+
+// The route source routelst writes, and its findings.
+// "; routelst が経路一覧と TEVO_URT.DAT から書き出した経路ソースです。" (67 bytes): first line of the source
+inline constexpr std::string_view kSourceHeader{"; routelst \x82\xAA\x8Co\x98H\x88\xEA\x97\x97\x82\xC6 TEVO_URT.DAT \x82\xA9\x82\xE7\x8F\x91\x82\xAB\x8Fo\x82\xB5\x82\xBD\x8Co\x98H\x83\x5C\x81[\x83X\x82\xC5\x82\xB7\x81" "B", 67};
+// "; [エラー] line No." (19 bytes): start of the comment that keeps a listing line
+inline constexpr std::string_view kCommentLineNo{"; [\x83G\x83\x89\x81[] line No.", 19};
+// "; [エラー] value No." (20 bytes): start of the comment that keeps a value
+inline constexpr std::string_view kCommentValueNo{"; [\x83G\x83\x89\x81[] value No.", 20};
+// ": value No." (11 bytes): between the data file's path and the value number
+inline constexpr std::string_view kValueNo{": value No.", 11};
+// ": 37 バイトと CR LF の行ではありません。" (40 bytes): a listing line of another length or line end
+inline constexpr std::string_view kNotAListingLine{": 37 \x83o\x83" "C\x83g\x82\xC6 CR LF \x82\xCC\x8Ds\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 40};
+// ": 経路コードが空です。" (22 bytes): a listing line without a code
+inline constexpr std::string_view kCodeEmpty{": \x8Co\x98H\x83R\x81[\x83h\x82\xAA\x8B\xF3\x82\xC5\x82\xB7\x81" "B", 22};
+// ": 経路コードが 9 バイトを超えています。" (39 bytes): a code of 10 or 11 bytes
+inline constexpr std::string_view kCodeTooLong{": \x8Co\x98H\x83R\x81[\x83h\x82\xAA 9 \x83o\x83" "C\x83g\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B", 39};
+// ": 経路コードに空白、タブ、CR、LF、1A (16 進) のどれかが入っています。" (69 bytes): a code a source cannot hold
+inline constexpr std::string_view kCodeSeparator{": \x8Co\x98H\x83R\x81[\x83h\x82\xC9\x8B\xF3\x94\x92\x81" "A\x83^\x83u\x81" "ACR\x81" "ALF\x81" "A1A (16 \x90i) \x82\xCC\x82\xC7\x82\xEA\x82\xA9\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B", 69};
+// ": 経路名が空です。" (18 bytes): a listing line without a name
+inline constexpr std::string_view kNameEmpty{": \x8Co\x98H\x96\xBC\x82\xAA\x8B\xF3\x82\xC5\x82\xB7\x81" "B", 18};
+// ": 経路名が 14 バイトを超えています。" (36 bytes): a name of 15 or 16 bytes
+inline constexpr std::string_view kNameTooLong{": \x8Co\x98H\x96\xBC\x82\xAA 14 \x83o\x83" "C\x83g\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B", 36};
+// ": 経路名に空白、タブ、CR、LF、1A (16 進) のどれかが入っています。" (65 bytes): a name a source cannot hold
+inline constexpr std::string_view kNameSeparator{": \x8Co\x98H\x96\xBC\x82\xC9\x8B\xF3\x94\x92\x81" "A\x83^\x83u\x81" "ACR\x81" "ALF\x81" "A1A (16 \x90i) \x82\xCC\x82\xC7\x82\xEA\x82\xA9\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B", 65};
+// ": 種別が 0 から 255 までの数ではありません。" (44 bytes): a kind field that does not parse
+inline constexpr std::string_view kKindNotNumber{": \x8E\xED\x95\xCA\x82\xAA 0 \x82\xA9\x82\xE7 255 \x82\xDC\x82\xC5\x82\xCC\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 44};
+// ": 種別 " (7 bytes): before a kind that no kind token gives
+inline constexpr std::string_view kKindIs{": \x8E\xED\x95\xCA ", 7};
+// " はソースに書けません。種別の文字 (種別 + 30 (16 進)) が空白、タブ、CR、LF、1A のどれかになります。" (99 bytes): behind that kind
+inline constexpr std::string_view kKindUnwritable{" \x82\xCD\x83\x5C\x81[\x83X\x82\xC9\x8F\x91\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81" "B\x8E\xED\x95\xCA\x82\xCC\x95\xB6\x8E\x9A (\x8E\xED\x95\xCA + 30 (16 \x90i)) \x82\xAA\x8B\xF3\x94\x92\x81" "A\x83^\x83u\x81" "ACR\x81" "ALF\x81" "A1A \x82\xCC\x82\xC7\x82\xEA\x82\xA9\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7\x81" "B", 99};
+// ": 開始位置が 1 から 32767 までの数ではありません。" (50 bytes): a start index field that does not parse
+inline constexpr std::string_view kStartNotNumber{": \x8AJ\x8En\x88\xCA\x92u\x82\xAA 1 \x82\xA9\x82\xE7 32767 \x82\xDC\x82\xC5\x82\xCC\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 50};
+// ": 開始位置が前の経路の開始位置より小さくなっています。" (54 bytes): a start index below the one before
+inline constexpr std::string_view kStartGoesDown{": \x8AJ\x8En\x88\xCA\x92u\x82\xAA\x91O\x82\xCC\x8Co\x98H\x82\xCC\x8AJ\x8En\x88\xCA\x92u\x82\xE6\x82\xE8\x8F\xAC\x82\xB3\x82\xAD\x82\xC8\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B", 54};
+// ": 開始位置が経路データの値の個数 + 1 を超えています。" (53 bytes): a start index past the values
+inline constexpr std::string_view kStartPastValues{": \x8AJ\x8En\x88\xCA\x92u\x82\xAA\x8Co\x98H\x83" "f\x81[\x83^\x82\xCC\x92l\x82\xCC\x8C\xC2\x90\x94 + 1 \x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B", 53};
+// ": 負の値はソースに書けません。" (30 bytes): a value below 0
+inline constexpr std::string_view kNegativeValue{": \x95\x89\x82\xCC\x92l\x82\xCD\x83\x5C\x81[\x83X\x82\xC9\x8F\x91\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81" "B", 30};
+// ": ファイルの長さが奇数です。最後の 1 バイトは値になりません。" (61 bytes): a data file of odd length
+inline constexpr std::string_view kOddLength{": \x83t\x83@\x83" "C\x83\x8B\x82\xCC\x92\xB7\x82\xB3\x82\xAA\x8A\xEF\x90\x94\x82\xC5\x82\xB7\x81" "B\x8D\xC5\x8C\xE3\x82\xCC 1 \x83o\x83" "C\x83g\x82\xCD\x92l\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 61};
+// "ソースにはコメント行として残しました。" (38 bytes): behind every finding
+inline constexpr std::string_view kKeptAsComment{"\x83\x5C\x81[\x83X\x82\xC9\x82\xCD\x83R\x83\x81\x83\x93\x83g\x8Ds\x82\xC6\x82\xB5\x82\xC4\x8E" "c\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B", 38};
 
 }  // namespace texts
 // clang-format on

@@ -100,6 +100,30 @@ TEST_F(RecordFileTest, ShortOrMissingRecordIsReadError100) {
   EXPECT_EQ(TakeIoStatus(), 0);
 }
 
+// A block read takes what is there, whatever the record size: the rest of the file at
+// its end, nothing after it, with no failure; a closed file is 103.
+TEST_F(RecordFileTest, ReadBlockTakesWhatIsLeft) {
+  const fs::path file = Path("table.dat");
+  WriteBytes(file, Numbered(300));
+  RecordFile records;
+  OpenRecordFileForReading(records, file.string(), kSize);
+  unsigned char block[128];
+  EXPECT_EQ(ReadBlock(records, block, 128), 128u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 128), Numbered(128));
+  ReadRecord(records, block);  // bytes 128 to 155, one record
+  EXPECT_EQ(TakeIoStatus(), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), kSize), Numbered(156).substr(128));
+  EXPECT_EQ(ReadBlock(records, block, 128), 128u);
+  EXPECT_EQ(ReadBlock(records, block, 128), 16u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 16), Numbered(300).substr(284));
+  EXPECT_EQ(ReadBlock(records, block, 128), 0u);
+  EXPECT_EQ(TakeIoStatus(), 0);
+  CloseRecordFile(records);
+  EXPECT_EQ(TakeIoStatus(), 0);
+  EXPECT_EQ(ReadBlock(records, block, 128), 0u);
+  EXPECT_EQ(TakeIoStatus(), 103);
+}
+
 TEST_F(RecordFileTest, WriteSeekAndRewriteTheHeader) {
   const fs::path file = Path("table.dat");
   WriteBytes(file, "old contents that must go away");

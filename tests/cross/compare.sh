@@ -37,6 +37,13 @@ route() {
   t routepak ROUTE.TXT < <(printf 'N\r\n')
   t routepak </dev/null
   t routepak MISSING.TXT </dev/null
+  t routelst TEVO_USD.RT </dev/null
+  t routelst </dev/null
+  t routelst MISSING.RT </dev/null
+  # A listing line cut short and a negative value: findings, exit code 2.
+  printf 'A1 N 1 1\r\n' >>TEVO_USD.RT
+  printf '\377\377' >>TEVO_URT.DAT
+  t routelst TEVO_USD.RT </dev/null
 }
 alias_table() {
   t aliaspak ALIAS.TXT </dev/null

@@ -50,6 +50,10 @@ inline std::string LstBanner() {
   return Sjis("ALIASLST - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
          Sjis("Version 1.0α  (C) tevo-udtools\r\n");
 }
+inline std::string RoutelstBanner() {
+  return Sjis("ROUTELST - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
+         "Version 1.0  (C) tevo-udtools\r\n";
+}
 inline std::string Created(const std::string& path) {
   return path + Sjis(" を新規に作成しました。\r\n");
 }
@@ -152,6 +156,11 @@ inline RunResult Aliaspak(const TempDir& dir, std::vector<std::string> args, std
 inline RunResult Aliaslst(const TempDir& dir, std::vector<std::string> args,
                           CallSite where = CallSite::Current()) {
   return Run(ToolChild(ALIASLST_EXE, dir, std::move(args)), where);
+}
+
+inline RunResult Routelst(const TempDir& dir, std::vector<std::string> args,
+                          std::source_location where = std::source_location::current()) {
+  return Run(ToolChild(ROUTELST_EXE, dir, std::move(args)), where);
 }
 
 // The whole outcome of a run: both channels, the exit code and every file left.

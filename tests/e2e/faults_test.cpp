@@ -130,6 +130,7 @@ TEST(Faults, DanglingLinkAsSourceIsMissing) {
       {ROUTEPAK_EXE, RouteBanner() + Sjis("入力ファイルが見つかりません。\r\n")},
       {ALIASPAK_EXE, PakBanner() + "link" + Sjis(" が見つかりません。\r\n")},
       {ALIASLST_EXE, LstBanner() + Sjis("ファイルが見つかりません。\r\n")},
+      {ROUTELST_EXE, RoutelstBanner() + "link" + Sjis(" が見つかりません。\r\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exe);

@@ -1,0 +1,26 @@
+// routelst on arbitrary bytes, taken two ways:
+//  1. as a route source: when routepak compiles it with exit code 0, routelst writes the
+//     files back without a finding, and routepak compiles that source to the same files;
+//  2. as a file pair made by hand, the listing before the last "%DAT" marker and the
+//     data file behind it (the whole input as the listing, with an empty data file, when
+//     there is no marker): routelst ends with 0 or its findings code, one message and
+//     one comment line for each finding, and its source compiles without a warning to
+//     the same pair (exit code 0) or to the pair's writable values (findings).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/route_round_trip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  route_round_trip::CheckSource(input);
+
+  std::size_t marker = input.rfind("%DAT");
+  if (marker == std::string::npos) {
+    route_round_trip::CheckPair(input, "");
+  } else {
+    route_round_trip::CheckPair(input.substr(0, marker), input.substr(marker + 4));
+  }
+  return 0;
+}
