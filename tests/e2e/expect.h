@@ -159,7 +159,7 @@ inline RunResult Aliaslst(const TempDir& dir, std::vector<std::string> args,
 }
 
 inline RunResult Routelst(const TempDir& dir, std::vector<std::string> args,
-                          std::source_location where = std::source_location::current()) {
+                          CallSite where = CallSite::Current()) {
   return Run(ToolChild(ROUTELST_EXE, dir, std::move(args)), where);
 }
 
