@@ -81,8 +81,7 @@ HostError BreakOr(HostError error) {
 HostError ReadOnlyTest(const char* name) {
   struct stat info;
   if (stat(name, &info) != 0) return errno == ENOENT ? kHostOk : Convert(errno, name, false);
-  return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 5
-                                                                                      : kHostOk;
+  return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 5 : kHostOk;
 }
 
 // Takes the hold on `fd` without waiting. A file system that cannot lock at all goes

@@ -86,7 +86,7 @@ HostError WritingTest(const char* name) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD code = GetLastError();
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? kHostOk
-                                                                         : Convert(code, false);
+                                                                        : Convert(code, false);
   }
   return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0 ? 5 : kHostOk;
 }
@@ -196,8 +196,9 @@ const char* HostArgument(int i) {
 
 HostHandle HostStandardHandle(int number) {
   if (gMainThread == nullptr) {  // before HostStart (a test of the backend alone)
-    DWORD which =
-        number == 0 ? STD_INPUT_HANDLE : number == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+    DWORD which = number == 0   ? STD_INPUT_HANDLE
+                  : number == 1 ? STD_OUTPUT_HANDLE
+                                : STD_ERROR_HANDLE;
     return FromHandle(GetStdHandle(which));
   }
   return FromHandle(gStandard[number >= 0 && number <= 2 ? number : 2]);

@@ -35,10 +35,11 @@ bool InMissingDirectory(const char* name) {
 }
 
 // Counts one request; its error when the fault is set for it, else 0.
-HostError Fault() {
+HostError Fault(const char* kind) {
   long long index = static_cast<long long>(gMachine.requests++);
   if (gMachine.fault_at < 0) return kHostOk;
   if (index == gMachine.fault_at || (gMachine.fault_lasting && index > gMachine.fault_at)) {
+    if (!gMachine.fault_met) gMachine.fault_kind = kind;
     gMachine.fault_met = true;
     return gMachine.fault_error;
   }
@@ -52,7 +53,6 @@ HostError Lookup(const char* name, bool create) {
   if (!create && gMachine.files.count(name) == 0) return kNotFound;
   return kHostOk;
 }
-
 
 HostHandle Open(const char* name, bool writable) {
   HostHandle handle = gNextHandle++;
@@ -121,13 +121,13 @@ HostHandle HostStandardHandle(int number) {
 }
 
 HostError HostProbe(const char* name) {
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("exists")) return fault;
   return memory_host::Lookup(name, false);
 }
 
 HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* handle) {
   *handle = kNoHandle;
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("open")) return fault;
   if (HostError error = memory_host::Lookup(name, false)) return error;
   *handle = memory_host::Open(name, access == HostAccess::kReadWrite);
   return kHostOk;
@@ -135,7 +135,7 @@ HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* ha
 
 HostError HostCreate(const char* name, HostHandle* handle) {
   *handle = kNoHandle;
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("create")) return fault;
   if (HostError error = memory_host::Lookup(name, true)) return error;
   gMachine.files[name];  // created where missing, its bytes kept
   *handle = memory_host::Open(name, true);
@@ -143,7 +143,7 @@ HostError HostCreate(const char* name, HostHandle* handle) {
 }
 
 HostError HostTruncate(HostHandle handle) {
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("empty")) return fault;
   auto open = gOpen.find(handle);
   if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
   gMachine.files[open->second.name].clear();
@@ -153,7 +153,7 @@ HostError HostTruncate(HostHandle handle) {
 
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   *done = 0;
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("read")) return fault;
   const std::string* source = nullptr;
   std::size_t* position = nullptr;
   if (handle == 0) {
@@ -178,7 +178,7 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
 HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
                     std::uint32_t* done) {
   *done = 0;
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("write")) return fault;
   const char* bytes = static_cast<const char*>(buffer);
   if (handle == 1) {
     return memory_host::Store(gMachine.output, gMachine.output.size(), bytes, size,
@@ -198,7 +198,7 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
 
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
                    std::int64_t* position) {
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("seek")) return fault;
   auto open = gOpen.find(handle);
   if (open == gOpen.end()) {
     return handle >= 0 && handle <= 2 ? memory_host::kGeneralFailure : memory_host::kInvalidHandle;
@@ -214,7 +214,7 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 }
 
 HostError HostClose(HostHandle handle) {
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("close")) return fault;
   if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
   return kHostOk;
 }
@@ -225,7 +225,7 @@ bool HostIsCharacterDevice(HostHandle) {
 
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
-  if (HostError fault = memory_host::Fault()) return fault;
+  if (HostError fault = memory_host::Fault("same")) return fault;
   *same = std::strcmp(first, second) == 0 && gMachine.files.count(first) != 0;
   return kHostOk;
 }

@@ -46,6 +46,7 @@ struct Machine {
   std::uint16_t fault_error = 162;
   std::size_t requests = 0;  // requests made so far
   bool fault_met = false;    // a request failed by the fault
+  std::string fault_kind;    // the kind of the first one: "open", "write", "empty", ...
 };
 
 // The state every host call works on. Replace it whole between runs.
