@@ -3,8 +3,16 @@
 // is refused with 32 wherever it is met.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "common/io.h"
 #include "common/routines.h"
@@ -143,6 +151,40 @@ TEST_F(OutputsTest, ProbeTellsMissingFromUnknown) {
   EXPECT_TRUE(FileExists(Name("there.txt")));
   EXPECT_FALSE(FileExists(Name("dir")));
   EXPECT_EQ(TakeIoStatus(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A write into a pipe whose reader has gone ends the process at once, without a
+// report: by SIGPIPE on POSIX, with exit code 141 on Windows.
+TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheProcess) {
+  const auto write_into_dead_pipe = [] {
+    RecordFile file;
+#ifdef _WIN32
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, nullptr, 0)) std::_Exit(3);
+    CloseHandle(read_end);
+    file.handle = reinterpret_cast<HostHandle>(write_end);
+#else
+    int ends[2];
+    if (pipe(ends) != 0) std::_Exit(3);
+    close(ends[0]);
+    file.handle = ends[1];
+#endif
+    file.open = true;
+    file.record_size = 1;
+    const unsigned char byte = 'x';
+    WriteRecord(file, &byte);
+    std::_Exit(4);  // not reached
+  };
+#ifdef _WIN32
+  EXPECT_EXIT(write_into_dead_pipe(), ::testing::ExitedWithCode(kExitReaderGone), "");
+#else
+  EXPECT_EXIT(write_into_dead_pipe(), ::testing::KilledBySignal(SIGPIPE), "");
+#endif
 }
 
 }  // namespace
