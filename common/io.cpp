@@ -49,17 +49,36 @@ struct HostName {
   char bytes[kPathCapacity + 1];
 };
 
-// Empties the outputs that wait for it, in the order they were opened; a failure
-// stops the emptying there (the rest keep their bytes) and stays pending.
+// Empties the outputs that wait for it, in the order they were opened. Nothing is
+// emptied while a failure is pending; a failure stops the emptying there, and the
+// outputs not yet emptied keep their bytes and keep waiting.
 void EmptyAwaitingOutputs() {
-  for (int i = 0; i < gAwaitingCount && gIoStatus == 0; ++i) Note(HostTruncate(gAwaiting[i]));
-  gAwaitingCount = 0;
+  int done = 0;
+  while (done < gAwaitingCount && gIoStatus == 0) {
+    HostError error = HostTruncate(gAwaiting[done]);
+    Note(error);
+    if (error != kHostOk) break;
+    ++done;
+  }
+  for (int i = done; i < gAwaitingCount; ++i) gAwaiting[i - done] = gAwaiting[i];
+  gAwaitingCount -= done;
+}
+
+// An output closed before it was emptied no longer waits (its handle is gone).
+void ForgetAwaiting(HostHandle handle) {
+  int kept = 0;
+  for (int i = 0; i < gAwaitingCount; ++i) {
+    if (gAwaiting[i] != handle) gAwaiting[kept++] = gAwaiting[i];
+  }
+  gAwaitingCount = kept;
 }
 
 // Opening an output postpones its emptying to the first operation that is not the
 // opening of another output.
 void AwaitEmptying(HostHandle handle) {
   if (gAwaitingCount == kMostAwaiting) EmptyAwaitingOutputs();
+  // Still full only when emptying failed; that failure is pending and stops the run.
+  if (gAwaitingCount == kMostAwaiting) return;
   gAwaiting[gAwaitingCount++] = handle;
 }
 
@@ -383,7 +402,10 @@ void CloseText(TextStream& stream) {
   }
   if (!stream.standard) EmptyAwaitingOutputs();
   if (stream.state == StreamState::kWriting && gIoStatus == 0) Deliver(stream);
-  if (!stream.standard) Note(HostClose(stream.handle));
+  if (!stream.standard) {
+    ForgetAwaiting(stream.handle);
+    Note(HostClose(stream.handle));
+  }
   Reset(stream, kNoHandle, StreamState::kClosed, false, false);
 }
 
@@ -475,6 +497,7 @@ void CloseRecordFile(RecordFile& file) {
     Fail(103);
     return;
   }
+  ForgetAwaiting(file.handle);
   Note(HostClose(file.handle));
   file.handle = kNoHandle;
   file.open = false;
