@@ -176,14 +176,24 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   HostWrite(HostStandardHandle(1), line, sizeof line, &done);
 }
 
-// Where the end sequence checks the last delivery of standard output.
+// Where the end sequence checks the last delivery of standard output, and the emptying
+// of outputs a complete run opened and never used.
 constexpr CheckSite kSiteFinalDelivery = {1, 5};
+constexpr CheckSite kSiteFinalEmptying = {1, 9};
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site) {
   gEnding = true;
-  // A complete run empties what it opened even where it wrote nothing; any other end
-  // leaves outputs it never reached as they were.
-  if (code == 0 && !report) EmptyAwaitingOutputs();
+  // A complete run empties what it opened even where it wrote nothing (and a failure
+  // there is no success); any other end leaves outputs it never reached as they were.
+  if (code == 0 && !report) {
+    EmptyAwaitingOutputs();
+    if (gIoStatus != 0) {
+      report = true;
+      error = gIoStatus;
+      site = kSiteFinalEmptying;
+      code = error & 0xFF;
+    }
+  }
   gAwaitingCount = 0;
   gIoStatus = 0;
   CloseText(gStandardInput);
