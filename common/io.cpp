@@ -11,6 +11,15 @@ constexpr int kEndOfStream = -1;
 
 std::uint16_t gIoStatus = 0;
 bool gEnding = false;
+// A keyboard break met while the end sequence delivered: the output was cut.
+bool gBrokenWhileEnding = false;
+
+// Outputs opened (and held) by CreateText or CreateRecordFile and not yet emptied:
+// they keep their old bytes until every output of the run is open, so a run that
+// cannot open one of them leaves all of them as they were.
+constexpr int kMostAwaiting = 8;
+HostHandle gAwaiting[kMostAwaiting];
+int gAwaitingCount = 0;
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site);
 
@@ -19,8 +28,10 @@ bool gEnding = false;
 void Note(HostError error) {
   if (error == kHostBreak) {
     if (!gEnding) EndSequence(255, false, 0, {});
+    gBrokenWhileEnding = true;
     return;
   }
+  if (error == kHostReaderGone) HostEndForReaderGone();
   if (error != kHostOk && gIoStatus == 0) gIoStatus = error;
 }
 
@@ -38,25 +49,64 @@ struct HostName {
   char bytes[kPathCapacity + 1];
 };
 
+// Empties the outputs that wait for it, in the order they were opened. Nothing is
+// emptied while a failure is pending; a failure stops the emptying there, and the
+// outputs not yet emptied keep their bytes and keep waiting.
+void EmptyAwaitingOutputs() {
+  int done = 0;
+  while (done < gAwaitingCount && gIoStatus == 0) {
+    HostError error = HostTruncate(gAwaiting[done]);
+    Note(error);
+    if (error != kHostOk) break;
+    ++done;
+  }
+  for (int i = done; i < gAwaitingCount; ++i) gAwaiting[i - done] = gAwaiting[i];
+  gAwaitingCount -= done;
+}
+
+// An output closed before it was emptied no longer waits (its handle is gone).
+void ForgetAwaiting(HostHandle handle) {
+  int kept = 0;
+  for (int i = 0; i < gAwaitingCount; ++i) {
+    if (gAwaiting[i] != handle) gAwaiting[kept++] = gAwaiting[i];
+  }
+  gAwaitingCount = kept;
+}
+
+// Opening an output postpones its emptying to the first operation that is not the
+// opening of another output.
+void AwaitEmptying(HostHandle handle) {
+  if (gAwaitingCount == kMostAwaiting) EmptyAwaitingOutputs();
+  // Still full only when emptying failed; that failure is pending and stops the run.
+  if (gAwaitingCount == kMostAwaiting) return;
+  gAwaiting[gAwaitingCount++] = handle;
+}
+
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
 // afterwards whatever the outcome.
+// A stream whose delivery failed once never delivers again: the bytes behind a lost
+// block would not follow what the host has.
 void Deliver(TextStream& stream) {
   std::uint32_t count = stream.count;
   stream.count = 0;
-  if (count == 0) return;
+  if (count == 0 || stream.failed) return;
   std::uint32_t done = 0;
   HostError error = HostWrite(stream.handle, stream.buffer, count, &done);
   if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = 101;
+  if (error != kHostOk && error != kHostBreak) stream.failed = true;
   Note(error);
 }
 
+// While a failure is pending no byte is taken, not even the rest of one WriteText.
 void PutByte(TextStream& stream, unsigned char byte) {
+  if (gIoStatus != 0) return;
   stream.buffer[stream.count++] = byte;
   if (stream.count == kTextBufferSize) Deliver(stream);
 }
 
 // True when `stream` may be written now; sets 105 for a stream not open for writing.
 bool Writable(TextStream& stream) {
+  if (!stream.standard) EmptyAwaitingOutputs();
   if (gIoStatus != 0) return false;
   if (stream.state != StreamState::kWriting) {
     Fail(105);
@@ -67,6 +117,7 @@ bool Writable(TextStream& stream) {
 
 // True when `stream` may be read now; sets 104 for a stream not open for reading.
 bool Readable(TextStream& stream) {
+  if (!stream.standard) EmptyAwaitingOutputs();
   if (gIoStatus != 0) return false;
   if (stream.state != StreamState::kReading) {
     Fail(104);
@@ -101,6 +152,7 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.standard = standard;
   stream.immediate = immediate;
   stream.ended = false;
+  stream.failed = false;
   stream.position = 0;
   stream.count = 0;
 }
@@ -124,15 +176,31 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   HostWrite(HostStandardHandle(1), line, sizeof line, &done);
 }
 
-// Where the end sequence checks the last delivery of standard output.
+// Where the end sequence checks the last delivery of standard output, and the emptying
+// of outputs a complete run opened and never used.
 constexpr CheckSite kSiteFinalDelivery = {1, 5};
+constexpr CheckSite kSiteFinalEmptying = {1, 9};
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site) {
   gEnding = true;
+  // A complete run empties what it opened even where it wrote nothing (and a failure
+  // there is no success); any other end leaves outputs it never reached as they were.
+  if (code == 0 && !report) {
+    EmptyAwaitingOutputs();
+    if (gIoStatus != 0) {
+      report = true;
+      error = gIoStatus;
+      site = kSiteFinalEmptying;
+      code = error & 0xFF;
+    }
+  }
+  gAwaitingCount = 0;
   gIoStatus = 0;
   CloseText(gStandardInput);
   gIoStatus = 0;
   CloseText(gStandardOutput);
+  // A break while the rest of standard output was delivered cut it: no success.
+  if (gBrokenWhileEnding && !report) code = 255;
   // A complete run whose last output did not arrive (a full disk) is no success:
   // it ends as a run-time error instead. Any other end keeps its own code.
   if (code == 0 && !report && gIoStatus != 0) {
@@ -170,6 +238,8 @@ void StartTool(int argc, char** argv) {
   HostStart(argc, argv);
   gIoStatus = 0;
   gEnding = false;
+  gBrokenWhileEnding = false;
+  gAwaitingCount = 0;
   OpenStandardText(gStandardInput, 0, false, Delivery::kByDevice);
   OpenStandardText(gStandardOutput, 1, true, Delivery::kByDevice);
 }
@@ -213,8 +283,24 @@ PathText Argument(int i) {
 
 // ---- Files by name ---------------------------------------------------------------
 
+namespace {
+// Where the layer stops a run whose identity test could not be answered.
+constexpr CheckSite kSiteSameFile = {1, 8};
+}  // namespace
+
 bool SameFile(std::string_view first, std::string_view second) {
-  return HostSameFile(HostName(first).bytes, HostName(second).bytes);
+  bool same = false;
+  HostError error = HostSameFile(HostName(first).bytes, HostName(second).bytes, &same);
+  if (error == kHostBreak) Note(error);
+  if (error != kHostOk) RuntimeErrorStop(error, kSiteSameFile);
+  return same;
+}
+
+std::uint16_t ProbeFile(std::string_view name) {
+  if (gIoStatus != 0) return gIoStatus;
+  HostError error = HostProbe(HostName(name).bytes);
+  if (error == kHostBreak) Note(error);
+  return error;
 }
 
 // ---- Text streams ----------------------------------------------------------------
@@ -227,21 +313,37 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
         immediate);
 }
 
-void OpenTextForReading(TextStream& stream, std::string_view name) {
+namespace {
+
+void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
+  EmptyAwaitingOutputs();
+  if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
-  HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, &handle);
+  HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, hold, &handle);
   Note(error);
   if (error == kHostOk) Reset(stream, handle, StreamState::kReading, false, false);
 }
 
+}  // namespace
+
+void OpenTextForReading(TextStream& stream, std::string_view name) {
+  OpenText(stream, name, HostHold::kNone);
+}
+
+void OpenTextForListing(TextStream& stream, std::string_view name) {
+  OpenText(stream, name, HostHold::kShared);
+}
+
 void CreateText(TextStream& stream, std::string_view name) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
+  if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
   HostError error = HostCreate(HostName(name).bytes, &handle);
   Note(error);
   if (error == kHostOk) {
     Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
+    AwaitEmptying(handle);
   }
 }
 
@@ -308,8 +410,12 @@ void CloseText(TextStream& stream) {
     Fail(103);
     return;
   }
+  if (!stream.standard) EmptyAwaitingOutputs();
   if (stream.state == StreamState::kWriting && gIoStatus == 0) Deliver(stream);
-  if (!stream.standard) Note(HostClose(stream.handle));
+  if (!stream.standard) {
+    ForgetAwaiting(stream.handle);
+    Note(HostClose(stream.handle));
+  }
   Reset(stream, kNoHandle, StreamState::kClosed, false, false);
 }
 
@@ -318,20 +424,27 @@ void CloseText(TextStream& stream) {
 namespace {
 
 void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size, bool create,
-                 HostAccess access) {
+                 HostAccess access, HostHold hold) {
   if (file.open) CloseRecordFile(file);
+  if (!create) EmptyAwaitingOutputs();
+  if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
   HostName host_name(name);
-  HostError error =
-      create ? HostCreate(host_name.bytes, &handle) : HostOpen(host_name.bytes, access, &handle);
+  HostError error = create ? HostCreate(host_name.bytes, &handle)
+                           : HostOpen(host_name.bytes, access, hold, &handle);
   Note(error);
   if (error != kHostOk) return;
   file.handle = handle;
   file.open = true;
   file.record_size = record_size;
+  if (create) AwaitEmptying(handle);
 }
 
+// True when `file` may be used now: no failure is pending (so the second record of a
+// pair is not written when the first failed) and it is open (else 103).
 bool Usable(RecordFile& file) {
+  EmptyAwaitingOutputs();
+  if (gIoStatus != 0) return false;
   if (!file.open) {
     Fail(103);
     return false;
@@ -342,15 +455,15 @@ bool Usable(RecordFile& file) {
 }  // namespace
 
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite);
+  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite, HostHold::kExclusive);
 }
 
 void OpenRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, false, HostAccess::kReadWrite);
+  OpenRecords(file, name, record_size, false, HostAccess::kReadWrite, HostHold::kExclusive);
 }
 
 void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, false, HostAccess::kRead);
+  OpenRecords(file, name, record_size, false, HostAccess::kRead, HostHold::kShared);
 }
 
 void ReadRecord(RecordFile& file, unsigned char* record) {
@@ -402,7 +515,12 @@ std::int64_t RecordCount(RecordFile& file) {
 }
 
 void CloseRecordFile(RecordFile& file) {
-  if (!Usable(file)) return;
+  EmptyAwaitingOutputs();
+  if (!file.open) {
+    Fail(103);
+    return;
+  }
+  ForgetAwaiting(file.handle);
   Note(HostClose(file.handle));
   file.handle = kNoHandle;
   file.open = false;

@@ -34,6 +34,26 @@ bool InMissingDirectory(const char* name) {
   return std::strchr(name, '/') != nullptr;
 }
 
+// Counts one request; its error when the fault is set for it, else 0.
+HostError Fault(const char* kind) {
+  long long index = static_cast<long long>(gMachine.requests++);
+  if (gMachine.fault_at < 0) return kHostOk;
+  if (index == gMachine.fault_at || (gMachine.fault_lasting && index > gMachine.fault_at)) {
+    if (!gMachine.fault_met) gMachine.fault_kind = kind;
+    gMachine.fault_met = true;
+    return gMachine.fault_error;
+  }
+  return kHostOk;
+}
+
+// 0 for a name a file may be opened as, else why not.
+HostError Lookup(const char* name, bool create) {
+  if (gMachine.held.count(name) != 0) return kHostSharingViolation;
+  if (InMissingDirectory(name)) return kPathNotFound;
+  if (!create && gMachine.files.count(name) == 0) return kNotFound;
+  return kHostOk;
+}
+
 HostHandle Open(const char* name, bool writable) {
   HostHandle handle = gNextHandle++;
   gOpen[handle] = OpenFile{name, 0, writable};
@@ -100,26 +120,40 @@ HostHandle HostStandardHandle(int number) {
   return number;
 }
 
-HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
+HostError HostProbe(const char* name) {
+  if (HostError fault = memory_host::Fault("exists")) return fault;
+  return memory_host::Lookup(name, false);
+}
+
+HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* handle) {
   *handle = kNoHandle;
-  if (gMachine.files.count(name) == 0) {
-    return memory_host::InMissingDirectory(name) ? memory_host::kPathNotFound
-                                                 : memory_host::kNotFound;
-  }
+  if (HostError fault = memory_host::Fault("open")) return fault;
+  if (HostError error = memory_host::Lookup(name, false)) return error;
   *handle = memory_host::Open(name, access == HostAccess::kReadWrite);
   return kHostOk;
 }
 
 HostError HostCreate(const char* name, HostHandle* handle) {
   *handle = kNoHandle;
-  if (memory_host::InMissingDirectory(name)) return memory_host::kPathNotFound;
-  gMachine.files[name].clear();
+  if (HostError fault = memory_host::Fault("create")) return fault;
+  if (HostError error = memory_host::Lookup(name, true)) return error;
+  gMachine.files[name];  // created where missing, its bytes kept
   *handle = memory_host::Open(name, true);
+  return kHostOk;
+}
+
+HostError HostTruncate(HostHandle handle) {
+  if (HostError fault = memory_host::Fault("empty")) return fault;
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
+  gMachine.files[open->second.name].clear();
+  open->second.position = 0;
   return kHostOk;
 }
 
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   *done = 0;
+  if (HostError fault = memory_host::Fault("read")) return fault;
   const std::string* source = nullptr;
   std::size_t* position = nullptr;
   if (handle == 0) {
@@ -144,6 +178,7 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
 HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
                     std::uint32_t* done) {
   *done = 0;
+  if (HostError fault = memory_host::Fault("write")) return fault;
   const char* bytes = static_cast<const char*>(buffer);
   if (handle == 1) {
     return memory_host::Store(gMachine.output, gMachine.output.size(), bytes, size,
@@ -163,6 +198,7 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
 
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
                    std::int64_t* position) {
+  if (HostError fault = memory_host::Fault("seek")) return fault;
   auto open = gOpen.find(handle);
   if (open == gOpen.end()) {
     return handle >= 0 && handle <= 2 ? memory_host::kGeneralFailure : memory_host::kInvalidHandle;
@@ -178,6 +214,7 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 }
 
 HostError HostClose(HostHandle handle) {
+  if (HostError fault = memory_host::Fault("close")) return fault;
   if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
   return kHostOk;
 }
@@ -186,8 +223,11 @@ bool HostIsCharacterDevice(HostHandle) {
   return false;
 }
 
-bool HostSameFile(const char* first, const char* second) {
-  return std::strcmp(first, second) == 0 && gMachine.files.count(first) != 0;
+HostError HostSameFile(const char* first, const char* second, bool* same) {
+  *same = false;
+  if (HostError fault = memory_host::Fault("same")) return fault;
+  *same = std::strcmp(first, second) == 0 && gMachine.files.count(first) != 0;
+  return kHostOk;
 }
 
 bool HostBreakPending() {
@@ -196,4 +236,8 @@ bool HostBreakPending() {
 
 void HostExit(int code) {
   throw memory_host::MemoryExit{code};
+}
+
+void HostEndForReaderGone() {
+  throw memory_host::MemoryExit{128 + 13};  // as the default action of SIGPIPE shows
 }

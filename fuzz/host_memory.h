@@ -7,10 +7,18 @@
 // device. Handles of files are never reused within the process, so a handle an earlier
 // run left open is invalid (error 6) in every later run instead of naming another file.
 // HostExit does not end the process: it throws MemoryExit, which RunTool catches.
+//
+// Faults: every host request of a run (open, create, empty, read, write, seek, close,
+// the existence test and the identity test; not the character-device question) has
+// an index from 0, counted in `requests`. With `fault_at` set, request `fault_at`
+// fails with `fault_error` and does nothing; a one-time fault leaves the later
+// requests alone, a lasting one fails every request from there on.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +40,13 @@ struct Machine {
   std::string error;                      // what arrived on handle 2
   std::size_t file_limit = kUnlimited;    // for files
   std::size_t output_limit = kUnlimited;  // for handle 1
+  std::set<std::string> held;             // held by another run: every open is 32
+  long long fault_at = -1;                // index of the failing request, or none
+  bool fault_lasting = false;             // every request from fault_at on fails
+  std::uint16_t fault_error = 162;
+  std::size_t requests = 0;  // requests made so far
+  bool fault_met = false;    // a request failed by the fault
+  std::string fault_kind;    // the kind of the first one: "open", "write", "empty", ...
 };
 
 // The state every host call works on. Replace it whole between runs.
