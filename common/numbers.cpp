@@ -61,6 +61,6 @@ ParsedInteger ParseInteger(std::string_view text) {
   if (i < n) return Reject(i);
   std::int64_t written = negative ? -static_cast<std::int64_t>(magnitude) : magnitude;
   if (negative) magnitude = 0u - magnitude;
-  return ParsedInteger{static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)),
-                       0, written};
+  return ParsedInteger{static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)), 0,
+                       written};
 }

@@ -186,14 +186,21 @@ void CheckLength(std::int64_t number, const ShortText& line, const LineFacts& fa
   SayNumber(facts.length);
   Say(texts::kLongLineKept);
   SayNumber(facts.length - static_cast<std::int64_t>(kShortCapacity));
-  Say(texts::kLongLineRest);
-  SayQuoted(facts.cut_start.view());
-  Say(texts::kLongLineRestEnd);
-  if (IsLeadByteAt(line.view(), kShortCapacity)) {
-    ShortString<2> split(line.view().substr(kShortCapacity - 1));
-    split.Append(facts.cut_start.view().substr(0, 1));
+  // A character split at byte 255 is named whole; the rest is shown behind it.
+  bool split = IsLeadByteAt(line.view(), kShortCapacity);
+  std::string_view rest = facts.cut_start.view().substr(split ? 1 : 0);
+  if (rest.empty()) {
+    Say(texts::kLongLineRestPlain);
+  } else {
+    Say(texts::kLongLineRest);
+    SayQuoted(rest);
+    Say(texts::kLongLineRestEnd);
+  }
+  if (split) {
+    ShortString<2> character(line.view().substr(kShortCapacity - 1));
+    character.Append(facts.cut_start.view().substr(0, 1));
     Say(texts::kLongLineSplit);
-    SayQuoted(split.view());
+    SayQuoted(character.view());
     Say(texts::kLongLineSplitEnd);
   }
   Say(texts::kLongLineFix);
@@ -351,8 +358,7 @@ void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts
   CheckIdeographicBlank(number, line.view());
 }
 
-void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& last,
-                    CheckSite site) {
+void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& last, CheckSite site) {
   std::int64_t count = CountBytesFromEndMarker(stream);
   CheckIo(site);
   if (count <= 1) return;  // nothing, or a 0x1A as the very last byte

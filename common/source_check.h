@@ -79,8 +79,7 @@ void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts
 // At the end of the text (AtEndOfText true), after `lines` lines were read and the
 // last one had `last` as its facts: the finding for bytes behind a 0x1A that are never
 // read. Reads them (CountBytesFromEndMarker), checked at `site`.
-void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& last,
-                    CheckSite site);
+void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& last, CheckSite site);
 
 // ---- Codes seen so far -----------------------------------------------------------
 

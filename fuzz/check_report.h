@@ -51,7 +51,7 @@ struct CheckReport {
 // control byte, then the closing line with the number of findings. Exit code 0 exactly
 // without findings, 2 with them.
 inline CheckReport ExpectReport(std::string_view output, const std::string& name, long lines,
-                           int code) {
+                                int code) {
   const std::string warning = std::string(texts::kWarning) + name + std::string(texts::kLineNo);
   const std::string note = std::string(texts::kNote) + name + std::string(texts::kLineNo);
   CheckReport report;
@@ -66,10 +66,10 @@ inline CheckReport ExpectReport(std::string_view output, const std::string& name
       // The closing line, last.
       FUZZ_EXPECT(output.empty(), output);
       std::size_t count = report.finding_lines.size();
-      std::string closing = count == 0 ? name + std::string(texts::kNoFindings)
-                                       : name + std::string(texts::kFindingsAre) +
-                                             std::to_string(count) +
-                                             std::string(texts::kFindingsEnd);
+      std::string closing = count == 0
+                                ? name + std::string(texts::kNoFindings)
+                                : name + std::string(texts::kFindingsAre) + std::to_string(count) +
+                                      std::string(texts::kFindingsEnd);
       FUZZ_EXPECT(line == closing, line);
       FUZZ_EXPECT(code == (count == 0 ? 0 : 2), line);
       return report;
@@ -97,7 +97,7 @@ inline CheckReport ExpectReport(std::string_view output, const std::string& name
 // The checker's run: the banner only on standard error, the source left as it was and
 // no other file, a well-formed report; a second run gives the same report.
 inline CheckReport ExpectCheck(void (*tool)(), std::string_view title, const std::string& name,
-                          const std::string& source) {
+                               const std::string& source) {
   CheckerRun first = RunOn(tool, name, source);
   FUZZ_EXPECT(first.code == 0 || first.code == 2, first.machine.output);
   FUZZ_EXPECT(first.machine.error == Banner(title, texts::kVersion), first.machine.error);

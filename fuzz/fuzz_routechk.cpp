@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckReport report = fuzz::ExpectCheck(RunRoutechk, texts::kRoutechkTitle, kSource, source);
 
   fuzz::CheckerRun compiled = fuzz::RunOn(RunRoutepak, kSource, source);
-  const std::string warning =
-      std::string(texts::kWarning) + kSource + std::string(texts::kLineNo);
+  const std::string warning = std::string(texts::kWarning) + kSource + std::string(texts::kLineNo);
   std::string_view messages = compiled.machine.error;
   for (std::size_t at = messages.find(warning); at != std::string_view::npos;
        at = messages.find(warning, at + 1)) {

@@ -54,15 +54,16 @@ struct PendingEntry {
   ShortString<kRouteCodeCapacity> code;
 } gPending;
 
-// A note for the last entry when nothing was appended behind it.
-void ClosePending() {
+// A note for the last entry when nothing was appended behind it, before the next
+// entry or (`last`) at the end of the source.
+void ClosePending(bool last) {
   if (gPending.open && gNextIndex == gPending.start_index) {
     BeginNote(gPending.line);
     Say(texts::kRouteCode);
     SayQuoted(gPending.code.view());
-    Say(texts::kNoValues);
+    Say(last ? texts::kNoValuesLast : texts::kNoValues);
     SayNumber(gPending.start_index);
-    Say(texts::kNoValuesEnd);
+    Say(last ? texts::kNoValuesLastEnd : texts::kNoValuesEnd);
     EndMessage();
   }
   gPending.open = false;
@@ -198,7 +199,7 @@ void CheckEntry(ShortText& rest) {
     Say(texts::kCodesNotChecked);
     EndMessage();
   }
-  ClosePending();
+  ClosePending(false);
   gPending.open = true;
   gPending.line = gLineNumber;
   gPending.start_index = gNextIndex;
@@ -371,7 +372,7 @@ void RunRoutechk() {
     CheckLine();
     ++gLineNumber;
   }
-  ClosePending();
+  ClosePending(true);
   CheckEndMarker(gSource, gLineNumber - 1, gFacts, {kUnit, kSiteEndMarker});
   CloseText(gSource);
   Check(kSiteCloseSource);

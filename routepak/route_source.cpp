@@ -15,7 +15,7 @@ ShortString<kRouteNameCapacity> RouteNameOf(const ShortText& token) {
   // A name is cut to 14 bytes, or to 13 where byte 14 would start a character.
   if (name.size() > kRouteNameCapacity) {
     name.Truncate(IsLeadByteAt(name.view(), kRouteNameCapacity) ? kRouteNameCapacity - 1
-                                                                 : kRouteNameCapacity);
+                                                                : kRouteNameCapacity);
   }
   return name;
 }
@@ -26,8 +26,8 @@ void TakeRouteEntry(ShortText& line, RouteEntry& entry, RouteEntryTokens& tokens
   NextToken(line, tokens.name);
   entry.name = RouteNameOf(tokens.name);
   NextToken(line, tokens.kind);
-  entry.kind = tokens.kind.empty() ? kDefaultRouteKind
-                                   : static_cast<std::uint8_t>(tokens.kind.At(1) - 0x30);
+  entry.kind =
+      tokens.kind.empty() ? kDefaultRouteKind : static_cast<std::uint8_t>(tokens.kind.At(1) - 0x30);
 }
 
 void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
