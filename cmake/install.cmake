@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the three tools, their manual pages, and the
+# What `cmake --install` puts where: the five tools, their manual pages, and the
 # documentation with the examples. Nothing else is installed (no libraries, headers
 # or test programs). Included from the top-level CMakeLists.txt after the tools.
 
@@ -8,7 +8,7 @@ if(WIN32 AND NOT DEFINED CACHE{CMAKE_INSTALL_DOCDIR})
 endif()
 include(GNUInstallDirs)
 
-install(TARGETS routepak aliaspak aliaslst
+install(TARGETS routepak aliaspak aliaslst routechk aliaschk
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are of no use where there is no man; the Windows package has the
@@ -18,6 +18,8 @@ if(NOT WIN32)
     ${PROJECT_SOURCE_DIR}/man/routepak.1
     ${PROJECT_SOURCE_DIR}/man/aliaspak.1
     ${PROJECT_SOURCE_DIR}/man/aliaslst.1
+    ${PROJECT_SOURCE_DIR}/man/routechk.1
+    ${PROJECT_SOURCE_DIR}/man/aliaschk.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
@@ -33,6 +35,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
 install(FILES
   ${PROJECT_SOURCE_DIR}/examples/ROUTE.TXT
   ${PROJECT_SOURCE_DIR}/examples/ALIAS.TXT
+  ${PROJECT_SOURCE_DIR}/examples/ROUTE-CHECK.TXT
+  ${PROJECT_SOURCE_DIR}/examples/ALIAS-CHECK.TXT
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

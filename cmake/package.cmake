@@ -19,7 +19,9 @@ byte for byte as TEVO reads them:
  - routepak compiles a route source into the route listing TEVO_USD.RT
    and the route data file TEVO_URT.DAT;
  - aliaspak compiles an alias source into the alias table TEVO_USD.DAT;
- - aliaslst lists an alias table as tab-separated text.
+ - aliaslst lists an alias table as tab-separated text;
+ - routechk and aliaschk check a route or alias source before it is
+   compiled and report what the compilers would cut, drop or wrap.
 They ask before they replace a file, refuse to overwrite their own input,
 and accept sources with CR LF, CR or LF line ends.]])
 set(CPACK_STRIP_FILES ON)

@@ -131,14 +131,14 @@ void CheckEncoding(std::int64_t number, const SourceEncoding& encoding) {
     Say(texts::kBom);
     if (encoding.utf8) {
       Say(texts::kLooksUtf8);
-      Say("tail -c +4 ");
+      Say(texts::kTailCommand);
       SayHost(gReportSource.view());
-      Say(" | iconv -f UTF-8 -t CP932 > ");
+      Say(texts::kPipeIconv);
     } else {
       Say(texts::kRemoveBom);
-      Say("tail -c +4 ");
+      Say(texts::kTailCommand);
       SayHost(gReportSource.view());
-      Say(" > ");
+      Say(texts::kRedirect);
     }
     SayHost(ConvertedName(gReportSource.view()).view());
     EndMessage();
@@ -147,9 +147,9 @@ void CheckEncoding(std::int64_t number, const SourceEncoding& encoding) {
   if (!encoding.bom && encoding.LooksUtf8() && number == encoding.first_non_ascii_line) {
     BeginFinding(number);
     Say(texts::kLooksUtf8);
-    Say("iconv -f UTF-8 -t CP932 ");
+    Say(texts::kIconvCommand);
     SayHost(gReportSource.view());
-    Say(" > ");
+    Say(texts::kRedirect);
     SayHost(ConvertedName(gReportSource.view()).view());
     EndMessage();
   }

@@ -107,6 +107,14 @@ inline constexpr std::string_view kBom{"\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x90\x
 inline constexpr std::string_view kLooksUtf8{"\x83t\x83@\x83" "C\x83\x8B\x82\xCD UTF-8 \x82\xC5\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xE6\x82\xA4\x82\xC5\x82\xB7\x81" "BShift_JIS (CP932) \x82\xC9\x95\xCF\x8A\xB7\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2: ", 81};
 // "BOM を取り除いてください: " (26 bytes): the BOM on an otherwise ASCII source; the command follows
 inline constexpr std::string_view kRemoveBom{"BOM \x82\xF0\x8E\xE6\x82\xE8\x8F\x9C\x82\xA2\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2: ", 26};
+// "tail -c +4 " (11 bytes): the command that drops the BOM, before the source name
+inline constexpr std::string_view kTailCommand{"tail -c +4 ", 11};
+// " | iconv -f UTF-8 -t CP932 > " (29 bytes): behind the source name: the conversion of what tail gives
+inline constexpr std::string_view kPipeIconv{" | iconv -f UTF-8 -t CP932 > ", 29};
+// "iconv -f UTF-8 -t CP932 " (24 bytes): the conversion command, before the source name
+inline constexpr std::string_view kIconvCommand{"iconv -f UTF-8 -t CP932 ", 24};
+// " > " (3 bytes): before the name of the converted file
+inline constexpr std::string_view kRedirect{" > ", 3};
 // "Shift_JIS (CP932) の文字にならないバイトがあります。" (52 bytes): invalid Shift-JIS, before the position
 inline constexpr std::string_view kNotSjisAt{"Shift_JIS (CP932) \x82\xCC\x95\xB6\x8E\x9A\x82\xC9\x82\xC8\x82\xE7\x82\xC8\x82\xA2\x83o\x83" "C\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B", 52};
 // " バイト目が " (12 bytes): invalid Shift-JIS, before the byte
