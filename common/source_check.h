@@ -93,10 +93,10 @@ struct CodeTable {
     ShortString<9> code;
   };
   Slot slots[kCodeTableSlots];
-  std::uint32_t generation = 1;
+  std::uint32_t generation = 0;  // all zero until ClearCodes: the table takes no file space
   std::size_t count = 0;
 };
-// Empties the table (in constant time).
+// Empties the table (in constant time); call it before the table's first use.
 void ClearCodes(CodeTable& table);
 // The line `code` was first seen on, or 0 when it is new (it is added with `line`, as
 // long as the table has room). `full` becomes true when the table had no room.
