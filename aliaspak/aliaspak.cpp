@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "aliaspak/alias_record.h"
+#include "aliaspak/alias_source.h"
 #include "common/io.h"
 #include "common/numbers.h"
 #include "common/routines.h"
@@ -39,19 +40,15 @@ void Check(Site site) {
   CheckIo({kUnit, site});
 }
 
-// The header's count is a signed 16-bit field: no table may hold more station aliases.
-constexpr std::int64_t kMostStationAliases = 32767;
-
 enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
 
-// The run's state: its two files, the current line and token, one record reused for
+// The run's state: its two files, the current line, one record reused for
 // every line and the header, the section and the station alias count.
 TextStream gSource;
 RecordFile gTable;
 PathText gSourceName;
 PathText gTablePath;
 ShortText gLine;
-ShortText gToken;
 AliasRecord gRecord;
 AliasRecordBytes gRecordBytes;
 Section gSection = Section::kStationAliases;
@@ -85,15 +82,8 @@ void CompileLine() {
   ClearAliasRecord(gRecord);
   ReadTextLine(gSource, gLine);
   Check(kSiteReadLine);
-  NextToken(gLine, gToken);
-  gRecord.code = gToken;  // its first 9 bytes, cut byte-wise
-  NextToken(gLine, gToken);
-  gRecord.name = gToken;  // its first 14 bytes, cut byte-wise
-  NextToken(gLine, gToken);
-  gRecord.kind = static_cast<std::uint8_t>(ParseInteger(gToken.view()).value);  // low 8 bits
-  NextToken(gLine, gToken);
-  gRecord.number = ParseInteger(gToken.view()).value;
-  if (gRecord.name.empty() || gRecord.code.empty()) {
+  AliasLineTokens tokens;
+  if (!TakeAliasLine(gLine, gRecord, tokens)) {
     gSection = Section::kReadingEntries;
     return;
   }

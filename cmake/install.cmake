@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the four tools, their manual pages (English and
+# What `cmake --install` puts where: the six tools, their manual pages (English and
 # Japanese), and the documentation with the examples and the licence. Nothing else is
 # installed (no libraries, headers or test programs). Included from the top-level CMakeLists.txt after the tools.
 
@@ -12,7 +12,7 @@ else()
   set(TEVO_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-install(TARGETS routepak aliaspak aliaslst routelst
+install(TARGETS routepak aliaspak aliaslst routelst routechk aliaschk
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are of no use where there is no man; the Windows package has the
@@ -23,6 +23,8 @@ if(NOT WIN32)
     ${PROJECT_SOURCE_DIR}/man/aliaspak.1
     ${PROJECT_SOURCE_DIR}/man/aliaslst.1
     ${PROJECT_SOURCE_DIR}/man/routelst.1
+    ${PROJECT_SOURCE_DIR}/man/routechk.1
+    ${PROJECT_SOURCE_DIR}/man/aliaschk.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The Japanese pages (UTF-8), found by man in a Japanese locale.
   install(FILES
@@ -46,6 +48,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
 install(FILES
   ${PROJECT_SOURCE_DIR}/examples/ROUTE.TXT
   ${PROJECT_SOURCE_DIR}/examples/ALIAS.TXT
+  ${PROJECT_SOURCE_DIR}/examples/ROUTE-CHECK.TXT
+  ${PROJECT_SOURCE_DIR}/examples/ALIAS-CHECK.TXT
   DESTINATION ${TEVO_INSTALL_DOCDIR}/examples)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

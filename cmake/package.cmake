@@ -22,6 +22,8 @@ byte for byte as TEVO reads them:
  - aliaslst lists an alias table as tab-separated text;
  - routelst writes a route listing and route data file back as a route
    source that routepak compiles to the same two files.
+ - routechk and aliaschk check a route or alias source before it is
+   compiled and report what the compilers would cut, drop or wrap.
 They ask before they replace a file, refuse to overwrite their own input,
 and accept sources with CR LF, CR or LF line ends.]])
 set(CPACK_STRIP_FILES ON)

@@ -348,18 +348,26 @@ void CreateText(TextStream& stream, std::string_view name) {
 }
 
 void ReadTextLine(TextStream& stream, ShortText& line) {
+  LineFacts unused;
+  ReadTextLine(stream, line, unused);
+}
+
+void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
   line.Clear();
+  facts = LineFacts{};
   if (!Readable(stream)) return;
+  int byte = kEndOfStream;
   for (;;) {
     if (line.full()) break;
-    int byte = Peek(stream);
+    byte = Peek(stream);
     if (byte == kEndOfStream || byte == kCR || byte == kLF) break;
     line.Append(static_cast<unsigned char>(byte));
     ++stream.position;
   }
+  facts.length = static_cast<std::int64_t>(line.size());
   // The rest of the line, up to and including its line end.
   for (;;) {
-    int byte = Peek(stream);
+    byte = Peek(stream);
     if (byte == kEndOfStream) break;
     ++stream.position;
     if (byte == kLF) break;
@@ -367,7 +375,31 @@ void ReadTextLine(TextStream& stream, ShortText& line) {
       if (Peek(stream) == kLF) ++stream.position;
       break;
     }
+    ++facts.length;
+    facts.cut_start.Append(static_cast<unsigned char>(byte));
   }
+  facts.at_end_marker = byte == kEndOfStream && stream.position < stream.count;
+}
+
+std::int64_t CountBytesFromEndMarker(TextStream& stream) {
+  if (!Readable(stream) || Peek(stream) != kEndOfStream || stream.position == stream.count) {
+    return 0;
+  }
+  // Behind the marker the bytes are counted straight from the host, never as text.
+  std::int64_t count = stream.count - stream.position;
+  stream.position = stream.count;
+  while (!stream.ended && gIoStatus == 0) {
+    std::uint32_t done = 0;
+    HostError error = HostRead(stream.handle, stream.buffer, kTextBufferSize, &done);
+    Note(error);
+    if (error != kHostOk || done == 0) break;
+    count += done;
+  }
+  // The buffer stays empty and the stream ended, so every later read sees the end.
+  stream.position = 0;
+  stream.count = 0;
+  stream.ended = true;
+  return count;
 }
 
 bool AtEndOfText(TextStream& stream) {

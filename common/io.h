@@ -36,7 +36,8 @@
 // ---- The I/O status --------------------------------------------------------------
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
-// (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst, 5 routelst) and a site number
+// (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst, 5 routelst, 6 routechk,
+// 7 aliaschk) and a site number
 // fixed in that unit's source.
 struct CheckSite {
   std::uint16_t unit;
@@ -127,8 +128,23 @@ void CreateText(TextStream& stream, std::string_view name);
 // 255 bytes are kept and the rest is skipped with its line end; 0x1A or the end of
 // the input ends the last line, and at the end the line is empty, again and again.
 void ReadTextLine(TextStream& stream, ShortText& line);
+// What ReadTextLine leaves out of a line, for a checker that must say it: the
+// compilers read with the same routine and never look at these facts.
+struct LineFacts {
+  std::int64_t length = 0;     // bytes of the line before its line end, the cut ones too
+  ShortString<16> cut_start;   // the first bytes behind the 255 kept ones
+  bool at_end_marker = false;  // the line stopped at a 0x1A: the text ends there
+};
+// ReadTextLine, byte for byte the same line and the same position afterwards, and
+// the facts of what it cut off.
+void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
+// For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that
+// ended the text, that byte included, to the end of the input; 0 when the input ended
+// without one. Reads those bytes (and only they were never delivered as text); the
+// stream stays at its end.
+std::int64_t CountBytesFromEndMarker(TextStream& stream);
 // Writes `text` right-aligned in `width` bytes (blanks in front; never cut).
 void WriteText(TextStream& stream, std::string_view text, int width = 0);
 // Writes `text` as WriteText does, for bytes that came from the host (an argument, a

@@ -27,7 +27,7 @@ int HexDigit(char c) {
 }
 
 ParsedInteger Reject(std::size_t index) {
-  return ParsedInteger{0, static_cast<std::uint16_t>(index + 1)};
+  return ParsedInteger{0, static_cast<std::uint16_t>(index + 1), 0};
 }
 
 }  // namespace
@@ -59,7 +59,8 @@ ParsedInteger ParseInteger(std::string_view text) {
     }
   }
   if (i < n) return Reject(i);
+  std::int64_t written = negative ? -static_cast<std::int64_t>(magnitude) : magnitude;
   if (negative) magnitude = 0u - magnitude;
-  return ParsedInteger{static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)),
-                       0};
+  return ParsedInteger{static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)), 0,
+                       written};
 }

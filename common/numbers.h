@@ -13,8 +13,10 @@ ShortText FormatInteger(std::int64_t value, int width);
 struct ParsedInteger {
   std::int16_t value;      // 0 when rejected
   std::uint16_t position;  // 0 when accepted, else the 1-based byte that was rejected
+  std::int64_t written;    // the accepted number before its reduction to 16 bits, else 0
 };
 // Leading blanks, an optional "+" or "-", then decimal digits (magnitude at most
 // 2147483647) or "$" and hexadecimal digits (at most 32 bits), and nothing behind.
-// An accepted value is reduced to its low 16 bits, read as signed: "40000" is -25536.
+// An accepted value is reduced to its low 16 bits, read as signed: "40000" is -25536;
+// `written` keeps the number the text spells (40000), so a checker can tell a wrap.
 ParsedInteger ParseInteger(std::string_view text);

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
+#include "routepak/route_source.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ void Check(Site site) {
   CheckIo({kUnit, site});
 }
 
-// The largest start index a listing line can hold (a signed 16-bit field).
-constexpr std::int64_t kLargestStartIndex = 32767;
 constexpr std::uint16_t kValueSize = 2;
 
 // The run's state: its files, the current line and token, and two counters.
@@ -50,14 +49,6 @@ ShortText gLine;
 ShortText gToken;
 std::int64_t gNextIndex = 1;
 std::int64_t gLineNumber = 1;
-
-// One route entry, as it goes into the listing.
-struct RouteEntry {
-  ShortString<9> code;
-  ShortString<14> name;
-  std::uint8_t kind = 0;
-  std::int64_t start_index = 0;
-};
 
 // "<prefix><source>: line No.<number in 5>: <ending>" on the error channel.
 void WriteLineMessage(std::string_view prefix, std::string_view ending, Site site) {
@@ -94,20 +85,14 @@ void AppendValue(std::int16_t value) {
 // The line after the "#" token: code, name and kind.
 void HandleRouteEntry(bool empty_line) {
   RouteEntry entry;
-  NextToken(gLine, gToken);
-  entry.code = gToken;  // its first 9 bytes
-  NextToken(gLine, gToken);
-  // A name is cut to 14 bytes, or to 13 where byte 14 would start a character.
-  if (gToken.size() > 14) gToken.Truncate(IsLeadByteAt(gToken.view(), 14) ? 13 : 14);
-  entry.name = gToken;
-  NextToken(gLine, gToken);
-  entry.kind = gToken.empty() ? 6 : static_cast<std::uint8_t>(gToken.At(1) - 0x30);
-  entry.start_index = gNextIndex;
+  RouteEntryTokens tokens;
+  TakeRouteEntry(gLine, entry, tokens);
+  std::int64_t start_index = gNextIndex;
   if (entry.name.empty() || entry.code.empty()) {
     Warn(empty_line);
     return;
   }
-  if (entry.start_index > kLargestStartIndex) {
+  if (start_index > kLargestStartIndex) {
     // The listing cannot point past this value: end with what is complete so far.
     CloseAll();
     WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
@@ -116,30 +101,32 @@ void HandleRouteEntry(bool empty_line) {
   WriteText(gListing, PadField(entry.code.view(), 11).view());
   WriteText(gListing, PadField(entry.name.view(), 16).view());
   WriteText(gListing, FormatInteger(entry.kind, 4).view());
-  WriteText(gListing, FormatInteger(entry.start_index, 6).view());
+  WriteText(gListing, FormatInteger(start_index, 6).view());
   WriteLineEnd(gListing);
   Check(kSiteWriteEntry);
 }
 
 // A line starting with a digit: one or two values, or the single "0".
 void HandleDataLine(bool empty_line) {
-  if (gToken.view() == "0") {
-    AppendValue(0);
-    Check(kSiteWriteZero);
-    return;
-  }
-  std::int16_t value1 = ParseInteger(gToken.view()).value;
-  NextToken(gLine, gToken);
-  std::int16_t value2 = ParseInteger(gToken.view()).value;
-  if (value1 > 0 && value2 > 0) {
-    AppendValue(value1);
-    AppendValue(value2);
-    Check(kSiteWriteTwo);
-  } else if (value1 > 0 && value2 == 0) {
-    AppendValue(value1);
-    Check(kSiteWriteOne);
-  } else {
-    Warn(empty_line);
+  RouteData data;
+  TakeRouteData(gToken, gLine, data);
+  switch (data.outcome) {
+    case RouteDataOutcome::kZero:
+      AppendValue(0);
+      Check(kSiteWriteZero);
+      break;
+    case RouteDataOutcome::kTwo:
+      AppendValue(data.value1.value);
+      AppendValue(data.value2.value);
+      Check(kSiteWriteTwo);
+      break;
+    case RouteDataOutcome::kOne:
+      AppendValue(data.value1.value);
+      Check(kSiteWriteOne);
+      break;
+    case RouteDataOutcome::kIgnored:
+      Warn(empty_line);
+      break;
   }
 }
 
@@ -194,15 +181,18 @@ void RunRoutepak() {
     Check(kSiteReadLine);
     bool empty_line = gLine.empty();
     NextToken(gLine, gToken);
-    unsigned char first = gToken.empty() ? 0 : gToken.At(1);
-    if (first == ';') {
-      // A comment.
-    } else if (first == '#') {
-      HandleRouteEntry(empty_line);
-    } else if (first >= '0' && first <= '9') {
-      HandleDataLine(empty_line);
-    } else {
-      Warn(empty_line);
+    switch (ClassifyRouteLine(gToken)) {
+      case RouteLineClass::kComment:
+        break;
+      case RouteLineClass::kEntry:
+        HandleRouteEntry(empty_line);
+        break;
+      case RouteLineClass::kData:
+        HandleDataLine(empty_line);
+        break;
+      case RouteLineClass::kUnrecognised:
+        Warn(empty_line);
+        break;
     }
     ++gLineNumber;
   }

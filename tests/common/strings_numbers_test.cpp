@@ -133,6 +133,20 @@ TEST(ParseIntegerTest, AcceptsDecimalAndHexadecimalReducedTo16Bits) {
   }
 }
 
+// The number the text spells, before the 16-bit reduction, for telling a wrap.
+TEST(ParseIntegerTest, KeepsTheWrittenNumberBesideTheReducedValue) {
+  const struct {
+    const char* text;
+    long long written;
+  } cases[] = {
+      {"70000", 70000}, {"-40000", -40000},         {"$FFFF", 65535}, {"$FFFFFFFF", 4294967295},
+      {"-$10", -16},    {"2147483647", 2147483647}, {"12", 12},       {"x", 0},
+      {"2147483648", 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseInteger(c.text).written, c.written) << '"' << c.text << '"';
+  }
+}
+
 TEST(ParseIntegerTest, RejectsWithZeroAndTheOffendingPosition) {
   const ParseCase cases[] = {
       {"", 0, 1},     {"   ", 0, 4},  {"+", 0, 2},           {"-", 0, 2},

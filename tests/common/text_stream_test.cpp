@@ -122,6 +122,59 @@ TEST_F(TextStreamTest, ReadTextLineSplitsAtEveryLineEnd) {
   }
 }
 
+// The facts beside each line: the uncut length and the first cut bytes, a 0x1A that
+// ended the text inside a line, and the bytes from the 0x1A to the end of the input
+// (which cross 128-byte buffers here). The lines are the same as ReadTextLine's.
+TEST_F(TextStreamTest, LineFactsTellWhatReadTextLineLeavesOut) {
+  const std::string long_line = std::string(255, 'a') + "0123456789ABCDEFGHIJ";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::vector<long long> lengths;
+    std::string cut;  // of the first line
+    bool at_marker;   // of the last line
+    long long from_marker;
+  } cases[] = {
+      {"long line",
+       long_line + "\r\nB",
+       {long_line.substr(0, 255), "B"},
+       {275, 1},
+       "0123456789ABCDEF",
+       false,
+       0},
+      {"marker inside a line", "A\x1A" + std::string(300, 'z'), {"A"}, {1}, "", true, 301},
+      {"marker after a line end", "A\r\n\x1A\x1A", {"A"}, {1}, "", false, 2},
+      {"marker as the last byte", "A\n\x1A", {"A"}, {1}, "", false, 1},
+      {"no marker", "A\rB", {"A", "B"}, {1, 1}, "", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LinesOf(c.bytes), c.lines);
+    const fs::path file = dir_.path() / "facts.txt";
+    WriteBytes(file, c.bytes);
+    TextStream stream;
+    OpenTextForReading(stream, file.string());
+    std::vector<long long> lengths;
+    LineFacts facts;
+    std::string cut;
+    while (!AtEndOfText(stream)) {
+      ShortText line;
+      ReadTextLine(stream, line, facts);
+      if (lengths.empty()) cut = std::string(facts.cut_start.view());
+      lengths.push_back(facts.length);
+    }
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(facts.at_end_marker, c.at_marker);
+    EXPECT_EQ(CountBytesFromEndMarker(stream), c.from_marker);
+    EXPECT_TRUE(AtEndOfText(stream));
+    EXPECT_EQ(CountBytesFromEndMarker(stream), 0);
+    CloseText(stream);
+    EXPECT_EQ(TakeIoStatus(), 0);
+  }
+}
+
 TEST_F(TextStreamTest, AtEndOfTextMovesPastNothing) {
   const fs::path file = dir_.path() / "in.txt";
   WriteBytes(file, "AB\r\n");

@@ -52,9 +52,20 @@ alias_table() {
   t aliaslst </dev/null
   t aliaslst MISSING.DAT </dev/null
 }
+checkers() {
+  t routechk ROUTE.TXT </dev/null
+  t routechk ROUTE-CHECK.TXT </dev/null
+  t routepak ROUTE-CHECK.TXT </dev/null
+  t aliaschk ALIAS.TXT </dev/null
+  t aliaschk ALIAS-CHECK.TXT </dev/null
+  t aliaspak ALIAS-CHECK.TXT </dev/null
+  t routechk </dev/null
+  t aliaschk MISSING.TXT </dev/null
+}
 cases=()
 [ -f "$root/examples/ROUTE.TXT" ] && cases+=(route)
 [ -f "$root/examples/ALIAS.TXT" ] && [ -x "$native/aliaspak/aliaspak" ] && cases+=(alias_table)
+[ -f "$root/examples/ROUTE-CHECK.TXT" ] && [ -x "$native/routechk/routechk" ] && cases+=(checkers)
 
 status=0
 runs=0

@@ -1,0 +1,9 @@
+#include "aliaschk/aliaschk.h"
+#include "common/io.h"
+#include "common/routines.h"
+
+int main(int argc, char** argv) {
+  StartTool(argc, argv);
+  OpenErrorChannel();
+  RunAliaschk();
+}

@@ -1,0 +1,30 @@
+// The alias source language, as aliaspak compiles it and aliaschk checks it: the four
+// tokens of a line, what each becomes in the alias record, and which lines are
+// section breaks. One definition for both tools, so a checker's finding always tells
+// what the compiler stores.
+#pragma once
+
+#include "aliaspak/alias_record.h"
+#include "common/numbers.h"
+#include "common/short_string.h"
+
+// The header's count is a signed 16-bit field: no table may hold more station aliases.
+inline constexpr std::int64_t kMostStationAliases = 32767;
+
+// The four tokens of a source line as they stood in it, uncut, and what ParseInteger
+// made of the last two.
+struct AliasLineTokens {
+  ShortText code;
+  ShortText name;
+  ShortText kind;
+  ShortText number;
+  ParsedInteger kind_value{0, 0, 0};
+  ParsedInteger number_value{0, 0, 0};
+};
+
+// Takes four tokens off `line` and fills `record` (cleared first): the code's first 9
+// bytes, the name's first 14 bytes (byte-wise, so a character may be split), the
+// kind's low 8 bits and the number's 16 bits as ParseInteger gives them (0 for no
+// number). `tokens` receives the tokens; what is left of `line` are the ignored ones.
+// Returns false for a section break (an empty code or name): nothing is written then.
+bool TakeAliasLine(ShortText& line, AliasRecord& record, AliasLineTokens& tokens);

@@ -1,0 +1,103 @@
+// What the source checkers (routechk, aliaschk) share: their report on standard
+// output, the findings every source text can draw whatever its language (the
+// character encoding, a line cut at 255 bytes, text behind a 0x1A, the ideographic
+// blank inside a token) and a table of the codes seen so far.
+//
+// A checker reads its source as the compiler does, with ReadTextLine, so that a line
+// and its number are the compiler's. The facts ReadTextLine leaves out of a line (its
+// uncut length, the bytes behind the kept 255, a 0x1A that ended the text) come with
+// the line as LineFacts, and CountBytesFromEndMarker counts what is never read; the
+// encoding of the whole file is judged by one pass of the same reader before the
+// checker's own pass (ScanSourceEncoding).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/io.h"
+#include "common/short_string.h"
+
+// ---- The report ------------------------------------------------------------------
+
+// Starts the report for the source named `source` (as typed: host bytes); every
+// finding and note line is checked at `site`.
+void StartReport(std::string_view source, CheckSite site);
+// Starts a finding line: "[警告] <source>: line No.<line, right-aligned in 5>: ".
+// Findings are counted.
+void BeginFinding(std::int64_t line);
+// Starts a note line, "[注意] ..." as a finding; notes are not counted.
+void BeginNote(std::int64_t line);
+// Pieces of the line: a fixed Shift-JIS text, a number, text from the source between
+// 「」 (control bytes and bytes that are no Shift-JIS character shown as <XX> in
+// hexadecimal, never written raw), host bytes (a path).
+void Say(std::string_view text);
+void SayNumber(std::int64_t value);
+void SayQuoted(std::string_view source_text);
+void SayHost(std::string_view host_text);
+// What the first `kept` bytes of `token` are as a byte-wise cut leaves them, quoted:
+// 「東京」, or 「東京」と「駅」の前半 1 バイト when byte `kept` is a lead byte.
+void SayKept(std::string_view token, std::size_t kept);
+// Ends the line (CR LF) and checks it.
+void EndMessage();
+// Findings so far.
+std::int64_t FindingCount();
+// Writes the closing line (the count of findings, or that none were found), checked
+// at `site`, and returns the exit code: 0 without findings, 2 with findings.
+int FinishReport(CheckSite site);
+
+// Exit code of a checker that found something.
+inline constexpr int kExitFindings = 2;
+
+// ---- The encoding of the whole source --------------------------------------------
+
+struct SourceEncoding {
+  bool bom = false;           // the first line starts with EF BB BF
+  bool utf8 = false;          // every line is valid UTF-8 and some byte is not ASCII
+  bool invalid_sjis = false;  // some line holds a byte that is no Shift-JIS character
+  std::int64_t first_non_ascii_line = 0;
+  // Taken for UTF-8: a BOM, or valid UTF-8 that is not valid Shift-JIS.
+  bool LooksUtf8() const { return utf8 && (bom || invalid_sjis); }
+};
+
+// Reads the source `name` once, line by line as the compilers do, and judges its
+// encoding. The opening, each read and the closing are checked at `open`, `read` and
+// `close`.
+SourceEncoding ScanSourceEncoding(std::string_view name, CheckSite open, CheckSite read,
+                                  CheckSite close);
+
+// ---- Findings every source can draw ----------------------------------------------
+
+// The findings of source line `number` (as ReadTextLine delivered it, with its facts)
+// that do not depend on the language: the BOM and UTF-8 hint (on the first line, and
+// on the first line that is not ASCII), bytes that are no Shift-JIS character (unless
+// the whole file looks like UTF-8, which the hint already says), a line over 255
+// bytes and the ideographic blank 0x81 0x40 inside a token.
+void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts& facts,
+                     const SourceEncoding& encoding);
+
+// At the end of the text (AtEndOfText true), after `lines` lines were read and the
+// last one had `last` as its facts: the finding for bytes behind a 0x1A that are never
+// read. Reads them (CountBytesFromEndMarker), checked at `site`.
+void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& last, CheckSite site);
+
+// ---- Codes seen so far -----------------------------------------------------------
+
+// A set of codes (up to 9 bytes) with the line each was first seen on, of fixed size.
+inline constexpr std::size_t kCodeTableCapacity = 32768;
+inline constexpr std::size_t kCodeTableSlots = 65536;
+struct CodeTable {
+  struct Slot {
+    std::uint32_t generation = 0;  // in use when it is the table's
+    std::int64_t line = 0;
+    ShortString<9> code;
+  };
+  Slot slots[kCodeTableSlots];
+  std::uint32_t generation = 0;  // all zero until ClearCodes: the table takes no file space
+  std::size_t count = 0;
+};
+// Empties the table (in constant time); call it before the table's first use.
+void ClearCodes(CodeTable& table);
+// The line `code` was first seen on, or 0 when it is new (it is added with `line`, as
+// long as the table has room). `full` becomes true when the table had no room.
+std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line, bool& full);

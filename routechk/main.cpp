@@ -1,0 +1,9 @@
+#include "common/io.h"
+#include "common/routines.h"
+#include "routechk/routechk.h"
+
+int main(int argc, char** argv) {
+  StartTool(argc, argv);
+  OpenErrorChannel();
+  RunRoutechk();
+}

@@ -1,0 +1,53 @@
+#include "routepak/route_source.h"
+
+#include "common/routines.h"
+
+RouteLineClass ClassifyRouteLine(const ShortText& first_token) {
+  unsigned char first = first_token.empty() ? 0 : first_token.At(1);
+  if (first == ';') return RouteLineClass::kComment;
+  if (first == '#') return RouteLineClass::kEntry;
+  if (first >= '0' && first <= '9') return RouteLineClass::kData;
+  return RouteLineClass::kUnrecognised;
+}
+
+ShortString<kRouteNameCapacity> RouteNameOf(const ShortText& token) {
+  ShortText name = token;
+  // A name is cut to 14 bytes, or to 13 where byte 14 would start a character.
+  if (name.size() > kRouteNameCapacity) {
+    name.Truncate(IsLeadByteAt(name.view(), kRouteNameCapacity) ? kRouteNameCapacity - 1
+                                                                : kRouteNameCapacity);
+  }
+  return name;
+}
+
+void TakeRouteEntry(ShortText& line, RouteEntry& entry, RouteEntryTokens& tokens) {
+  NextToken(line, tokens.code);
+  entry.code = tokens.code;  // its first 9 bytes
+  NextToken(line, tokens.name);
+  entry.name = RouteNameOf(tokens.name);
+  NextToken(line, tokens.kind);
+  entry.kind =
+      tokens.kind.empty() ? kDefaultRouteKind : static_cast<std::uint8_t>(tokens.kind.At(1) - 0x30);
+}
+
+void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
+  data.second.Clear();
+  data.value2 = ParsedInteger{0, 0, 0};
+  if (first.view() == "0") {
+    data.value1 = ParseInteger(first.view());
+    data.outcome = RouteDataOutcome::kZero;
+    return;
+  }
+  data.value1 = ParseInteger(first.view());
+  NextToken(line, data.second);
+  data.value2 = ParseInteger(data.second.view());
+  std::int16_t value1 = data.value1.value;
+  std::int16_t value2 = data.value2.value;
+  if (value1 > 0 && value2 > 0) {
+    data.outcome = RouteDataOutcome::kTwo;
+  } else if (value1 > 0 && value2 == 0) {
+    data.outcome = RouteDataOutcome::kOne;
+  } else {
+    data.outcome = RouteDataOutcome::kIgnored;
+  }
+}

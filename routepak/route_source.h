@@ -1,0 +1,68 @@
+// The route source language, as routepak compiles it and routechk checks it: how a
+// line is classified, which tokens a route entry line and a data line take, and what
+// becomes of them. One definition for both tools, so a checker's finding always tells
+// what the compiler does.
+#pragma once
+
+#include <cstdint>
+
+#include "common/numbers.h"
+#include "common/short_string.h"
+
+inline constexpr std::size_t kRouteCodeCapacity = 9;
+inline constexpr std::size_t kRouteNameCapacity = 14;
+// The kind of a route entry without a kind token.
+inline constexpr std::uint8_t kDefaultRouteKind = 6;
+// The largest start index a listing line can hold (a signed 16-bit field).
+inline constexpr std::int64_t kLargestStartIndex = 32767;
+
+// What a line is, by the first byte of its first token: ";" a comment, "#" a route
+// entry line, "0" to "9" a data line; anything else, and a line without a token, is
+// unrecognised (routepak warns about it unless the line is empty).
+enum class RouteLineClass : std::uint8_t { kComment, kEntry, kData, kUnrecognised };
+RouteLineClass ClassifyRouteLine(const ShortText& first_token);
+
+// One route entry, as it goes into the listing (the start index is the caller's).
+struct RouteEntry {
+  ShortString<kRouteCodeCapacity> code;
+  ShortString<kRouteNameCapacity> name;
+  std::uint8_t kind = 0;
+};
+
+// The three tokens of a route entry line as they stood in the line, uncut.
+struct RouteEntryTokens {
+  ShortText code;
+  ShortText name;
+  ShortText kind;
+};
+
+// Takes the code, name and kind tokens off `line` (the "#" token already taken) and
+// fills `entry`: the code cut to 9 bytes, the name to 14 bytes or to 13 where byte 14
+// starts a double-byte character, the kind the first byte of its token minus 0x30
+// (modulo 256), 6 without one. `tokens` receives the tokens as they were. An entry
+// with an empty code or name is no entry: the caller warns and writes nothing.
+void TakeRouteEntry(ShortText& line, RouteEntry& entry, RouteEntryTokens& tokens);
+
+// The name token as a route entry keeps it (see TakeRouteEntry).
+ShortString<kRouteNameCapacity> RouteNameOf(const ShortText& token);
+
+// What a data line appends to the route data file.
+enum class RouteDataOutcome : std::uint8_t {
+  kZero,     // the first token is exactly "0": the value 0, the rest of the line ignored
+  kTwo,      // value1 and value2, both above 0
+  kOne,      // value1 above 0, value2 0 (missing, no number, or wrapped to 0)
+  kIgnored,  // value1 0 or below, or value2 below 0: routepak warns, nothing is written
+};
+
+// A data line taken apart: the outcome, and both number tokens with what ParseInteger
+// made of them (value2 and `second` are empty for kZero).
+struct RouteData {
+  RouteDataOutcome outcome = RouteDataOutcome::kIgnored;
+  ParsedInteger value1{0, 0, 0};
+  ParsedInteger value2{0, 0, 0};
+  ShortText second;
+};
+
+// Decides a data line whose first token (starting with a digit) is `first`; for any
+// other outcome than kZero the second token is taken off `line`.
+void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data);
