@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/terminal.h"
+
 namespace {
 
 constexpr unsigned char kCR = 0x0D;
@@ -39,8 +41,10 @@ struct HostName {
 };
 
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
-// afterwards whatever the outcome.
-void Deliver(TextStream& stream) {
+// afterwards whatever the outcome (on a terminal, `buffer_full` may keep the first
+// half of a split character for the next delivery).
+void Deliver(TextStream& stream, bool buffer_full = false) {
+  if (stream.terminal != HostTerminal::kNone) return Note(DeliverToTerminal(stream, buffer_full));
   std::uint32_t count = stream.count;
   stream.count = 0;
   if (count == 0) return;
@@ -50,9 +54,10 @@ void Deliver(TextStream& stream) {
   Note(error);
 }
 
-void PutByte(TextStream& stream, unsigned char byte) {
+void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
+  MarkOrigin(stream.host_bits, stream.count, host);
   stream.buffer[stream.count++] = byte;
-  if (stream.count == kTextBufferSize) Deliver(stream);
+  if (stream.count == kTextBufferSize) Deliver(stream, true);
 }
 
 // True when `stream` may be written now; sets 105 for a stream not open for writing.
@@ -103,6 +108,7 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.ended = false;
   stream.position = 0;
   stream.count = 0;
+  stream.terminal = HostTerminal::kNone;
 }
 
 void WriteReport(std::uint16_t error, CheckSite site) {
@@ -225,6 +231,7 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   bool immediate = delivery == Delivery::kImmediate || HostIsCharacterDevice(handle);
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
+  if (for_writing) stream.terminal = HostTerminalOf(handle);
 }
 
 void OpenTextForReading(TextStream& stream, std::string_view name) {
@@ -273,16 +280,22 @@ bool AtEndOfText(TextStream& stream) {
   return Peek(stream) == kEndOfStream;
 }
 
-void WriteText(TextStream& stream, std::string_view text, int width) {
+namespace {
+
+void PutText(TextStream& stream, std::string_view text, int width, bool host) {
   if (!Writable(stream)) return;
   for (long i = static_cast<long>(text.size()); i < width; ++i) PutByte(stream, ' ');
-  for (char c : text) PutByte(stream, static_cast<unsigned char>(c));
+  for (char c : text) PutByte(stream, static_cast<unsigned char>(c), host);
+}
+
+}  // namespace
+
+void WriteText(TextStream& stream, std::string_view text, int width) {
+  PutText(stream, text, width, false);
 }
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {
-  // Today every delivery passes bytes through unchanged, so host text and Shift-JIS
-  // text take the same path.
-  WriteText(stream, text, width);
+  PutText(stream, text, width, true);
 }
 
 void WriteChar(TextStream& stream, unsigned char byte, int width) {
