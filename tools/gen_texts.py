@@ -152,8 +152,13 @@ for name, text, count, what in TEXTS:
         assert len(data) == count, (name, len(data), count)
     for row in text.split("\n"):
         assert len(row.encode("cp932")) <= 79, (name, row)
-    shown = text.replace("\n", "\\n\n//   ").rstrip("/ \n")
-    lines.append("// \"%s\" (%d bytes): %s" % (shown, len(data), what))
+    rows = text.rstrip("\n").split("\n")
+    if len(rows) == 1 and not text.endswith("\n"):
+        lines.append("// \"%s\" (%d bytes): %s" % (text, len(data), what))
+    else:
+        # A text of whole lines: its first line in quotes, then every line as it reads.
+        lines.append("// \"%s\" (%d bytes): %s, %d lines:" % (rows[0], len(data), what, len(rows)))
+        lines += [("//   | " + row).rstrip() for row in rows]
     lines.append("inline constexpr std::string_view %s{%s, %d};" % (name, literal(data), len(data)))
 lines += ["", "}  // namespace texts", "// clang-format on", ""]
 open("common/texts.h", "w", encoding="utf-8").write("\n".join(lines))
