@@ -182,6 +182,7 @@ void CheckLine() {
 
 void RunAliaschk() {
   gSource = TextStream{};
+  AnswerHelpOrVersion(texts::kAliaschkTitle, texts::kVersion, texts::kAliaschkUsage);
   WriteBanner(texts::kAliaschkTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
 
   if (ArgumentCount() < 1) {

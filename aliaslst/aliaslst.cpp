@@ -58,6 +58,7 @@ void RunAliaslst() {
   // The table starts closed, whatever an earlier run in the same process left open
   // when it was stopped: opening it never closes a handle that run held.
   gTable = RecordFile{};
+  AnswerHelpOrVersion(texts::kAliaslstTitle, texts::kVersionAlpha, texts::kAliaslstUsage);
   WriteBanner(texts::kAliaslstTitle, texts::kVersionAlpha, {kUnit, kSiteBannerTitle});
 
   gTableName = Argument(1);

@@ -112,6 +112,7 @@ void RunAliaspak() {
   // open when it was stopped: opening one never closes a handle that run held.
   gSource = TextStream{};
   gTable = RecordFile{};
+  AnswerHelpOrVersion(texts::kAliaspakTitle, texts::kVersion, texts::kAliaspakUsage);
   WriteBanner(texts::kAliaspakTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
 
   if (ArgumentCount() < 1) {

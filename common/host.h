@@ -77,6 +77,23 @@ bool HostIsCharacterDevice(HostHandle handle);
 // failure, with `*same` false, when the host cannot tell (it never guesses).
 HostError HostSameFile(const char* first, const char* second, bool* same);
 
+// How a handle shows text to a person: kNone for a file, a pipe, any other device or a
+// terminal whose character set is not Unicode (bytes then go out unchanged); kUtf8
+// for a terminal in a UTF-8 locale (POSIX: a tty with a UTF-8 LC_CTYPE); kConsole for
+// a console that is written in UTF-16 with HostWriteConsole (Windows).
+enum class HostTerminal : std::uint8_t { kNone, kUtf8, kConsole };
+HostTerminal HostTerminalOf(HostHandle handle);
+// Writes `count` UTF-16 units to the console `handle` (kConsole only).
+HostError HostWriteConsole(HostHandle handle, const char16_t* units, std::uint32_t count);
+// True when `byte` begins a double-byte character of the host's own (ANSI) code page,
+// in which arguments and paths come; always false where that is UTF-8 (POSIX).
+bool HostIsLeadByte(unsigned char byte);
+// Converts `size` bytes in the host's own code page into UTF-16 units (at most one per
+// byte) and returns their number; bytes that do not decode become U+FFFD.
+std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, char16_t* units);
+// True when the host's own programs also take "/?" as a request for help (Windows).
+bool HostTakesSlashHelp();
+
 // True once the keyboard break has been pressed (it is reported by the next call).
 bool HostBreakPending();
 

@@ -1,8 +1,11 @@
 // The host backend for POSIX systems.
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,4 +304,83 @@ void HostEndForReaderGone() {
   sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
   raise(SIGPIPE);
   _exit(128 + SIGPIPE);  // only if the signal could not end the process
+}
+
+namespace {
+
+// True when the locale the user set (LC_ALL, LC_CTYPE or LANG) has UTF-8 as its
+// character set. Asked once; the process's own locale is put back to "C" afterwards,
+// so nothing else in the tool depends on the user's settings.
+bool LocaleIsUtf8() {
+  static int known = -1;
+  if (known < 0) {
+    known = 0;
+    if (setlocale(LC_CTYPE, "") != nullptr) {
+      const char* codeset = nl_langinfo(CODESET);
+      known = codeset != nullptr &&
+              (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+    }
+    setlocale(LC_CTYPE, "C");
+  }
+  return known == 1;
+}
+
+}  // namespace
+
+HostTerminal HostTerminalOf(HostHandle handle) {
+  if (isatty(static_cast<int>(handle)) == 0) return HostTerminal::kNone;
+  return LocaleIsUtf8() ? HostTerminal::kUtf8 : HostTerminal::kNone;
+}
+
+// A POSIX host has no console of its own: a terminal takes bytes (kUtf8).
+HostError HostWriteConsole(HostHandle, const char16_t*, std::uint32_t) {
+  return 6;
+}
+
+// Arguments and paths are UTF-8 here, and a UTF-8 terminal takes them as they are.
+bool HostIsLeadByte(unsigned char) {
+  return false;
+}
+
+std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, char16_t* units) {
+  std::uint32_t n = 0;
+  std::uint32_t i = 0;
+  while (i < size) {
+    unsigned char lead = bytes[i];
+    std::uint32_t length = lead < 0x80                    ? 1
+                           : lead >= 0xC2 && lead <= 0xDF ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+    char32_t point = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
+    bool good = length != 0 && i + length <= size;
+    for (std::uint32_t k = 1; good && k < length; ++k) {
+      good = (bytes[i + k] & 0xC0) == 0x80;
+      point = point << 6 | (bytes[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and points past U+10FFFF are no characters.
+    static const char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    good =
+        good && point >= kLeast[length] && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
+    if (!good) {
+      units[n++] = 0xFFFD;
+      ++i;
+      continue;
+    }
+    if (point >= 0x10000) {
+      units[n++] = static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+      units[n++] = static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    } else {
+      units[n++] = static_cast<char16_t>(point);
+    }
+    i += length;
+  }
+  return n;
+}
+
+bool HostTakesSlashHelp() {
+  return false;
 }

@@ -344,3 +344,42 @@ void HostExit(int code) {
 void HostEndForReaderGone() {
   ExitProcess(static_cast<UINT>(kExitReaderGone));
 }
+
+HostTerminal HostTerminalOf(HostHandle handle) {
+  return IsConsole(AsHandle(handle)) ? HostTerminal::kConsole : HostTerminal::kNone;
+}
+
+HostError HostWriteConsole(HostHandle handle, const char16_t* units, std::uint32_t count) {
+  // A pending break does not refuse the write, as for HostWrite.
+  std::uint32_t done = 0;
+  while (done < count) {
+    DWORD n = 0;
+    if (!WriteConsoleW(AsHandle(handle), reinterpret_cast<const wchar_t*>(units + done),
+                       count - done, &n, nullptr)) {
+      return LastError(true);
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return BreakOr(kHostOk);
+}
+
+bool HostIsLeadByte(unsigned char byte) {
+  return IsDBCSLeadByteEx(CP_ACP, byte) != 0;
+}
+
+std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, char16_t* units) {
+  if (size == 0) return 0;
+  // Without MB_ERR_INVALID_CHARS a byte that does not decode becomes the code page's
+  // default character rather than failing the whole conversion.
+  int n =
+      MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes), static_cast<int>(size),
+                          reinterpret_cast<wchar_t*>(units), static_cast<int>(size));
+  if (n > 0) return static_cast<std::uint32_t>(n);
+  for (std::uint32_t i = 0; i < size; ++i) units[i] = bytes[i] < 0x80 ? bytes[i] : 0xFFFD;
+  return size;
+}
+
+bool HostTakesSlashHelp() {
+  return true;
+}

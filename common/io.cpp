@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/terminal.h"
+
 namespace {
 
 constexpr unsigned char kCR = 0x0D;
@@ -83,10 +85,16 @@ void AwaitEmptying(HostHandle handle) {
 }
 
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
-// afterwards whatever the outcome.
+// afterwards whatever the outcome (on a terminal, `buffer_full` may keep the first
+// half of a split character for the next delivery).
 // A stream whose delivery failed once never delivers again: the bytes behind a lost
 // block would not follow what the host has.
-void Deliver(TextStream& stream) {
+void Deliver(TextStream& stream, bool buffer_full = false) {
+  if (stream.terminal != HostTerminal::kNone && !stream.failed) {
+    HostError error = DeliverToTerminal(stream, buffer_full);
+    if (error != kHostOk && error != kHostBreak) stream.failed = true;
+    return Note(error);
+  }
   std::uint32_t count = stream.count;
   stream.count = 0;
   if (count == 0 || stream.failed) return;
@@ -98,10 +106,11 @@ void Deliver(TextStream& stream) {
 }
 
 // While a failure is pending no byte is taken, not even the rest of one WriteText.
-void PutByte(TextStream& stream, unsigned char byte) {
+void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
   if (gIoStatus != 0) return;
+  MarkOrigin(stream.host_bits, stream.count, host);
   stream.buffer[stream.count++] = byte;
-  if (stream.count == kTextBufferSize) Deliver(stream);
+  if (stream.count == kTextBufferSize) Deliver(stream, true);
 }
 
 // True when `stream` may be written now; sets 105 for a stream not open for writing.
@@ -155,6 +164,7 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.failed = false;
   stream.position = 0;
   stream.count = 0;
+  stream.terminal = HostTerminal::kNone;
 }
 
 void WriteReport(std::uint16_t error, CheckSite site) {
@@ -311,6 +321,7 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   bool immediate = delivery == Delivery::kImmediate || HostIsCharacterDevice(handle);
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
+  if (for_writing) stream.terminal = HostTerminalOf(handle);
 }
 
 namespace {
@@ -407,16 +418,22 @@ bool AtEndOfText(TextStream& stream) {
   return Peek(stream) == kEndOfStream;
 }
 
-void WriteText(TextStream& stream, std::string_view text, int width) {
+namespace {
+
+void PutText(TextStream& stream, std::string_view text, int width, bool host) {
   if (!Writable(stream)) return;
   for (long i = static_cast<long>(text.size()); i < width; ++i) PutByte(stream, ' ');
-  for (char c : text) PutByte(stream, static_cast<unsigned char>(c));
+  for (char c : text) PutByte(stream, static_cast<unsigned char>(c), host);
+}
+
+}  // namespace
+
+void WriteText(TextStream& stream, std::string_view text, int width) {
+  PutText(stream, text, width, false);
 }
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {
-  // Today every delivery passes bytes through unchanged, so host text and Shift-JIS
-  // text take the same path.
-  WriteText(stream, text, width);
+  PutText(stream, text, width, true);
 }
 
 void WriteChar(TextStream& stream, unsigned char byte, int width) {

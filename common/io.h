@@ -93,7 +93,9 @@ inline constexpr std::uint32_t kTextBufferSize = 128;
 // A byte stream on one host handle through a 128-byte buffer. A stream open for
 // writing delivers at every WriteLineEnd and FinishWrite when it is immediate (a
 // character device, and always the error channel), else in 128-byte blocks and at
-// its close.
+// its close. A standard stream on a terminal that shows Unicode (`terminal`) gets
+// its Shift-JIS text converted on delivery (common/terminal.h); `host_bits` tells
+// which buffered bytes came from the host and are left as they are.
 struct TextStream {
   HostHandle handle = kNoHandle;
   StreamState state = StreamState::kClosed;
@@ -104,6 +106,8 @@ struct TextStream {
   std::uint32_t position = 0;
   std::uint32_t count = 0;
   unsigned char buffer[kTextBufferSize] = {};
+  HostTerminal terminal = HostTerminal::kNone;
+  std::uint8_t host_bits[kTextBufferSize / 8] = {};  // bit i: buffer[i] is host text
 };
 
 // Standard input (handle 0) and standard output (handle 1), open from StartTool on;

@@ -1,5 +1,6 @@
 #include "common/routines.h"
 
+#include "common/host.h"
 #include "common/texts.h"
 
 namespace {
@@ -74,6 +75,26 @@ void WriteBanner(std::string_view title, std::string_view version, CheckSite fir
   WriteErrorLine(title, std::string_view(), first);
   WriteErrorLine(version, texts::kMakerNotice,
                  {first.unit, static_cast<std::uint16_t>(first.site + 1)});
+}
+
+void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage) {
+  PathText first = Argument(1);
+  bool version_asked = first.view() == "--version";
+  bool help_asked = first.view() == "--help" || first.view() == "-h" ||
+                    (first.view() == "/?" && HostTakesSlashHelp());
+  if (!version_asked && !help_asked) return;
+  WriteText(gStandardOutput, title);
+  WriteLineEnd(gStandardOutput);
+  WriteText(gStandardOutput, version);
+  WriteText(gStandardOutput, texts::kMakerNotice);
+  WriteLineEnd(gStandardOutput);
+  if (help_asked) {
+    WriteLineEnd(gStandardOutput);
+    WriteText(gStandardOutput, usage);
+    FinishWrite(gStandardOutput);
+  }
+  CheckIo({kUnit, 10});
+  StopProcess(0);
 }
 
 void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site) {

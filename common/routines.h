@@ -43,6 +43,15 @@ void OpenErrorChannel();
 // after it.
 void WriteBanner(std::string_view title, std::string_view version, CheckSite first);
 
+// Answers a first argument that asks for help ("--help" or "-h", and "/?" where the
+// host's own programs take it) or for the version ("--version"): writes the banner
+// lines (`title`, then `version` and the maker's notice) on standard output, for help
+// followed by `usage` (whole lines, each ended with CR LF), and ends the process with
+// exit code 0. Nothing goes to standard error. Returns at once for any other first
+// argument and for none, so "./--help" still names a file. Call it first in a tool's
+// run, before its banner.
+void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage);
+
 // Writes `first` and `second` as one line on the error channel, checked at `site`.
 void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site);
 

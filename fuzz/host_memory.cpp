@@ -223,6 +223,28 @@ bool HostIsCharacterDevice(HostHandle) {
   return false;
 }
 
+// The memory host has no terminal: every standard stream gets its bytes unchanged.
+HostTerminal HostTerminalOf(HostHandle) {
+  return HostTerminal::kNone;
+}
+
+HostError HostWriteConsole(HostHandle, const char16_t*, std::uint32_t) {
+  return 6;
+}
+
+bool HostIsLeadByte(unsigned char) {
+  return false;
+}
+
+std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, char16_t* units) {
+  for (std::uint32_t i = 0; i < size; ++i) units[i] = bytes[i] < 0x80 ? bytes[i] : 0xFFFD;
+  return size;
+}
+
+bool HostTakesSlashHelp() {
+  return false;
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   if (HostError fault = memory_host::Fault("same")) return fault;

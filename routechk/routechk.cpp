@@ -339,6 +339,7 @@ void CheckLine() {
 
 void RunRoutechk() {
   gSource = TextStream{};
+  AnswerHelpOrVersion(texts::kRoutechkTitle, texts::kVersion, texts::kRoutechkUsage);
   WriteBanner(texts::kRoutechkTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
 
   if (ArgumentCount() < 1) {

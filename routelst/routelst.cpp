@@ -327,6 +327,7 @@ void RunRoutelst() {
   gNextValue = 1;
   gHeld = false;
   gFindings = 0;
+  AnswerHelpOrVersion(texts::kRoutelstTitle, texts::kVersion, texts::kRoutelstUsage);
   WriteBanner(texts::kRoutelstTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
 
   if (ArgumentCount() < 1) {

@@ -138,6 +138,7 @@ void RunRoutepak() {
   gSource = TextStream{};
   gListing = TextStream{};
   gData = RecordFile{};
+  AnswerHelpOrVersion(texts::kRoutepakTitle, texts::kVersion, texts::kRoutepakUsage);
   WriteBanner(texts::kRoutepakTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
 
   if (ArgumentCount() < 1) {

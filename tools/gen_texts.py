@@ -2,6 +2,124 @@
 """Writes common/texts.h: every fixed text of the tools as Shift-JIS (CP932) bytes,
 with the readable text beside it. Run from the repository root after editing TEXTS."""
 
+# The usage texts that --help (and -h) prints behind the banner. A "\n" in them is
+# written as CR LF; every line fits 79 columns (bytes) of a terminal.
+EXIT_CODES = (
+    "終了コード:\n"
+    "  0      最後まで処理しました。\n"
+    "  1      中止しました（{refusals}）。\n"
+    "{extra}"
+    "  255    Ctrl-C で中断しました。\n"
+    "  その他 ファイル操作のエラー番号です。標準出力の最後の行に\n"
+    "         「Runtime error 番号 at 場所.」が出ます。\n"
+)
+MORE = "詳しくは「man {tool}」をご覧ください。\n"
+
+ROUTEPAK_USAGE = (
+    "使い方: routepak 経路ソースファイル\n"
+    "        routepak --help | -h | --version\n"
+    "\n"
+    "経路ソースファイル（Shift_JIS のテキスト）を読み、同じディレクトリに経路一覧\n"
+    "TEVO_USD.RT と経路データファイル TEVO_URT.DAT を書き込みます。すでにある\n"
+    "ファイルは、上書きしてよいかを標準入力に聞いてから書き込みます（Y で続行）。\n"
+    "\n"
+    "経路ソースの各行は、最初のトークンの先頭の文字で決まります:\n"
+    "  ; コメント            読み飛ばします。\n"
+    "  # 経路コード 経路名 種別\n"
+    "                        経路を登録します。「#」のあとに空白が必要です。\n"
+    "                        経路コードは 9 バイト、経路名は 14 バイトまでです。\n"
+    "  値1 値2               経路データです。行は数字で始めます。値は 10 進数で、\n"
+    "                        2 つ目の値は「$1F」のような 16 進数でも書けます。\n"
+    "  0                     経路データの終わりの 0 を書き込みます。\n"
+    "それ以外の行は、警告を出して無視します。\n"
+    "\n"
+    + EXIT_CODES.format(refusals="入力ファイルがない、上書きしないなど", extra="")
+    + MORE.format(tool="routepak")
+)
+
+ALIASPAK_USAGE = (
+    "使い方: aliaspak エイリアスソースファイル\n"
+    "        aliaspak --help | -h | --version\n"
+    "\n"
+    "エイリアスソースファイル（Shift_JIS のテキスト）を読み、同じディレクトリに\n"
+    "エイリアステーブル TEVO_USD.DAT を書き込みます。登録したレコードと個数は\n"
+    "標準出力に出ます。すでにあるファイルは、上書きしてよいかを標準入力に聞いて\n"
+    "から書き込みます（Y で続行）。\n"
+    "\n"
+    "エイリアスソースは 1 行に 1 レコードです:\n"
+    "  コード 名前 種別 番号\n"
+    "コードは 9 バイト、名前は 14 バイトまでです。種別と番号は 10 進数か、「$」を\n"
+    "付けた 16 進数です。コードか名前のない行（空行など）は区切り行です。最初の\n"
+    "区切り行より前は発着駅エイリアス、後は経路関係データの読みとして登録します。\n"
+    "\n"
+    + EXIT_CODES.format(refusals="入力ファイルがない、上書きしないなど", extra="")
+    + MORE.format(tool="aliaspak")
+)
+
+ALIASLST_USAGE = (
+    "使い方: aliaslst エイリアステーブルファイル\n"
+    "        aliaslst --help | -h | --version\n"
+    "\n"
+    "エイリアステーブルファイル（aliaspak が書き込む TEVO_USD.DAT）を読み、\n"
+    "1 レコードを 1 行にして標準出力に書き出します。ファイルは変更しません。\n"
+    "各行は、コード（9 バイト）、名前（14 バイト）、種別、番号をタブで区切った\n"
+    "ものです。最初の行はヘッダーレコードで、番号は発着駅エイリアスの個数です。\n"
+    "\n"
+    + EXIT_CODES.format(refusals="ファイル名がない、ファイルが見つからない", extra="")
+    + MORE.format(tool="aliaslst")
+)
+
+ROUTELST_USAGE = (
+    "使い方: routelst 経路一覧ファイル\n"
+    "        routelst --help | -h | --version\n"
+    "\n"
+    "経路一覧（routepak が書き込む TEVO_USD.RT）と、同じディレクトリの経路データ\n"
+    "ファイル TEVO_URT.DAT を読み、経路ソースを標準出力に書き出します。その\n"
+    "ソースを routepak にかけると、同じ 2 つのファイルができます。ファイルは\n"
+    "変更しません。\n"
+    "\n"
+    "  routelst TEVO_USD.RT > ROUTE.TXT\n"
+    "\n"
+    "ソースに書けない内容（負の値、壊れた行など）は、標準エラー出力に知らせ、\n"
+    "ソースにはコメント行として残します。\n"
+    "\n"
+    + EXIT_CODES.format(refusals="ファイル名がない、ファイルが見つからない",
+                        extra="  2      ソースに書けない内容をコメント行として残しました。\n")
+    + MORE.format(tool="routelst")
+)
+
+ROUTECHK_USAGE = (
+    "使い方: routechk 経路ソースファイル\n"
+    "        routechk --help | -h | --version\n"
+    "\n"
+    "経路ソースファイルを routepak と同じように読み、routepak が黙って切り詰め\n"
+    "たり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に書き出し\n"
+    "ます。ファイルは書き込みません。\n"
+    "\n"
+    "  [警告] 指摘です。件数に数えます。\n"
+    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "\n"
+    + EXIT_CODES.format(refusals="入力ファイルがない、見つからない",
+                        extra="  2      指摘がありました。\n")
+    + MORE.format(tool="routechk")
+)
+
+ALIASCHK_USAGE = (
+    "使い方: aliaschk エイリアスソースファイル\n"
+    "        aliaschk --help | -h | --version\n"
+    "\n"
+    "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が黙って切り\n"
+    "詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に書き\n"
+    "出します。ファイルは書き込みません。\n"
+    "\n"
+    "  [警告] 指摘です。件数に数えます。\n"
+    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "\n"
+    + EXIT_CODES.format(refusals="入力ファイルがない、見つからない",
+                        extra="  2      指摘がありました。\n")
+    + MORE.format(tool="aliaschk")
+)
+
 # (name, text, expected byte count or None, what it is)
 TEXTS = [
     ("Banner", None, None, "Banner lines"),
@@ -179,6 +297,13 @@ TEXTS = [
     ("kNegativeValue", ": 負の値はソースに書けません。", None, "a value below 0"),
     ("kOddLength", ": ファイルの長さが奇数です。最後の 1 バイトは値になりません。", None, "a data file of odd length"),
     ("kKeptAsComment", "ソースにはコメント行として残しました。", None, "behind every finding"),
+    ("Usage", None, None, "Usage texts for --help, each line ended with CR LF"),
+    ("kRoutepakUsage", ROUTEPAK_USAGE, None, "usage text of routepak"),
+    ("kAliaspakUsage", ALIASPAK_USAGE, None, "usage text of aliaspak"),
+    ("kAliaslstUsage", ALIASLST_USAGE, None, "usage text of aliaslst"),
+    ("kRoutelstUsage", ROUTELST_USAGE, None, "usage text of routelst"),
+    ("kRoutechkUsage", ROUTECHK_USAGE, None, "usage text of routechk"),
+    ("kAliaschkUsage", ALIASCHK_USAGE, None, "usage text of aliaschk"),
 ]
 
 HEX = set("0123456789abcdefABCDEF")
@@ -216,10 +341,20 @@ for name, text, count, what in TEXTS:
     if text is None:
         lines += ["", "// " + what + "."]
         continue
-    data = text.encode("cp932")
+    data = text.replace("\n", "\r\n").encode("cp932")
     if count is not None:
         assert len(data) == count, (name, len(data), count)
-    lines.append("// \"%s\" (%d bytes): %s" % (text, len(data), what))
+    # The lines of a usage text must fit a terminal of 80 columns.
+    if "\n" in text:
+        for row in text.split("\n"):
+            assert len(row.encode("cp932")) <= 79, (name, row)
+    rows = text.rstrip("\n").split("\n")
+    if len(rows) == 1 and not text.endswith("\n"):
+        lines.append("// \"%s\" (%d bytes): %s" % (text, len(data), what))
+    else:
+        # A text of whole lines: its first line in quotes, then every line as it reads.
+        lines.append("// \"%s\" (%d bytes): %s, %d lines:" % (rows[0], len(data), what, len(rows)))
+        lines += [("//   | " + row).rstrip() for row in rows]
     lines.append("inline constexpr std::string_view %s{%s, %d};" % (name, literal(data), len(data)))
 lines += ["", "}  // namespace texts", "// clang-format on", ""]
 open("common/texts.h", "w", encoding="utf-8").write("\n".join(lines))

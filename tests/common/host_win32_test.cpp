@@ -119,5 +119,60 @@ TEST(HostWin32Test, SameFileFollowsWindowsSpellingsAndLinks) {
   EXPECT_TRUE(same(base, base + "\\sub\\..")) << "directories too";
 }
 
+// A file and a pipe are no terminal: the tools' bytes reach them unchanged. Host text
+// comes in the ANSI code page (932 under the test runner's Japanese locale).
+TEST(HostWin32Test, FilesAndPipesAreNoTerminal) {
+  TempDir dir;
+  HANDLE file = CreateFileW((dir.path() / "f.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(HostTerminalOf(reinterpret_cast<HostHandle>(file)), HostTerminal::kNone);
+  CloseHandle(file);
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  EXPECT_EQ(HostTerminalOf(reinterpret_cast<HostHandle>(write_end)), HostTerminal::kNone);
+  CloseHandle(read_end);
+  CloseHandle(write_end);
+  if (GetACP() == 932) {
+    const unsigned char path[] = {'A', 0x95, 0x5C, '/'};  // "A表/": 0x5C is a second byte
+    char16_t units[4];
+    ASSERT_EQ(HostTextToUtf16(path, 4, units), 3u);
+    EXPECT_EQ(std::u16string(units, 3), u"A\u8868/");
+    EXPECT_TRUE(HostIsLeadByte(0x95));
+    EXPECT_FALSE(HostIsLeadByte('A'));
+  }
+}
+
+// Where the host can give this process a console, text written to it in UTF-16 is
+// there to be read back, character for character. The standard handles of the test
+// (its pipes) are put back afterwards.
+TEST(HostWin32Test, ConsoleTakesUtf16) {
+  HANDLE saved[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                     GetStdHandle(STD_ERROR_HANDLE)};
+  bool allocated = GetConsoleWindow() == nullptr && AllocConsole();
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  bool usable = console != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(console, &info);
+  if (usable) {
+    HostHandle handle = reinterpret_cast<HostHandle>(console);
+    EXPECT_EQ(HostTerminalOf(handle), HostTerminal::kConsole);
+    const std::u16string text = u"A\uFF71\u00E9B";  // "AｱéB", one cell each
+    EXPECT_EQ(HostWriteConsole(handle, text.data(), static_cast<std::uint32_t>(text.size())), 0);
+    wchar_t shown[4] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadConsoleOutputCharacterW(console, shown, 4, info.dwCursorPosition, &read));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(shown), read), text);
+  }
+  if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+  if (allocated) FreeConsole();
+  SetStdHandle(STD_INPUT_HANDLE, saved[0]);
+  SetStdHandle(STD_OUTPUT_HANDLE, saved[1]);
+  SetStdHandle(STD_ERROR_HANDLE, saved[2]);
+  if (!usable) GTEST_SKIP() << "no console that can be read back here";
+}
+
 }  // namespace
 #endif  // _WIN32

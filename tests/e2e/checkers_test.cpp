@@ -17,11 +17,6 @@ namespace {
 
 using namespace expect;
 
-inline std::string ChkBanner(const std::string& tool) {
-  return tool + Sjis(" - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
-         "Version 1.0  (C) tevo-udtools\r\n";
-}
-
 RunResult Checker(const char* exe, const TempDir& dir, std::vector<std::string> args,
                   CallSite where = CallSite::Current()) {
   return Run(ToolChild(exe, dir, std::move(args)), where);

@@ -54,6 +54,11 @@ inline std::string RoutelstBanner() {
   return Sjis("ROUTELST - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
          "Version 1.0  (C) tevo-udtools\r\n";
 }
+// The banner of a checker, "ROUTECHK" or "ALIASCHK".
+inline std::string ChkBanner(const std::string& tool) {
+  return tool + Sjis(" - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n") +
+         "Version 1.0  (C) tevo-udtools\r\n";
+}
 inline std::string Created(const std::string& path) {
   return path + Sjis(" を新規に作成しました。\r\n");
 }

@@ -1,0 +1,153 @@
+#include "common/terminal.h"
+
+#include "common/cp932_table.h"
+#include "common/io.h"
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHost(const std::uint8_t* host_bits, std::uint32_t index) {
+  return (host_bits[index / 8] >> (index % 8) & 1) != 0;
+}
+
+bool IsCp932Lead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The end of the run of bytes of one origin that starts at `from`.
+std::uint32_t RunEnd(const std::uint8_t* host_bits, std::uint32_t from, std::uint32_t count) {
+  bool host = IsHost(host_bits, from);
+  std::uint32_t end = from + 1;
+  while (end < count && IsHost(host_bits, end) == host) ++end;
+  return end;
+}
+
+// True when the run bytes[from..end) ends in a lead byte of a character that the
+// next delivery may finish: of Shift-JIS text, or of host text in a double-byte code
+// page. A run that ends before the end of the buffer is followed by text of the other
+// origin, which never finishes its character.
+bool EndsInLead(const unsigned char* bytes, std::uint32_t from, std::uint32_t end, bool host) {
+  std::uint32_t i = from;
+  while (i < end) {
+    bool lead = host ? HostIsLeadByte(bytes[i]) : IsCp932Lead(bytes[i]);
+    if (lead && i + 1 == end) return true;
+    i += lead ? 2 : 1;
+  }
+  return false;
+}
+
+std::uint32_t PutUtf8(char32_t point, unsigned char* out) {
+  if (point < 0x80) {
+    out[0] = static_cast<unsigned char>(point);
+    return 1;
+  }
+  if (point < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | point >> 6);
+    out[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+    return 2;
+  }
+  // The table holds BMP characters only.
+  out[0] = static_cast<unsigned char>(0xE0 | point >> 12);
+  out[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+  return 3;
+}
+
+// The count of bytes to convert now, and in `*held` the one held back, if any.
+std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_bits,
+                          std::uint32_t count, bool hold_back, std::uint32_t* held) {
+  *held = 0;
+  if (!hold_back || count == 0) return count;
+  std::uint32_t from = 0;
+  while (RunEnd(host_bits, from, count) < count) from = RunEnd(host_bits, from, count);
+  if (EndsInLead(bytes, from, count, IsHost(host_bits, from))) *held = 1;
+  return count - *held;
+}
+
+}  // namespace
+
+char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used) {
+  *used = 1;
+  unsigned char first = bytes[0];
+  if (first < 0x80) return first;
+  if (first >= 0xA1 && first <= 0xDF) return 0xFF61 + (first - 0xA1);  // half-width kana
+  if (!IsCp932Lead(first) || size < 2) return kReplacement;
+  unsigned char second = bytes[1];
+  if (second < 0x40 || second > 0xFC) return kReplacement;
+  unsigned lead = first <= 0x9F ? first - 0x81u : first - 0xE0u + 31u;
+  char32_t point = kCp932Pairs[lead * kCp932TrailCount + (second - 0x40u)];
+  if (point == 0) return kReplacement;
+  *used = 2;
+  return point;
+}
+
+std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* host_bits,
+                             std::uint32_t count, bool hold_back, unsigned char* out,
+                             std::uint32_t* held) {
+  std::uint32_t end = Convertible(bytes, host_bits, count, hold_back, held);
+  std::uint32_t n = 0;
+  std::uint32_t i = 0;
+  while (i < end) {
+    std::uint32_t run_end = RunEnd(host_bits, i, end);
+    if (IsHost(host_bits, i)) {
+      for (; i < run_end; ++i) out[n++] = bytes[i];
+      continue;
+    }
+    while (i < run_end) {
+      std::uint32_t used = 1;
+      n += PutUtf8(DecodeCp932(bytes + i, run_end - i, &used), out + n);
+      i += used;
+    }
+  }
+  return n;
+}
+
+std::uint32_t ConvertForConsole(const unsigned char* bytes, const std::uint8_t* host_bits,
+                                std::uint32_t count, bool hold_back, char16_t* out,
+                                std::uint32_t* held) {
+  std::uint32_t end = Convertible(bytes, host_bits, count, hold_back, held);
+  std::uint32_t n = 0;
+  std::uint32_t i = 0;
+  while (i < end) {
+    std::uint32_t run_end = RunEnd(host_bits, i, end);
+    if (IsHost(host_bits, i)) {
+      n += HostTextToUtf16(bytes + i, run_end - i, out + n);
+      i = run_end;
+      continue;
+    }
+    while (i < run_end) {
+      std::uint32_t used = 1;
+      out[n++] = static_cast<char16_t>(DecodeCp932(bytes + i, run_end - i, &used));
+      i += used;
+    }
+  }
+  return n;
+}
+
+HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
+  std::uint32_t count = stream.count;
+  std::uint32_t held = 0;
+  HostError error = kHostOk;
+  if (stream.terminal == HostTerminal::kConsole) {
+    char16_t units[kTextBufferSize];
+    std::uint32_t n =
+        ConvertForConsole(stream.buffer, stream.host_bits, count, hold_back, units, &held);
+    if (n > 0) error = HostWriteConsole(stream.handle, units, n);
+  } else {
+    unsigned char bytes[3 * kTextBufferSize];
+    std::uint32_t n =
+        ConvertForUtf8(stream.buffer, stream.host_bits, count, hold_back, bytes, &held);
+    std::uint32_t done = 0;
+    if (n > 0) error = HostWrite(stream.handle, bytes, n, &done);
+  }
+  // A terminal is a character device: the count it took is not compared.
+  stream.count = 0;
+  if (held == 1) {
+    bool host = IsHost(stream.host_bits, count - 1);
+    stream.buffer[0] = stream.buffer[count - 1];
+    MarkOrigin(stream.host_bits, 0, host);
+    stream.count = 1;
+  }
+  return error;
+}

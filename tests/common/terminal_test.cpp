@@ -1,0 +1,127 @@
+// The conversion for a terminal: Shift-JIS characters to UTF-8 or UTF-16, host bytes
+// left alone, and a character cut by a full buffer held back for the next delivery.
+#include "common/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/io.h"
+#include "support/files.h"
+#include "support/sjis.h"
+
+namespace {
+
+// Origins for the bytes of `sjis` followed by those of `host`, and both joined.
+struct Block {
+  std::string bytes;
+  std::uint8_t host_bits[kTextBufferSize / 8] = {};
+  Block(const std::string& sjis, const std::string& host) : bytes(sjis + host) {
+    for (std::uint32_t i = 0; i < bytes.size(); ++i) {
+      MarkOrigin(host_bits, i, i >= sjis.size());
+    }
+  }
+  const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes.data()); }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
+};
+
+std::string ForUtf8(const Block& block, bool hold_back, std::uint32_t* held) {
+  unsigned char out[3 * kTextBufferSize];
+  std::uint32_t n =
+      ConvertForUtf8(block.data(), block.host_bits, block.size(), hold_back, out, held);
+  return std::string(reinterpret_cast<const char*>(out), n);
+}
+
+TEST(Terminal, DecodesEachKindOfByte) {
+  struct Case {
+    std::string bytes;
+    char32_t point;
+    std::uint32_t used;
+  };
+  const Case cases[] = {
+      {"A", U'A', 1},          {"\x5C", U'\\', 1},  // a backslash stays one
+      {"\x7F", 0x7F, 1},       {"\xB1", U'ｱ', 1},   // half-width katakana
+      {"\xDF", U'ﾟ', 1},       {Sjis("東"), U'東', 2}, {Sjis("＼"), U'＼', 2},  // 0x815F
+      {Sjis("①"), U'①', 2},     // an extension of code page 932
+      {"\x93", 0xFFFD, 1},      // a lead byte with nothing behind it
+      {"\x93\x09", 0xFFFD, 1},  // no partner: the tab is a character of its own
+      {"\x81\x7F", 0xFFFD, 1},  // 0x7F is never a second byte
+      {"\x85\x40", 0xFFFD, 1},  // a pair the code page leaves empty
+      {"\x80", 0xFFFD, 1},     {"\xA0", 0xFFFD, 1},    {"\xFD", 0xFFFD, 1},    {"\xFF", 0xFFFD, 1},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t used = 0;
+    char32_t point = DecodeCp932(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                 static_cast<std::uint32_t>(c.bytes.size()), &used);
+    EXPECT_EQ(static_cast<std::uint32_t>(point), static_cast<std::uint32_t>(c.point))
+        << Show(c.bytes);
+    EXPECT_EQ(used, c.used) << Show(c.bytes);
+  }
+}
+
+TEST(Terminal, ConvertsShiftJisAndLeavesHostBytes) {
+  struct Case {
+    const char* name;
+    std::string sjis;
+    std::string host;
+    bool hold_back;
+    std::string utf8;
+    std::uint32_t held;
+  };
+  const Case cases[] = {
+      {"kanji and kana", Sjis("[警告] 東京ｱ"), "", false, "[警告] 東京ｱ", 0},
+      // Host bytes (a UTF-8 path) that would read as Shift-JIS pass unchanged.
+      {"host path", Sjis("[警告] "), "ルート/経路.TXT", false, "[警告] ルート/経路.TXT", 0},
+      {"host bytes that are no UTF-8", "", "\x93\x8C\x82", false, "\x93\x8C\x82", 0},
+      {"lone lead byte at a final delivery", "A\x93", "", false, "A\uFFFD", 0},
+      {"lead byte cut off by a full buffer", "A\x93", "", true, "A", 1},
+      // 0x81 0x81 is one character: the second 0x81 is no lead byte to hold back.
+      {"lead-range second byte", "A\x81\x81", "", true, "A＝", 0},
+      {"lead byte before host text", "A\x93", "B", true, "A\uFFFDB", 0},
+      {"host text at the end is not held", Sjis("東"), "/", true, "東/", 0},
+      {"bytes that begin no character", "\x80\xA0\xFD", "", false, "\uFFFD\uFFFD\uFFFD", 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t held = 9;
+    EXPECT_EQ(Show(ForUtf8(Block(c.sjis, c.host), c.hold_back, &held)), Show(c.utf8)) << c.name;
+    EXPECT_EQ(held, c.held) << c.name;
+  }
+}
+
+TEST(Terminal, ConvertsForAConsoleInUtf16) {
+  Block block(Sjis("東京ｱ") + "\x93", "ab");
+  char16_t out[kTextBufferSize];
+  std::uint32_t held = 9;
+  std::uint32_t n =
+      ConvertForConsole(block.data(), block.host_bits, block.size(), false, out, &held);
+  EXPECT_EQ(std::u16string(out, n), u"東京ｱ\uFFFDab");
+  EXPECT_EQ(held, 0u);
+  Block cut("A\x93", "");
+  n = ConvertForConsole(cut.data(), cut.host_bits, cut.size(), true, out, &held);
+  EXPECT_EQ(std::u16string(out, n), u"A");
+  EXPECT_EQ(held, 1u);
+}
+
+// Through a stream: a kanji whose first byte fills the 128-byte buffer arrives whole,
+// host text keeps its bytes, and a lead byte left at the close shows as U+FFFD.
+TEST(Terminal, StreamDeliversASplitCharacterWhole) {
+  ASSERT_EQ(TakeIoStatus(), 0);
+  TempDir dir;
+  const auto file = dir.path() / "shown.txt";
+  TextStream stream;
+  CreateText(stream, NameBytes(file));
+  ASSERT_EQ(TakeIoStatus(), 0);
+  stream.terminal = HostTerminal::kUtf8;  // as a terminal in a UTF-8 locale would be
+  WriteText(stream, std::string(127, 'x'));
+  WriteText(stream, Sjis("東京"));
+  WriteHostText(stream, "/経路");
+  WriteLineEnd(stream);
+  WriteText(stream, std::string(126, 'y'));
+  WriteText(stream, "\x93");
+  CloseText(stream);
+  EXPECT_EQ(TakeIoStatus(), 0);
+  EXPECT_EQ(Show(ReadBytes(file)),
+            Show(std::string(127, 'x') + "東京/経路\r\n" + std::string(126, 'y') + "\uFFFD"));
+}
+
+}  // namespace

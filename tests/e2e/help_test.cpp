@@ -1,0 +1,119 @@
+// --help, -h and --version as the first argument: the banner and a usage text on
+// standard output, nothing on standard error, exit code 0, no file touched. Any other
+// spelling, or the same name in another place, is a file name as before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/expect.h"
+#include "support/files.h"
+#include "support/sjis.h"
+#include "support/tool_run.h"
+
+namespace {
+
+using namespace expect;
+
+struct Tool {
+  const char* name;
+  const char* exe;
+  std::string banner;
+};
+
+std::vector<Tool> Tools() {
+  return {{"routepak", ROUTEPAK_EXE, RouteBanner()},
+          {"aliaspak", ALIASPAK_EXE, PakBanner()},
+          {"aliaslst", ALIASLST_EXE, LstBanner()},
+          {"routelst", ROUTELST_EXE, RoutelstBanner()},
+          {"routechk", ROUTECHK_EXE, ChkBanner("ROUTECHK")},
+          {"aliaschk", ALIASCHK_EXE, ChkBanner("ALIASCHK")}};
+}
+
+RunResult RunTool(const Tool& tool, const TempDir& dir, std::vector<std::string> args) {
+  return Run(ToolChild(tool.exe, dir, std::move(args)));
+}
+
+TEST(HelpTest, VersionPrintsTheBannerOnStandardOutput) {
+  for (const Tool& tool : Tools()) {
+    TempDir dir;
+    ExpectOutcome(RunTool(tool, dir, {"--version", "ignored"}), dir, "", 0, {}, tool.banner);
+  }
+}
+
+TEST(HelpTest, HelpPrintsTheBannerAndTheUsage) {
+  std::vector<std::string> asks = {"--help", "-h"};
+#ifdef _WIN32
+  asks.push_back("/?");
+#endif
+  for (const Tool& tool : Tools()) {
+    for (const std::string& ask : asks) {
+      SCOPED_TRACE(std::string(tool.name) + " " + ask);
+      TempDir dir;
+      RunResult got = RunTool(tool, dir, {ask});
+      EXPECT_EQ(Show(got.err), "");
+      EXPECT_EQ(got.exit_code, 0);
+      EXPECT_TRUE(SameFiles({}, Snapshot(dir.path())));
+      const std::string& out = got.out;
+      // The banner, an empty line, then the usage, which names the tool's input, its
+      // exit codes and its manual page.
+      const std::string head = tool.banner + kCRLF + Sjis("使い方: ") + tool.name + " ";
+      EXPECT_EQ(Show(out.substr(0, head.size())), Show(head));
+      EXPECT_NE(out.find(Sjis("終了コード:\r\n  0 ")), std::string::npos) << Show(out);
+      const std::string tail = Sjis("詳しくは「man ") + tool.name + Sjis("」をご覧ください。\r\n");
+      ASSERT_GE(out.size(), tail.size());
+      EXPECT_EQ(Show(out.substr(out.size() - tail.size())), Show(tail));
+      // Whole lines, each of them fitting a terminal of 80 columns.
+      std::size_t start = 0;
+      for (std::size_t end = out.find(kCRLF); end != std::string::npos;
+           end = out.find(kCRLF, start)) {
+        EXPECT_LE(end - start, 79u) << Utf8(out.substr(start, end - start));
+        EXPECT_EQ(out.substr(start, end - start).find_first_of("\r\n"), std::string::npos);
+        start = end + 2;
+      }
+      EXPECT_EQ(start, out.size());
+    }
+  }
+}
+
+// Other spellings are names; a file called "--help" is reached as "./--help"; and only
+// the first argument is looked at.
+TEST(HelpTest, OtherArgumentsAreNamesAsBefore) {
+  TempDir dir;
+  const std::string source = Lines({Sjis("# A1 東京 3"), "12"});
+  WriteBytes(dir.path() / "--help", source);
+  const std::string listing = Entry("A1", Sjis("東京"), 3, 1);
+  ExpectOutcome(Routepak(dir, {"./--help"}), dir, RouteBanner() + CreatedBoth("./"), 0,
+                {{"--help", source}, {"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values({12})}});
+  ExpectOutcome(Routepak(dir, {"./--help", "--help"}, "Y\r\nY\r\n"), dir,
+                RouteBanner() + Asked("./TEVO_USD.RT") + Asked("./TEVO_URT.DAT"), 0,
+                {{"--help", source}, {"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values({12})}});
+
+  TempDir other;
+  std::vector<std::string> names = {"--HELP", "-help", "--help=1", "-H", "--versions"};
+#ifndef _WIN32
+  names.push_back("/?");  // a path on this host
+#endif
+  for (const std::string& name : names) {
+    ExpectOutcome(Aliaspak(other, {name}), other,
+                  PakBanner() + name + Sjis(" が見つかりません。\r\n"), 1, {});
+  }
+  const std::string table = Header(0);
+  WriteBytes(other.path() / "--version", table);
+  ExpectOutcome(Aliaslst(other, {"./--version"}), other, LstBanner(), 0, {{"--version", table}},
+                Listed("", "", 0, 0));
+}
+
+#ifndef _WIN32
+// Help that cannot be delivered is no success.
+TEST(HelpTest, HelpIntoAFullDeviceIsARuntimeError) {
+  TempDir dir;
+  ChildRun child = ToolChild(ROUTEPAK_EXE, dir, {"--help"});
+  child.stdout_path = "/dev/full";
+  RunResult got = ::Run(child);
+  EXPECT_EQ(Show(got.err), "");
+  EXPECT_EQ(got.exit_code, 101);
+}
+#endif
+
+}  // namespace

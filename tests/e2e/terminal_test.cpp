@@ -1,0 +1,149 @@
+// The tools on a pseudo-terminal: in a UTF-8 locale every banner, question, warning,
+// announcement and summary reads as UTF-8 and the paths (UTF-8 already) stay intact;
+// in the C locale the terminal gets the same Shift-JIS bytes as a pipe. The files
+// written are the same either way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/expect.h"
+#include "support/files.h"
+#include "support/sjis.h"
+#include "support/terminal_run.h"
+#include "support/tool_run.h"
+
+namespace {
+
+using namespace expect;
+
+constexpr const char* kUtf8Locale = "C.UTF-8";
+constexpr const char* kCLocale = "C";
+
+TerminalResult OnTerminal(const char* exe, const TempDir& dir, std::vector<std::string> args,
+                          const char* locale, std::vector<std::string> answers = {}) {
+  TerminalChild child;
+  child.exe = exe;
+  child.args = std::move(args);
+  child.cwd = dir.path();
+  child.locale = locale;
+  child.prompt = "[Y/N] ";
+  child.answers = std::move(answers);
+  return RunOnTerminal(child);
+}
+
+// A directory whose name puts the first byte of a kanji of the warning line at the
+// last place of the 128-byte buffer: "[警告] " (7 bytes), the 103-byte path of the
+// source and ": line No.    4" (15 bytes) fill 125, so ": 内" has 内 at 127 and 128.
+const std::string kLongDirectory =
+    "経路データ経路データ経路データ経路データ経路データ" + std::string(14, 'x');
+const std::string kRouteSource = kLongDirectory + "/ルート.TXT";
+
+TEST(TerminalTest, RoutepakAsksWarnsAndWritesTheSameFiles) {
+  ASSERT_EQ(kRouteSource.size(), 103u);
+  const std::string source = Lines({Sjis("# A1 東京 3"), "12 34", "0", "xx"});
+  const std::string listing = Entry("A1", Sjis("東京"), 3, 1);
+  const std::string listing_path = kLongDirectory + "/TEVO_USD.RT";
+  const std::string data_path = kLongDirectory + "/TEVO_URT.DAT";
+  const Files files = {
+      {kRouteSource, source}, {listing_path, listing}, {data_path, Values({12, 34, 0})}};
+  const std::string utf8 =
+      "ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+      "Version 1.0  (C) tevo-udtools\r\n" +
+      listing_path + " がすでに存在します。上書きしますか？ [Y/N] " + data_path +
+      " がすでに存在します。上書きしますか？ [Y/N] " + "[警告] " + kRouteSource +
+      ": line No.    4: 内容を無視しました。\r\n";
+  const std::string today =
+      RouteBanner() + Asked(listing_path) + Asked(data_path) + Warning(kRouteSource, 4);
+  for (const char* locale : {kUtf8Locale, kCLocale}) {
+    SCOPED_TRACE(locale);
+    TempDir dir;
+    WriteBytes(dir.path() / kRouteSource, source);
+    WriteBytes(dir.path() / listing_path, "old");
+    WriteBytes(dir.path() / data_path, "old");
+    // Each answer is typed only once its question is on the terminal.
+    TerminalResult got = OnTerminal(ROUTEPAK_EXE, dir, {kRouteSource}, locale, {"Y\r", "Y\r"});
+    EXPECT_EQ(Show(got.shown), Show(locale == kUtf8Locale ? utf8 : today));
+    EXPECT_EQ(got.exit_code, 0);
+    EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
+  }
+}
+
+TEST(TerminalTest, AliaspakAnnouncesAndSumsUp) {
+  const std::string path = "別名/ALIAS.TXT";
+  const std::string table_path = "別名/TEVO_USD.DAT";
+  const std::string source = Lines({Sjis("1130101 東京 1 1"), "", Sjis("JY やまのてせん 1 1")});
+  const Files files = {{path, source},
+                       {table_path, Header(1) + Record(1, 1, Sjis("東京"), "1130101") +
+                                        Record(1, 1, Sjis("やまのてせん"), "JY")}};
+  const std::string utf8 =
+      "ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+      "Version 1.0  (C) tevo-udtools\r\n" +
+      table_path + " を新規に作成しました。\r\n" +
+      "東京          を発着駅エイリアスとして登録\r\n"
+      "やまのてせん  を経路関係データの読みとして登録\r\n" +
+      table_path + " を出力しました。\r\n" + "発着駅エイリアスの個数は 1 個でした。\r\n";
+  const std::string today = PakBanner() + Created(table_path) + Station(Sjis("東京")) +
+                            Reading(Sjis("やまのてせん")) + Summary(table_path, 1);
+  for (const char* locale : {kUtf8Locale, kCLocale}) {
+    SCOPED_TRACE(locale);
+    TempDir dir;
+    WriteBytes(dir.path() / path, source);
+    TerminalResult got = OnTerminal(ALIASPAK_EXE, dir, {path}, locale);
+    EXPECT_EQ(Show(got.shown), Show(locale == kUtf8Locale ? utf8 : today));
+    EXPECT_EQ(got.exit_code, 0);
+    EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
+
+    // A refusal that joins the argument and a text of the tool's own.
+    TerminalResult refused = OnTerminal(ALIASPAK_EXE, dir, {"別名/NONE.TXT"}, locale);
+    EXPECT_EQ(Show(refused.shown),
+              Show(locale == kUtf8Locale
+                       ? "ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                         "Version 1.0  (C) tevo-udtools\r\n"
+                         "別名/NONE.TXT が見つかりません。\r\n"
+                       : PakBanner() + "別名/NONE.TXT" + Sjis(" が見つかりません。\r\n")));
+    EXPECT_EQ(refused.exit_code, 1);
+  }
+}
+
+// A name cut inside a kanji: its lone first byte shows as U+FFFD, and the columns
+// behind it stay where they are.
+TEST(TerminalTest, AliaslstListsWithACutName) {
+  const std::string cut = Sjis("1あいうえおか") + Sjis("き").substr(0, 1);
+  const std::string table = Header(1) + Record(2, -5, cut, "1130101");
+  const std::string utf8 =
+      "ALIASLST - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+      "Version 1.0α  (C) tevo-udtools\r\n" +
+      Blanks(9) + "\t" + Blanks(14) + "\t  0\t    1\r\n" +
+      "1130101  \t1あいうえおか\uFFFD\t  2\t   -5\r\n";
+  const std::string today = LstBanner() + Listed("", "", 0, 1) + Listed("1130101", cut, 2, -5);
+  for (const char* locale : {kUtf8Locale, kCLocale}) {
+    SCOPED_TRACE(locale);
+    TempDir dir;
+    WriteBytes(dir.path() / "表/TEVO_USD.DAT", table);
+    TerminalResult got = OnTerminal(ALIASLST_EXE, dir, {"表/TEVO_USD.DAT"}, locale);
+    EXPECT_EQ(Show(got.shown), Show(locale == kUtf8Locale ? utf8 : today));
+    EXPECT_EQ(got.exit_code, 0);
+  }
+}
+
+// The usage text, a thousand bytes and more in one write, reads on a UTF-8 terminal as
+// the Shift-JIS bytes that a pipe gets, decoded: no character is broken where the
+// 128-byte deliveries meet. In the C locale the terminal gets those bytes themselves.
+TEST(TerminalTest, HelpReadsWholeOnAUtf8Terminal) {
+  for (const char* exe : {ROUTEPAK_EXE, ALIASPAK_EXE, ALIASLST_EXE}) {
+    SCOPED_TRACE(exe);
+    TempDir dir;
+    RunResult piped = ::Run(ToolChild(exe, dir, {"--help"}));
+    ASSERT_EQ(piped.exit_code, 0);
+    ASSERT_GT(piped.out.size(), 512u);
+    TerminalResult shown = OnTerminal(exe, dir, {"--help"}, kUtf8Locale);
+    EXPECT_EQ(Show(shown.shown), Show(Utf8(piped.out)));
+    EXPECT_EQ(shown.shown.find("\\x"), std::string::npos);
+    EXPECT_EQ(shown.exit_code, 0);
+    TerminalResult raw = OnTerminal(exe, dir, {"--help"}, kCLocale);
+    EXPECT_EQ(Show(raw.shown), Show(piped.out));
+  }
+}
+
+}  // namespace

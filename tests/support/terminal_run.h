@@ -1,0 +1,35 @@
+// Runs a real executable on a pseudo-terminal (POSIX only), for end-to-end tests of
+// what a person at a terminal sees: standard input, output and error are all the
+// terminal. It takes typed lines as a terminal does (Enter, CR, arrives as LF), does
+// not echo them, and leaves the output alone: the bytes read back are exactly the
+// bytes the child wrote.
+#pragma once
+
+#include <filesystem>
+#include <source_location>
+#include <string>
+#include <vector>
+
+struct TerminalChild {
+  std::string exe;  // absolute path
+  std::vector<std::string> args;
+  std::filesystem::path cwd;
+  // LC_ALL and LANG of the child.
+  std::string locale;
+  // Each time the output holds `prompt` once more, the next answer is typed (so an
+  // answer is only there after the question was shown). After the last answer the
+  // terminal input is left open and empty.
+  std::string prompt;
+  std::vector<std::string> answers;
+  int timeout_ms = 30000;
+};
+
+struct TerminalResult {
+  std::string shown;  // every byte written to the terminal, both channels in order
+  int exit_code = -1;
+};
+
+// Runs `child` to its end; a start failure, a child still waiting for an answer
+// after the timeout, or a child killed by a signal fails the test at the caller.
+TerminalResult RunOnTerminal(const TerminalChild& child,
+                             std::source_location where = std::source_location::current());
