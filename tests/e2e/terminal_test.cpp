@@ -146,4 +146,37 @@ TEST(TerminalTest, HelpReadsWholeOnAUtf8Terminal) {
   }
 }
 
+// The lister and the checkers take the same path to the terminal: their banner (on
+// standard error) and their source or report (on standard output) read on a UTF-8
+// terminal as the Shift-JIS bytes a pipe gets, decoded, one channel after the other;
+// in the C locale the terminal gets those bytes themselves.
+TEST(TerminalTest, ListerAndCheckersReadAsUtf8) {
+  struct Case {
+    const char* exe;
+    std::vector<std::string> args;
+  };
+  TempDir dir;
+  // A route entry with a glued "#" and a value that wraps, for the checker's findings;
+  // the compiled files of a clean source for the lister.
+  WriteBytes(dir.path() / "CHECK.TXT",
+             Lines({Sjis("#JY02 山手線外回り 1"), "70000 5", Sjis("１２ 3")}));
+  WriteBytes(dir.path() / "ALIAS.TXT",
+             Lines({Sjis("; 駅の一覧"), Sjis("1130101 羽田空港第1・第2ターミナル 1 70000")}));
+  WriteBytes(dir.path() / "TEVO_USD.RT", Entry("A1", Sjis("東京"), 3, 1));
+  WriteBytes(dir.path() / "TEVO_URT.DAT", Values({12, 34, 0}));
+  const std::vector<Case> cases = {{ROUTELST_EXE, {"TEVO_USD.RT"}},
+                                   {ROUTECHK_EXE, {"CHECK.TXT"}},
+                                   {ALIASCHK_EXE, {"ALIAS.TXT"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    RunResult piped = ::Run(ToolChild(c.exe, dir, c.args));
+    ASSERT_NE(piped.out.find('\x81'), std::string::npos) << "no Japanese on standard output";
+    TerminalResult shown = OnTerminal(c.exe, dir, c.args, kUtf8Locale);
+    EXPECT_EQ(Show(shown.shown), Show(Utf8(piped.err) + Utf8(piped.out)));
+    EXPECT_EQ(shown.exit_code, piped.exit_code);
+    TerminalResult raw = OnTerminal(c.exe, dir, c.args, kCLocale);
+    EXPECT_EQ(Show(raw.shown), Show(piped.err + piped.out));
+  }
+}
+
 }  // namespace

@@ -6,9 +6,10 @@
 #pragma once
 
 #include <filesystem>
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "support/call_site.h"
 
 struct TerminalChild {
   std::string exe;  // absolute path
@@ -32,4 +33,4 @@ struct TerminalResult {
 // Runs `child` to its end; a start failure, a child still waiting for an answer
 // after the timeout, or a child killed by a signal fails the test at the caller.
 TerminalResult RunOnTerminal(const TerminalChild& child,
-                             std::source_location where = std::source_location::current());
+                             CallSite where = CallSite::Current());

@@ -34,7 +34,7 @@ std::size_t Occurrences(const std::string& text, const std::string& needle) {
 
 }  // namespace
 
-TerminalResult RunOnTerminal(const TerminalChild& child, std::source_location where) {
+TerminalResult RunOnTerminal(const TerminalChild& child, CallSite where) {
   TerminalResult result;
   const auto fail = [&](const std::string& what) {
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
