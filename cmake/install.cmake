@@ -32,6 +32,8 @@ if(NOT WIN32)
     ${PROJECT_SOURCE_DIR}/man/ja/aliaspak.1
     ${PROJECT_SOURCE_DIR}/man/ja/aliaslst.1
     ${PROJECT_SOURCE_DIR}/man/ja/routelst.1
+    ${PROJECT_SOURCE_DIR}/man/ja/routechk.1
+    ${PROJECT_SOURCE_DIR}/man/ja/aliaschk.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 endif()
 
