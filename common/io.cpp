@@ -208,12 +208,14 @@ constexpr CheckSite kSiteFinalEmptying = {1, 9};
   gIoStatus = 0;
   CloseText(gStandardInput);
   gIoStatus = 0;
-  CloseText(gStandardOutput);
+  // A tool may have closed standard output itself to check its last delivery.
+  if (gStandardOutput.state != StreamState::kClosed) CloseText(gStandardOutput);
   // A break while the rest of standard output was delivered cut it: no success.
   if (gBrokenWhileEnding && !report) code = 255;
-  // A complete run whose last output did not arrive (a full disk) is no success:
-  // it ends as a run-time error instead. Any other end keeps its own code.
-  if (code == 0 && !report && gIoStatus != 0) {
+  // A run that went to its end (exit code 0, or a tool's own code for a complete run
+  // with findings) whose last output did not arrive (a full disk) is no success: it
+  // ends as a run-time error instead. A refusal (1) and a break (255) keep their codes.
+  if (code != 1 && code != 255 && !report && gIoStatus != 0) {
     report = true;
     error = gIoStatus;
     site = kSiteFinalDelivery;

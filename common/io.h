@@ -59,10 +59,11 @@ std::uint16_t ProbeFile(std::string_view name);
 // Prepares the process and opens the standard input and output streams. Runs once,
 // first thing in main.
 void StartTool(int argc, char** argv);
-// Ends the process with `code` (0 complete run, 1 refusal) through the end sequence:
-// standard output delivers what it holds, then the process exits. When that last
-// delivery fails after a complete run, the end is the run-time error stop at 0001:0005
-// instead, so a cut-short output never exits with 0; when a keyboard break cuts that
+// Ends the process with `code` (0 complete run, 1 refusal, 255 break, or a tool's own
+// code for a complete run with findings) through the end sequence: standard output
+// delivers what it holds, then the process exits. When that last delivery fails after
+// a complete run (any code but 1 and 255), the end is the run-time error stop at
+// 0001:0005 instead, so a cut-short output never passes for a finished one; when a keyboard break cuts that
 // delivery, the exit code is 255. Outputs opened and not yet emptied are emptied
 // first for code 0 and left as they were otherwise.
 [[noreturn]] void StopProcess(int code);

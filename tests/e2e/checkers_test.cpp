@@ -111,6 +111,36 @@ TEST(Checkers, KeyboardBreakEndsWith255) {
     EXPECT_EQ(got.out, "");
   }
 }
+
+// A report with findings whose last block cannot be delivered (standard output into a
+// file on a full disk, here a file-size limit below the report's length) is no
+// finished report: the run ends as a run-time error, not with 2.
+TEST(Checkers, ReportCutByAFullDiskIsARuntimeError) {
+  struct Case {
+    const char* exe;
+    std::string source;
+  };
+  const std::vector<Case> cases = {{ROUTECHK_EXE, Lines({"70000 5"})},
+                                   {ALIASCHK_EXE, Lines({"A", "B"})}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    TempDir dir;
+    WriteBytes(dir.path() / "SRC.TXT", c.source);
+    // Into a pipe, the same source draws findings; into the file, every whole 128-byte
+    // block of that report fits the limit and only the last, partial one does not.
+    RunResult piped = ::Run(ToolChild(c.exe, dir, {"SRC.TXT"}));
+    ASSERT_EQ(piped.exit_code, 2);
+    ASSERT_NE(piped.out.size() % 128, 0u);
+    ChildRun child = ToolChild(c.exe, dir, {"SRC.TXT"});
+    child.stdout_path = (dir.path() / "REPORT.TXT").string();
+    child.file_size_limit = static_cast<long long>(piped.out.size() / 128 * 128);
+    RunResult got = ::Run(child);
+    EXPECT_EQ(got.exit_code, 101);
+    // The whole blocks arrived; the report of the error has no room behind them.
+    EXPECT_EQ(Show(ReadBytes(dir.path() / "REPORT.TXT")),
+              Show(piped.out.substr(0, piped.out.size() / 128 * 128)));
+  }
+}
 #endif
 
 // ---- routechk against routepak --------------------------------------------------
