@@ -368,8 +368,8 @@ void RunRoutelst() {
   CloseRecordFile(gData);
   Check(kSiteCloseData);
   if (gFindings > 0) {
-    // The end sequence checks the last delivery of standard output only for exit code
-    // 0: a source cut short by a full disk must not end as a mere finding.
+    // A source cut short by a full disk must not end as a mere finding: its last
+    // delivery is checked here, at a site of this tool's own.
     CloseText(gStandardOutput);
     Check(kSiteDeliverSource);
     StopProcess(kRoutelstFindings);
