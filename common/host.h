@@ -55,3 +55,7 @@ bool HostBreakPending();
 
 // Ends the process with `code` at once.
 [[noreturn]] void HostExit(int code);
+
+// Cuts the file open on `handle` to its first `length` bytes (never longer than it is);
+// the position is left where it was.
+HostError HostCutTo(HostHandle handle, std::int64_t length);

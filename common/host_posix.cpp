@@ -187,6 +187,15 @@ HostError HostClose(HostHandle handle) {
   return BreakOr(kHostOk);
 }
 
+HostError HostCutTo(HostHandle handle, std::int64_t length) {
+  int result;
+  do {
+    result = ftruncate(static_cast<int>(handle), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR && !gBreak);
+  if (result != 0) return BreakOr(Convert(errno, nullptr, true));
+  return BreakOr(kHostOk);
+}
+
 bool HostIsCharacterDevice(HostHandle handle) {
   struct stat info;
   return fstat(static_cast<int>(handle), &info) == 0 && S_ISCHR(info.st_mode);

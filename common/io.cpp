@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/request_log.h"
+
 namespace {
 
 constexpr unsigned char kCR = 0x0D;
@@ -45,7 +47,7 @@ void Deliver(TextStream& stream) {
   stream.count = 0;
   if (count == 0) return;
   std::uint32_t done = 0;
-  HostError error = HostWrite(stream.handle, stream.buffer, count, &done);
+  HostError error = request_log::Write(stream.handle, stream.buffer, count, &done);
   if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = 101;
   Note(error);
 }
@@ -81,7 +83,7 @@ int Peek(TextStream& stream) {
   if (stream.position == stream.count) {
     if (stream.ended) return kEndOfStream;
     std::uint32_t done = 0;
-    HostError error = HostRead(stream.handle, stream.buffer, kTextBufferSize, &done);
+    HostError error = request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
     Note(error);
     stream.position = 0;
     stream.count = error == kHostOk ? done : 0;
@@ -121,6 +123,7 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   line[31] = '\r';
   line[32] = '\n';
   std::uint32_t done = 0;
+  request_log::Direct();
   HostWrite(HostStandardHandle(1), line, sizeof line, &done);
 }
 
@@ -128,6 +131,9 @@ void WriteReport(std::uint16_t error, CheckSite site) {
 constexpr CheckSite kSiteFinalDelivery = {1, 5};
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site) {
+  // What the log still holds goes out first; a request in it that failed ends the run
+  // where the model ended it, before this end.
+  Note(request_log::Play());
   gEnding = true;
   gIoStatus = 0;
   CloseText(gStandardInput);
@@ -155,6 +161,7 @@ TextStream gErrorChannel;
 // ---- The I/O status --------------------------------------------------------------
 
 void CheckIo(CheckSite site) {
+  request_log::Checked(site.unit, site.site);
   if (gIoStatus != 0) RuntimeErrorStop(gIoStatus, site);
 }
 
@@ -167,6 +174,7 @@ std::uint16_t TakeIoStatus() {
 // ---- Ending the process ----------------------------------------------------------
 
 void StartTool(int argc, char** argv) {
+  request_log::Reset();
   HostStart(argc, argv);
   gIoStatus = 0;
   gEnding = false;
@@ -214,6 +222,7 @@ PathText Argument(int i) {
 // ---- Files by name ---------------------------------------------------------------
 
 bool SameFile(std::string_view first, std::string_view second) {
+  Note(request_log::Direct());
   return HostSameFile(HostName(first).bytes, HostName(second).bytes);
 }
 
@@ -225,23 +234,31 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   bool immediate = delivery == Delivery::kImmediate || HostIsCharacterDevice(handle);
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
+  if (for_writing && number == 1 && !immediate) request_log::AdoptForWriting(handle, true);
 }
 
 void OpenTextForReading(TextStream& stream, std::string_view name) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
   HostHandle handle = kNoHandle;
+  Note(request_log::Direct());
   HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, &handle);
   Note(error);
-  if (error == kHostOk) Reset(stream, handle, StreamState::kReading, false, false);
+  if (error == kHostOk) {
+    Reset(stream, handle, StreamState::kReading, false, false);
+    request_log::AdoptForReading(handle);
+  }
 }
 
 void CreateText(TextStream& stream, std::string_view name) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
   HostHandle handle = kNoHandle;
+  Note(request_log::Direct());
   HostError error = HostCreate(HostName(name).bytes, &handle);
   Note(error);
   if (error == kHostOk) {
-    Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
+    bool immediate = HostIsCharacterDevice(handle);
+    Reset(stream, handle, StreamState::kWriting, false, immediate);
+    if (!immediate) request_log::AdoptForWriting(handle, false);
   }
 }
 
@@ -309,7 +326,11 @@ void CloseText(TextStream& stream) {
     return;
   }
   if (stream.state == StreamState::kWriting && gIoStatus == 0) Deliver(stream);
-  if (!stream.standard) Note(HostClose(stream.handle));
+  if (!stream.standard) {
+    Note(request_log::Close(stream.handle));
+  } else if (stream.state == StreamState::kWriting) {
+    Note(request_log::Play());  // a standard stream has delivered everything once closed
+  }
   Reset(stream, kNoHandle, StreamState::kClosed, false, false);
 }
 
@@ -322,10 +343,16 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   if (file.open) CloseRecordFile(file);
   HostHandle handle = kNoHandle;
   HostName host_name(name);
+  Note(request_log::Direct());
   HostError error =
       create ? HostCreate(host_name.bytes, &handle) : HostOpen(host_name.bytes, access, &handle);
   Note(error);
   if (error != kHostOk) return;
+  if (create) {
+    request_log::AdoptForWriting(handle, false);
+  } else {
+    request_log::AdoptForReading(handle);
+  }
   file.handle = handle;
   file.open = true;
   file.record_size = record_size;
@@ -356,7 +383,7 @@ void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint
 void ReadRecord(RecordFile& file, unsigned char* record) {
   if (!Usable(file)) return;
   std::uint32_t done = 0;
-  HostError error = HostRead(file.handle, record, file.record_size, &done);
+  HostError error = request_log::Read(file.handle, record, file.record_size, &done);
   Note(error);
   if (error == kHostOk && done < file.record_size) Fail(100);
 }
@@ -364,7 +391,7 @@ void ReadRecord(RecordFile& file, unsigned char* record) {
 void WriteRecord(RecordFile& file, const unsigned char* record) {
   if (!Usable(file)) return;
   std::uint32_t done = 0;
-  HostError error = HostWrite(file.handle, record, file.record_size, &done);
+  HostError error = request_log::Write(file.handle, record, file.record_size, &done);
   Note(error);
   if (error == kHostOk && done < file.record_size) Fail(101);
 }
@@ -372,7 +399,7 @@ void WriteRecord(RecordFile& file, const unsigned char* record) {
 void SeekRecord(RecordFile& file, std::int64_t n) {
   if (!Usable(file)) return;
   std::int64_t position = 0;
-  Note(HostSeek(file.handle, n * file.record_size, HostOrigin::kStart, &position));
+  Note(request_log::Seek(file.handle, n * file.record_size, HostOrigin::kStart, &position));
 }
 
 std::int64_t RecordCount(RecordFile& file) {
@@ -380,9 +407,9 @@ std::int64_t RecordCount(RecordFile& file) {
   std::int64_t here = 0;
   std::int64_t length = 0;
   std::int64_t back = 0;
-  HostError error = HostSeek(file.handle, 0, HostOrigin::kCurrent, &here);
-  if (error == kHostOk) error = HostSeek(file.handle, 0, HostOrigin::kEnd, &length);
-  if (error == kHostOk) error = HostSeek(file.handle, here, HostOrigin::kStart, &back);
+  HostError error = request_log::Seek(file.handle, 0, HostOrigin::kCurrent, &here);
+  if (error == kHostOk) error = request_log::Seek(file.handle, 0, HostOrigin::kEnd, &length);
+  if (error == kHostOk) error = request_log::Seek(file.handle, here, HostOrigin::kStart, &back);
   Note(error);
   if (error != kHostOk || file.record_size == 0) return 0;
   return length / file.record_size;
@@ -390,7 +417,28 @@ std::int64_t RecordCount(RecordFile& file) {
 
 void CloseRecordFile(RecordFile& file) {
   if (!Usable(file)) return;
-  Note(HostClose(file.handle));
+  Note(request_log::Close(file.handle));
   file.handle = kNoHandle;
   file.open = false;
+}
+
+// ---- The request log's questions -------------------------------------------------
+
+std::uint32_t request_log::HeldStandardOutput() {
+  return gStandardOutput.state == StreamState::kWriting ? gStandardOutput.count : 0;
+}
+
+void request_log::OnPlayedFailure(const PlayedFailure& failure) {
+  // Standard output is put back to what it held when the model made the request: a
+  // failed delivery of its own holds nothing more.
+  if (failure.on_output) {
+    gStandardOutput.count = 0;
+  } else if (gStandardOutput.state == StreamState::kWriting) {
+    if (failure.held_bytes != nullptr) {
+      std::memcpy(gStandardOutput.buffer, failure.held_bytes, failure.held);
+    }
+    gStandardOutput.count = failure.held;
+  }
+  if (failure.checked) RuntimeErrorStop(failure.error, {failure.unit, failure.site});
+  gIoStatus = failure.error;
 }

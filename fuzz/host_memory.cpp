@@ -6,6 +6,7 @@
 
 #include "common/host.h"
 #include "common/io.h"
+#include "common/request_log.h"
 #include "common/routines.h"
 
 namespace memory_host {
@@ -40,10 +41,47 @@ HostHandle Open(const char* name, bool writable) {
   return handle;
 }
 
-// Appends to `sink` what fits below `limit`; 101 when not all of it did.
+bool Faulted(std::uint32_t number) {
+  const Fault& fault = gMachine.fault;
+  return fault.number != 0 && (number == fault.number || (fault.lasting && number > fault.number));
+}
+
+// The fault's failure for the host call in progress, if one of the model requests it
+// carries is faulted; `*at` is the offset in the call's bytes where that request begins.
+HostError FaultOfCall(std::uint32_t* at) {
+  *at = 0;
+  std::uint32_t number = 0;
+  std::uint32_t offset = 0;
+  for (std::uint32_t i = 0; request_log::CarriedRequest(i, &number, &offset); ++i) {
+    if (number > gMachine.requests) gMachine.requests = number;
+    if (Faulted(number)) {
+      if (gMachine.fault_met == 0 || number < gMachine.fault_met) gMachine.fault_met = number;
+      *at = offset;
+      return gMachine.fault.error;
+    }
+  }
+  return kHostOk;
+}
+
+std::size_t DiskUse() {
+  std::size_t use = 0;
+  for (const auto& file : gMachine.files) use += file.second.size();
+  return use;
+}
+
+// Appends to `sink` what fits below `limit` (and, for a file, on the disk); 101 when
+// not all of it did.
 HostError Store(std::string& sink, std::size_t at, const char* bytes, std::uint32_t size,
-                std::size_t limit, std::uint32_t* done) {
+                std::size_t limit, std::uint32_t* done, bool on_disk = false) {
   std::size_t room = at >= limit ? 0 : limit - at;
+  if (on_disk && gMachine.disk_limit != kUnlimited) {
+    std::size_t use = DiskUse();
+    std::size_t end = sink.size();
+    // Bytes written inside the file take no more room; those behind its end do.
+    std::size_t free = use >= gMachine.disk_limit ? 0 : gMachine.disk_limit - use;
+    std::size_t disk_room = at <= end ? end - at + free : free > at - end ? free - (at - end) : 0;
+    if (disk_room < room) room = disk_room;
+  }
   std::size_t n = size < room ? size : room;
   if (sink.size() < at + n) sink.resize(at + n, '\0');
   std::memcpy(sink.data() + at, bytes, n);
@@ -102,6 +140,8 @@ HostHandle HostStandardHandle(int number) {
 
 HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
   *handle = kNoHandle;
+  std::uint32_t at = 0;
+  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
   if (gMachine.files.count(name) == 0) {
     return memory_host::InMissingDirectory(name) ? memory_host::kPathNotFound
                                                  : memory_host::kNotFound;
@@ -112,6 +152,8 @@ HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
 
 HostError HostCreate(const char* name, HostHandle* handle) {
   *handle = kNoHandle;
+  std::uint32_t at = 0;
+  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
   if (memory_host::InMissingDirectory(name)) return memory_host::kPathNotFound;
   gMachine.files[name].clear();
   *handle = memory_host::Open(name, true);
@@ -120,6 +162,8 @@ HostError HostCreate(const char* name, HostHandle* handle) {
 
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   *done = 0;
+  std::uint32_t at = 0;
+  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
   const std::string* source = nullptr;
   std::size_t* position = nullptr;
   if (handle == 0) {
@@ -141,8 +185,11 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
   return kHostOk;
 }
 
-HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
-                    std::uint32_t* done) {
+namespace memory_host {
+namespace {
+
+HostError WriteBytes(HostHandle handle, const void* buffer, std::uint32_t size,
+                     std::uint32_t* done) {
   *done = 0;
   const char* bytes = static_cast<const char*>(buffer);
   if (handle == 1) {
@@ -156,13 +203,29 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
   auto open = gOpen.find(handle);
   if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
   HostError error = memory_host::Store(gMachine.files[open->second.name], open->second.position,
-                                       bytes, size, gMachine.file_limit, done);
+                                       bytes, size, gMachine.file_limit, done, true);
   open->second.position += *done;
   return error;
 }
 
+}  // namespace
+}  // namespace memory_host
+
+HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
+                    std::uint32_t* done) {
+  *done = 0;
+  std::uint32_t at = 0;
+  HostError fault = memory_host::FaultOfCall(&at);
+  if (fault == kHostOk) return memory_host::WriteBytes(handle, buffer, size, done);
+  // The requests before the faulted one arrive; the faulted one fails.
+  HostError error = at == 0 ? kHostOk : memory_host::WriteBytes(handle, buffer, at, done);
+  return error != kHostOk ? error : fault;
+}
+
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
                    std::int64_t* position) {
+  std::uint32_t at = 0;
+  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
   auto open = gOpen.find(handle);
   if (open == gOpen.end()) {
     return handle >= 0 && handle <= 2 ? memory_host::kGeneralFailure : memory_host::kInvalidHandle;
@@ -178,7 +241,22 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 }
 
 HostError HostClose(HostHandle handle) {
+  std::uint32_t at = 0;
+  if (HostError fault = memory_host::FaultOfCall(&at)) {
+    gOpen.erase(handle);  // a failed close leaves the handle closed all the same
+    return fault;
+  }
   if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
+  return kHostOk;
+}
+
+HostError HostCutTo(HostHandle handle, std::int64_t length) {
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
+  std::string& file = gMachine.files[open->second.name];
+  if (length >= 0 && static_cast<std::size_t>(length) < file.size()) {
+    file.resize(static_cast<std::size_t>(length));
+  }
   return kHostOk;
 }
 
@@ -187,6 +265,8 @@ bool HostIsCharacterDevice(HostHandle) {
 }
 
 bool HostSameFile(const char* first, const char* second) {
+  std::uint32_t at = 0;
+  if (memory_host::FaultOfCall(&at) != kHostOk) return false;  // the host could not tell
   return std::strcmp(first, second) == 0 && gMachine.files.count(first) != 0;
 }
 

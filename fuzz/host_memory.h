@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,17 @@ struct MemoryExit {
 // would pass it stores the bytes up to the limit and fails with 101 (disk full).
 inline constexpr std::size_t kUnlimited = static_cast<std::size_t>(-1);
 
+// A fault placed on the layer's model requests, by their numbers (see
+// common/request_log.h): the request numbered `number` fails with `error`, and with
+// `lasting` every later one too. A write that carries several model requests stores
+// the bytes of those before the first failing one, then fails. In the one-request
+// mode a request number is the count of the run's host requests so far.
+struct Fault {
+  std::uint32_t number = 0;  // 0: none
+  bool lasting = false;
+  std::uint16_t error = 162;
+};
+
 struct Machine {
   std::map<std::string, std::string> files;
   std::string input;                      // standard input
@@ -32,6 +44,10 @@ struct Machine {
   std::string error;                      // what arrived on handle 2
   std::size_t file_limit = kUnlimited;    // for files
   std::size_t output_limit = kUnlimited;  // for handle 1
+  std::size_t disk_limit = kUnlimited;    // for the bytes of all files together
+  Fault fault;
+  std::uint32_t fault_met = 0;  // the number of the first request the fault failed
+  std::uint32_t requests = 0;   // the highest request number a host call carried
 };
 
 // The state every host call works on. Replace it whole between runs.
