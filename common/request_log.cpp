@@ -307,6 +307,7 @@ void PlayAll() {
 // Plays the log when coalescing; true when the model's failure is now pending, so that
 // the request that asked must not be made.
 bool PlayFirst() {
+  CarryNone();
   if (gMode == RequestMode::kModel) return false;
   PlayAll();
   return gFailurePending;
@@ -322,6 +323,7 @@ HostError TakeBreak(HostError error) {
 
 // Gives the host back the bytes read ahead of the model's position on `handle`.
 HostError ReturnReadAhead() {
+  CarryNone();
   std::uint32_t unread = gReader.count - gReader.position;
   gReader.position = gReader.count = 0;
   if (unread == 0) return kHostOk;

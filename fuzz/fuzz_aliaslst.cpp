@@ -9,6 +9,7 @@
 #include "aliaslst/aliaslst.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_memory.h"
+#include "fuzz/sameness.h"
 
 namespace {
 
@@ -69,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_EXPECT(again.code == full.code, table);
   FUZZ_EXPECT(again.output == full.output, again.output);
   FUZZ_EXPECT(again.error == full.error, again.error);
+  // Both request modes end alike.
+  fuzz::ExpectSameInBothModes({RunAliaslst, {"T.DAT"}, {{"T.DAT", table}}, ""});
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "aliaspak/aliaspak.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_memory.h"
+#include "fuzz/sameness.h"
 
 namespace {
 
@@ -157,5 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   banner + fuzz::Asked(kTable) +
                       first.machine.error.substr(banner.size() + fuzz::Created(kTable).size()),
               again.machine.error);
+  // 4. Both request modes end alike, fresh and over the table of run 1.
+  fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, {{kSource, source}}, ""});
+  fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, files, "Y\r\n"});
   return 0;
 }

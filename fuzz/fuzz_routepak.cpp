@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_memory.h"
+#include "fuzz/sameness.h"
 #include "routepak/routepak.h"
 
 namespace {
@@ -156,5 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_EXPECT(again.machine.error == banner + fuzz::Asked(kListing) + fuzz::Asked(kData) +
                                          error.substr(banner.size() + notes.size()),
               again.machine.error);
+  // 4. Both request modes end alike, fresh and over the outputs of run 1.
+  fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, {{kSource, source}}, ""});
+  fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, files, "Y\r\nY\r\n"});
   return 0;
 }
