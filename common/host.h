@@ -2,9 +2,18 @@
 //
 // Each call returns 0 on success or an error number in the tools' own numbering
 // (2 file not found, 3 path not found, 4 too many open files, 5 access denied,
-// 6 invalid handle, 12 invalid access, 101 disk write error, 162 general failure).
+// 6 invalid handle, 12 invalid access, 32 sharing violation, 101 disk write error,
+// 162 general failure).
 // The host's own error codes are converted here, once, and never reach the tools.
-// kHostBreak reports that the user pressed the keyboard break during the call.
+// kHostBreak reports that the user pressed the keyboard break during the call;
+// kHostReaderGone that a write went to a pipe whose reader has closed it.
+//
+// Holds. A file a run writes is held exclusively from the moment it is opened, and
+// a file a lister reads is held shared: another run's open of a file held against
+// it fails with 32 (sharing violation) and changes nothing. POSIX takes advisory
+// whole-file locks (flock) on the open file, Win32 passes share modes; where the
+// file system cannot lock at all, the open goes on without a hold. A hold ends when
+// its handle is closed or the process ends.
 // Exactly one backend (host_posix.cpp or host_win32.cpp) is linked into a tool.
 #pragma once
 
@@ -15,9 +24,13 @@ using HostError = std::uint16_t;
 
 inline constexpr HostError kHostOk = 0;
 inline constexpr HostError kHostBreak = 0xFFFF;
+inline constexpr HostError kHostReaderGone = 0xFFFE;
+inline constexpr HostError kHostSharingViolation = 32;
 inline constexpr HostHandle kNoHandle = -1;
 
 enum class HostAccess { kRead, kReadWrite };
+// How an opened file is held against other runs (see Holds above).
+enum class HostHold { kNone, kShared, kExclusive };
 enum class HostOrigin { kStart, kCurrent, kEnd };
 
 // Prepares the process: binary standard streams, the keyboard-break notification,
@@ -29,17 +42,29 @@ void HostStart(int argc, char** argv);
 int HostArgumentCount();
 const char* HostArgument(int i);
 
-// Handle 0, 1 or 2 as the process inherited it.
+// Handle 0, 1 or 2 as the process inherited it. A file the backend opens never takes
+// the place of one of them, even when the caller started the process with it closed:
+// a closed standard handle stays closed (its use fails with 6).
 HostHandle HostStandardHandle(int number);
 
-// Opens an existing file (never a directory: that is error 5).
-HostError HostOpen(const char* name, HostAccess access, HostHandle* handle);
-// Creates the file or empties an existing one, open for reading and writing. A file
-// without write permission (the read-only attribute) is refused with 5.
+// Tells whether `name` is a file that exists and can be opened for reading: 0 when it
+// is, else the failure (2 or 3 when there is no such file, 32 when another run holds
+// it exclusively, 5 for a directory, any other number when the host could not tell).
+// Opens and closes it again; nothing is changed and nothing stays held.
+HostError HostProbe(const char* name);
+// Opens an existing file (never a directory: that is error 5), held as `hold` says.
+HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle);
+// Opens the file for reading and writing, creating it where it is missing, and holds
+// it exclusively; an existing file keeps its bytes until HostTruncate. A file without
+// write permission (the read-only attribute) is refused with 5, and so is a name whose
+// permissions the host cannot tell: it is never guessed writable.
 HostError HostCreate(const char* name, HostHandle* handle);
+// Empties the file open on `handle` to 0 bytes and moves its position to the start.
+HostError HostTruncate(HostHandle handle);
 // One read request of up to `size` bytes; `*done` bytes arrived (0 at the end).
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done);
-// One write request; `*done` bytes were taken. A full device is 101.
+// One write request; `*done` bytes were taken. A full device is 101; a pipe whose
+// reader has gone is kHostReaderGone (see HostEndForReaderGone).
 HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done);
 // Moves the file position; `*position` is the new one, in bytes from the start.
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
@@ -47,14 +72,23 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 HostError HostClose(HostHandle handle);
 // True when the handle is a character device (a terminal, the null device).
 bool HostIsCharacterDevice(HostHandle handle);
-// True when both names exist and denote the same file (not just the same spelling).
-bool HostSameFile(const char* first, const char* second);
+// Sets `*same` to true when both names exist and denote the same file (not just the
+// same spelling), to false when they do not or `second` does not exist. Returns the
+// failure, with `*same` false, when the host cannot tell (it never guesses).
+HostError HostSameFile(const char* first, const char* second, bool* same);
 
 // True once the keyboard break has been pressed (it is reported by the next call).
 bool HostBreakPending();
 
 // Ends the process with `code` at once.
 [[noreturn]] void HostExit(int code);
+// Ends the process at once, with no report, because its output pipe has no reader:
+// on POSIX by the default action of SIGPIPE, as the host's own tools end; on Windows
+// with exit code kExitReaderGone.
+[[noreturn]] void HostEndForReaderGone();
+// The exit code on Windows of a tool whose output pipe lost its reader: 141, the
+// number a POSIX shell shows for a tool ended by SIGPIPE.
+inline constexpr int kExitReaderGone = 141;
 
 // Cuts the file open on `handle` to its first `length` bytes (never longer than it is);
 // the position is left where it was.

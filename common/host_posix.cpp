@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,25 +75,76 @@ HostError BreakOr(HostError error) {
 }
 
 // A file that exists and has no write permission bit carries the read-only
-// attribute: it is never opened for writing, not even by a privileged user.
-bool IsReadOnlyFile(const char* name) {
+// attribute: it is never opened for writing, not even by a privileged user. 0 when
+// the name may be opened for writing (also when there is no such file yet), 5 for a
+// read-only file, and the failure when the host cannot tell: never a guess.
+HostError ReadOnlyTest(const char* name) {
   struct stat info;
-  return stat(name, &info) == 0 && S_ISREG(info.st_mode) &&
-         (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (stat(name, &info) != 0) return errno == ENOENT ? kHostOk : Convert(errno, name, false);
+  return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 5 : kHostOk;
 }
 
-HostError OpenWith(const char* name, int flags, HostHandle* handle) {
+// Takes the hold on `fd` without waiting. A file system that cannot lock at all goes
+// on without one; a lock another open file holds is 32.
+HostError Hold(int fd, HostHold hold) {
+  if (hold == HostHold::kNone) return kHostOk;
+  int operation = (hold == HostHold::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  int result;
+  do {
+    result = flock(fd, operation);
+  } while (result != 0 && errno == EINTR && !gBreak);
+  if (result == 0) return kHostOk;
+  switch (errno) {
+    case EWOULDBLOCK:
+      return kHostSharingViolation;
+    case ENOLCK:
+    case EINVAL:
+#ifdef ENOTSUP
+    case ENOTSUP:
+#endif
+#if defined(EOPNOTSUPP) && (!defined(ENOTSUP) || EOPNOTSUPP != ENOTSUP)
+    case EOPNOTSUPP:
+#endif
+      return kHostOk;
+    default:
+      return Convert(errno, nullptr, false);
+  }
+}
+
+// Moves `fd` above the standard handles: a file never takes the place of a standard
+// handle the caller closed, so nothing meant for that handle lands in the file.
+int AboveStandardHandles(int fd) {
+  if (fd > 2) return fd;
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return moved;
+}
+
+HostError OpenWith(const char* name, int flags, HostHold hold, HostHandle* handle) {
   *handle = kNoHandle;
   if (gBreak) return kHostBreak;
   int fd;
   do {
     fd = open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR && !gBreak);
+  if (fd >= 0) fd = AboveStandardHandles(fd);
   if (fd < 0) return BreakOr(Convert(errno, name, false));
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    HostError error = Convert(errno, nullptr, false);
     close(fd);
-    return 5;
+    return BreakOr(error);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    close(fd);
+    return BreakOr(5);
+  }
+  HostError error = Hold(fd, hold);
+  if (error != kHostOk) {
+    close(fd);
+    return BreakOr(error);
   }
   *handle = fd;
   return BreakOr(kHostOk);
@@ -110,6 +162,8 @@ void HostStart(int argc, char** argv) {
   action.sa_flags = 0;  // no restart: a waiting read returns and reports the break
   sigaction(SIGINT, &action, nullptr);
   signal(SIGXFSZ, SIG_IGN);
+  // A write to a pipe without a reader fails with EPIPE; HostEndForReaderGone then
+  // ends the tool by SIGPIPE whatever disposition the caller left.
   signal(SIGPIPE, SIG_IGN);
 }
 
@@ -125,20 +179,43 @@ HostHandle HostStandardHandle(int number) {
   return number;
 }
 
-HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
-  if (access == HostAccess::kReadWrite && IsReadOnlyFile(name)) {
-    *handle = kNoHandle;
-    return 5;
+HostError HostProbe(const char* name) {
+  HostHandle handle = kNoHandle;
+  // A shared hold meets an exclusive one, so a file another run writes is told apart.
+  HostError error = OpenWith(name, O_RDONLY, HostHold::kShared, &handle);
+  if (error != kHostOk) return error;
+  return HostClose(handle);
+}
+
+HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
+  *handle = kNoHandle;
+  if (access == HostAccess::kReadWrite) {
+    HostError error = ReadOnlyTest(name);
+    if (error != kHostOk) return BreakOr(error);
   }
-  return OpenWith(name, access == HostAccess::kRead ? O_RDONLY : O_RDWR, handle);
+  return OpenWith(name, access == HostAccess::kRead ? O_RDONLY : O_RDWR, hold, handle);
 }
 
 HostError HostCreate(const char* name, HostHandle* handle) {
-  if (IsReadOnlyFile(name)) {
-    *handle = kNoHandle;
-    return 5;
-  }
-  return OpenWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+  *handle = kNoHandle;
+  HostError error = ReadOnlyTest(name);
+  if (error != kHostOk) return BreakOr(error);
+  return OpenWith(name, O_RDWR | O_CREAT, HostHold::kExclusive, handle);
+}
+
+HostError HostTruncate(HostHandle handle) {
+  int fd = static_cast<int>(handle);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return BreakOr(Convert(errno, nullptr, true));
+  // A device or a pipe has nothing to empty.
+  if (!S_ISREG(info.st_mode)) return BreakOr(kHostOk);
+  int result;
+  do {
+    result = ftruncate(fd, 0);
+  } while (result != 0 && errno == EINTR && !gBreak);
+  if (result != 0) return BreakOr(Convert(errno, nullptr, true));
+  if (lseek(fd, 0, SEEK_SET) < 0) return BreakOr(Convert(errno, nullptr, false));
+  return BreakOr(kHostOk);
 }
 
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
@@ -162,6 +239,7 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
   while (*done < size) {
     ssize_t n = write(static_cast<int>(handle), bytes + *done, size - *done);
     if (n < 0 && errno == EINTR && !gBreak) continue;
+    if (n < 0 && errno == EPIPE) return kHostReaderGone;
     if (n < 0) return BreakOr(Convert(errno, nullptr, true));
     if (n == 0) break;
     *done += static_cast<std::uint32_t>(n);
@@ -201,11 +279,19 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return fstat(static_cast<int>(handle), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-bool HostSameFile(const char* first, const char* second) {
+HostError HostSameFile(const char* first, const char* second, bool* same) {
+  *same = false;
   struct stat a;
   struct stat b;
-  return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
+  if (stat(second, &b) != 0) {
+    // A second name that does not exist (or lies behind a file) is no file at all,
+    // so not the first one.
+    return errno == ENOENT || errno == ENOTDIR ? BreakOr(kHostOk)
+                                               : BreakOr(Convert(errno, second, false));
+  }
+  if (stat(first, &a) != 0) return BreakOr(Convert(errno, first, false));
+  *same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return BreakOr(kHostOk);
 }
 
 bool HostBreakPending() {
@@ -214,4 +300,14 @@ bool HostBreakPending() {
 
 void HostExit(int code) {
   _exit(code);
+}
+
+void HostEndForReaderGone() {
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);  // only if the signal could not end the process
 }

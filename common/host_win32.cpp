@@ -2,8 +2,10 @@
 //
 // Every call goes straight to Win32 handles: the C runtime's text translation never
 // sees a byte. Names go through the ANSI API, so a name is exactly the bytes typed
-// (Shift-JIS under code page 932). Files are opened shared for reading and writing,
-// so a file another program has open is still read and written as usual.
+// (Shift-JIS under code page 932). A source is opened shared for reading and
+// writing, so a file another program has open is still read as usual; an output is
+// opened with no sharing at all (held exclusively) and a listed file shared for
+// reading only, so that another run meets a sharing violation (32) instead.
 //
 // The keyboard break arrives on a thread of its own (the console control handler);
 // it sets the flag every call reports, and cancels a read the tool is waiting in.
@@ -28,6 +30,9 @@ HANDLE gBreakEvent = nullptr;
 // read is cancelled at a break.
 HANDLE gMainThread = nullptr;
 volatile LONG gReading = 0;
+// The standard handles as the process inherited them; a closed one is null, so that a
+// handle value the system later gives to a file is never taken for it.
+HANDLE gStandard[3] = {nullptr, nullptr, nullptr};
 
 constexpr DWORD kBreakGraceMs = 200;
 
@@ -72,18 +77,37 @@ DWORD AttributesOf(const char* name) {
   return GetFileAttributesA(name);
 }
 
-// True for an existing directory, or for a file with the read-only attribute: neither
-// is ever opened for writing. Checked here because a privileged process on some hosts
-// is not refused by the system itself.
-bool RefusesWriting(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+// 0 when `name` may be opened for writing (also when there is no such file yet); 5 for
+// an existing directory or a file with the read-only attribute, neither of which is
+// ever opened for writing (checked here because a privileged process on some hosts is
+// not refused by the system itself); the failure when the host cannot tell.
+HostError WritingTest(const char* name) {
+  DWORD attributes = AttributesOf(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? kHostOk
+                                                                        : Convert(code, false);
+  }
+  return (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0 ? 5 : kHostOk;
 }
 
-HostError OpenWith(const char* name, DWORD access, DWORD disposition, HostHandle* handle) {
+DWORD ShareModeOf(HostHold hold) {
+  switch (hold) {
+    case HostHold::kExclusive:
+      return 0;
+    case HostHold::kShared:
+      return FILE_SHARE_READ;
+    case HostHold::kNone:
+    default:
+      return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  }
+}
+
+HostError OpenWith(const char* name, DWORD access, DWORD disposition, HostHold hold,
+                   HostHandle* handle) {
   *handle = kNoHandle;
   if (Broken()) return kHostBreak;
-  HANDLE file = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+  HANDLE file = CreateFileA(name, access, ShareModeOf(hold), nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
@@ -128,7 +152,7 @@ HostError HostErrorFromWin32(unsigned long code, bool writing) {
       return 12;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
-      return 162;
+      return 162;  // HostWrite ends the tool before this is ever reported
     default:
       if (code == ERROR_SUCCESS) return 162;  // failed without saying why
       return code < 100 ? static_cast<HostError>(code) : 162;
@@ -150,6 +174,16 @@ void HostStart(int argc, char** argv) {
   // process that inherited SIGINT ignored does when the handler is installed.
   SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 0; i < 3; ++i) {
+    HANDLE standard = GetStdHandle(which[i]);
+    if (standard == INVALID_HANDLE_VALUE) standard = nullptr;
+    if (standard != nullptr && GetFileType(standard) == FILE_TYPE_UNKNOWN &&
+        GetLastError() != NO_ERROR) {
+      standard = nullptr;  // a value that names no open handle
+    }
+    gStandard[i] = standard;
+  }
 }
 
 int HostArgumentCount() {
@@ -161,25 +195,47 @@ const char* HostArgument(int i) {
 }
 
 HostHandle HostStandardHandle(int number) {
-  DWORD which = number == 0 ? STD_INPUT_HANDLE : number == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
-  return FromHandle(GetStdHandle(which));
+  if (gMainThread == nullptr) {  // before HostStart (a test of the backend alone)
+    DWORD which = number == 0   ? STD_INPUT_HANDLE
+                  : number == 1 ? STD_OUTPUT_HANDLE
+                                : STD_ERROR_HANDLE;
+    return FromHandle(GetStdHandle(which));
+  }
+  return FromHandle(gStandard[number >= 0 && number <= 2 ? number : 2]);
 }
 
-HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
-  if (access == HostAccess::kRead) return OpenWith(name, GENERIC_READ, OPEN_EXISTING, handle);
-  if (RefusesWriting(AttributesOf(name))) {
-    *handle = kNoHandle;
-    return BreakOr(5);
+HostError HostProbe(const char* name) {
+  HostHandle handle = kNoHandle;
+  HostError error = OpenWith(name, GENERIC_READ, OPEN_EXISTING, HostHold::kNone, &handle);
+  if (error != kHostOk) return error;
+  return HostClose(handle);
+}
+
+HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
+  *handle = kNoHandle;
+  if (access == HostAccess::kRead) {
+    return OpenWith(name, GENERIC_READ, OPEN_EXISTING, hold, handle);
   }
-  return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, handle);
+  HostError error = WritingTest(name);
+  if (error != kHostOk) return BreakOr(error);
+  return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, hold, handle);
 }
 
 HostError HostCreate(const char* name, HostHandle* handle) {
-  if (RefusesWriting(AttributesOf(name))) {
-    *handle = kNoHandle;
-    return BreakOr(5);
-  }
-  return OpenWith(name, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, handle);
+  *handle = kNoHandle;
+  HostError error = WritingTest(name);
+  if (error != kHostOk) return BreakOr(error);
+  return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, HostHold::kExclusive, handle);
+}
+
+HostError HostTruncate(HostHandle handle) {
+  HANDLE file = AsHandle(handle);
+  if (GetFileType(file) != FILE_TYPE_DISK) return BreakOr(kHostOk);  // nothing to empty
+  LARGE_INTEGER start;
+  start.QuadPart = 0;
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return LastError(false);
+  if (!SetEndOfFile(file)) return LastError(true);
+  return BreakOr(kHostOk);
 }
 
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
@@ -219,7 +275,9 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
   while (*done < size) {
     DWORD n = 0;
     if (!WriteFile(AsHandle(handle), bytes + *done, size - *done, &n, nullptr)) {
-      return LastError(true);
+      DWORD code = GetLastError();
+      if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) return kHostReaderGone;
+      return BreakOr(Convert(code, true));
     }
     if (n == 0) break;
     *done += n;
@@ -264,22 +322,30 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return GetFileType(AsHandle(handle)) == FILE_TYPE_CHAR;
 }
 
-bool HostSameFile(const char* first, const char* second) {
+HostError HostSameFile(const char* first, const char* second, bool* same) {
+  *same = false;
   // Opened for no access at all, which is enough to ask for the identity, and with
-  // backup semantics so that a directory is found the same way as a file.
-  const auto identify = [](const char* name, BY_HANDLE_FILE_INFORMATION* info) {
+  // backup semantics so that a directory is found the same way as a file. The Win32
+  // code of a failure, or ERROR_SUCCESS.
+  const auto identify = [](const char* name, BY_HANDLE_FILE_INFORMATION* info) -> DWORD {
     HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool known = GetFileInformationByHandle(file, info) != 0;
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    DWORD code = GetFileInformationByHandle(file, info) != 0 ? ERROR_SUCCESS : GetLastError();
     CloseHandle(file);
-    return known;
+    return code;
   };
   BY_HANDLE_FILE_INFORMATION a;
   BY_HANDLE_FILE_INFORMATION b;
-  return identify(first, &a) && identify(second, &b) &&
-         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+  DWORD code = identify(second, &b);
+  // A second name that does not exist is no file at all, so not the first one.
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return BreakOr(kHostOk);
+  if (code != ERROR_SUCCESS) return BreakOr(Convert(code, false));
+  code = identify(first, &a);
+  if (code != ERROR_SUCCESS) return BreakOr(Convert(code, false));
+  *same = a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+          a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  return BreakOr(kHostOk);
 }
 
 bool HostBreakPending() {
@@ -288,4 +354,8 @@ bool HostBreakPending() {
 
 void HostExit(int code) {
   ExitProcess(static_cast<UINT>(code));
+}
+
+void HostEndForReaderGone() {
+  ExitProcess(static_cast<UINT>(kExitReaderGone));
 }

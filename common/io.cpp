@@ -13,6 +13,15 @@ constexpr int kEndOfStream = -1;
 
 std::uint16_t gIoStatus = 0;
 bool gEnding = false;
+// A keyboard break met while the end sequence delivered: the output was cut.
+bool gBrokenWhileEnding = false;
+
+// Outputs opened (and held) by CreateText or CreateRecordFile and not yet emptied:
+// they keep their old bytes until every output of the run is open, so a run that
+// cannot open one of them leaves all of them as they were.
+constexpr int kMostAwaiting = 8;
+HostHandle gAwaiting[kMostAwaiting];
+int gAwaitingCount = 0;
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site);
 
@@ -21,8 +30,10 @@ bool gEnding = false;
 void Note(HostError error) {
   if (error == kHostBreak) {
     if (!gEnding) EndSequence(255, false, 0, {});
+    gBrokenWhileEnding = true;
     return;
   }
+  if (error == kHostReaderGone) HostEndForReaderGone();
   if (error != kHostOk && gIoStatus == 0) gIoStatus = error;
 }
 
@@ -40,25 +51,53 @@ struct HostName {
   char bytes[kPathCapacity + 1];
 };
 
+// Empties the outputs that wait for it, in the order they were opened; a failure
+// stops the emptying there (the rest keep their bytes) and stays pending.
+void EmptyAwaitingOutputs() {
+  for (int i = 0; i < gAwaitingCount && gIoStatus == 0; ++i) {
+    Note(request_log::Direct());
+    HostError error = HostTruncate(gAwaiting[i]);
+    Note(error);
+    // Empty now, the output's writes may go through the log.
+    if (error == kHostOk && !HostIsCharacterDevice(gAwaiting[i])) {
+      request_log::AdoptForWriting(gAwaiting[i], false);
+    }
+  }
+  gAwaitingCount = 0;
+}
+
+// Opening an output postpones its emptying to the first operation that is not the
+// opening of another output.
+void AwaitEmptying(HostHandle handle) {
+  if (gAwaitingCount == kMostAwaiting) EmptyAwaitingOutputs();
+  gAwaiting[gAwaitingCount++] = handle;
+}
+
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
 // afterwards whatever the outcome.
+// A stream whose delivery failed once never delivers again: the bytes behind a lost
+// block would not follow what the host has.
 void Deliver(TextStream& stream) {
   std::uint32_t count = stream.count;
   stream.count = 0;
-  if (count == 0) return;
+  if (count == 0 || stream.failed) return;
   std::uint32_t done = 0;
   HostError error = request_log::Write(stream.handle, stream.buffer, count, &done);
   if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = 101;
+  if (error != kHostOk && error != kHostBreak) stream.failed = true;
   Note(error);
 }
 
+// While a failure is pending no byte is taken, not even the rest of one WriteText.
 void PutByte(TextStream& stream, unsigned char byte) {
+  if (gIoStatus != 0) return;
   stream.buffer[stream.count++] = byte;
   if (stream.count == kTextBufferSize) Deliver(stream);
 }
 
 // True when `stream` may be written now; sets 105 for a stream not open for writing.
 bool Writable(TextStream& stream) {
+  if (!stream.standard) EmptyAwaitingOutputs();
   if (gIoStatus != 0) return false;
   if (stream.state != StreamState::kWriting) {
     Fail(105);
@@ -69,6 +108,7 @@ bool Writable(TextStream& stream) {
 
 // True when `stream` may be read now; sets 104 for a stream not open for reading.
 bool Readable(TextStream& stream) {
+  if (!stream.standard) EmptyAwaitingOutputs();
   if (gIoStatus != 0) return false;
   if (stream.state != StreamState::kReading) {
     Fail(104);
@@ -103,6 +143,7 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.standard = standard;
   stream.immediate = immediate;
   stream.ended = false;
+  stream.failed = false;
   stream.position = 0;
   stream.count = 0;
 }
@@ -135,10 +176,16 @@ constexpr CheckSite kSiteFinalDelivery = {1, 5};
   // where the model ended it, before this end.
   Note(request_log::Play());
   gEnding = true;
+  // A complete run empties what it opened even where it wrote nothing; any other end
+  // leaves outputs it never reached as they were.
+  if (code == 0 && !report) EmptyAwaitingOutputs();
+  gAwaitingCount = 0;
   gIoStatus = 0;
   CloseText(gStandardInput);
   gIoStatus = 0;
   CloseText(gStandardOutput);
+  // A break while the rest of standard output was delivered cut it: no success.
+  if (gBrokenWhileEnding && !report) code = 255;
   // A complete run whose last output did not arrive (a full disk) is no success:
   // it ends as a run-time error instead. Any other end keeps its own code.
   if (code == 0 && !report && gIoStatus != 0) {
@@ -178,6 +225,8 @@ void StartTool(int argc, char** argv) {
   HostStart(argc, argv);
   gIoStatus = 0;
   gEnding = false;
+  gBrokenWhileEnding = false;
+  gAwaitingCount = 0;
   OpenStandardText(gStandardInput, 0, false, Delivery::kByDevice);
   OpenStandardText(gStandardOutput, 1, true, Delivery::kByDevice);
 }
@@ -221,9 +270,26 @@ PathText Argument(int i) {
 
 // ---- Files by name ---------------------------------------------------------------
 
+namespace {
+// Where the layer stops a run whose identity test could not be answered.
+constexpr CheckSite kSiteSameFile = {1, 8};
+}  // namespace
+
 bool SameFile(std::string_view first, std::string_view second) {
+  bool same = false;
   Note(request_log::Direct());
-  return HostSameFile(HostName(first).bytes, HostName(second).bytes);
+  HostError error = HostSameFile(HostName(first).bytes, HostName(second).bytes, &same);
+  if (error == kHostBreak) Note(error);
+  if (error != kHostOk) RuntimeErrorStop(error, kSiteSameFile);
+  return same;
+}
+
+std::uint16_t ProbeFile(std::string_view name) {
+  if (gIoStatus != 0) return gIoStatus;
+  Note(request_log::Direct());
+  HostError error = HostProbe(HostName(name).bytes);
+  if (error == kHostBreak) Note(error);
+  return error;
 }
 
 // ---- Text streams ----------------------------------------------------------------
@@ -237,11 +303,15 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   if (for_writing && number == 1 && !immediate) request_log::AdoptForWriting(handle, true);
 }
 
-void OpenTextForReading(TextStream& stream, std::string_view name) {
+namespace {
+
+void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
+  EmptyAwaitingOutputs();
+  if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
   Note(request_log::Direct());
-  HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, &handle);
+  HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, hold, &handle);
   Note(error);
   if (error == kHostOk) {
     Reset(stream, handle, StreamState::kReading, false, false);
@@ -249,16 +319,26 @@ void OpenTextForReading(TextStream& stream, std::string_view name) {
   }
 }
 
+}  // namespace
+
+void OpenTextForReading(TextStream& stream, std::string_view name) {
+  OpenText(stream, name, HostHold::kNone);
+}
+
+void OpenTextForListing(TextStream& stream, std::string_view name) {
+  OpenText(stream, name, HostHold::kShared);
+}
+
 void CreateText(TextStream& stream, std::string_view name) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
+  if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
   Note(request_log::Direct());
   HostError error = HostCreate(HostName(name).bytes, &handle);
   Note(error);
   if (error == kHostOk) {
-    bool immediate = HostIsCharacterDevice(handle);
-    Reset(stream, handle, StreamState::kWriting, false, immediate);
-    if (!immediate) request_log::AdoptForWriting(handle, false);
+    Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
+    AwaitEmptying(handle);
   }
 }
 
@@ -325,6 +405,7 @@ void CloseText(TextStream& stream) {
     Fail(103);
     return;
   }
+  if (!stream.standard) EmptyAwaitingOutputs();
   if (stream.state == StreamState::kWriting && gIoStatus == 0) Deliver(stream);
   if (!stream.standard) {
     Note(request_log::Close(stream.handle));
@@ -339,26 +420,29 @@ void CloseText(TextStream& stream) {
 namespace {
 
 void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size, bool create,
-                 HostAccess access) {
+                 HostAccess access, HostHold hold) {
   if (file.open) CloseRecordFile(file);
+  if (!create) EmptyAwaitingOutputs();
+  if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
   HostName host_name(name);
   Note(request_log::Direct());
-  HostError error =
-      create ? HostCreate(host_name.bytes, &handle) : HostOpen(host_name.bytes, access, &handle);
+  HostError error = create ? HostCreate(host_name.bytes, &handle)
+                           : HostOpen(host_name.bytes, access, hold, &handle);
   Note(error);
   if (error != kHostOk) return;
-  if (create) {
-    request_log::AdoptForWriting(handle, false);
-  } else {
-    request_log::AdoptForReading(handle);
-  }
+  if (!create) request_log::AdoptForReading(handle);
   file.handle = handle;
   file.open = true;
   file.record_size = record_size;
+  if (create) AwaitEmptying(handle);
 }
 
+// True when `file` may be used now: no failure is pending (so the second record of a
+// pair is not written when the first failed) and it is open (else 103).
 bool Usable(RecordFile& file) {
+  EmptyAwaitingOutputs();
+  if (gIoStatus != 0) return false;
   if (!file.open) {
     Fail(103);
     return false;
@@ -369,15 +453,15 @@ bool Usable(RecordFile& file) {
 }  // namespace
 
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite);
+  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite, HostHold::kExclusive);
 }
 
 void OpenRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, false, HostAccess::kReadWrite);
+  OpenRecords(file, name, record_size, false, HostAccess::kReadWrite, HostHold::kExclusive);
 }
 
 void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, false, HostAccess::kRead);
+  OpenRecords(file, name, record_size, false, HostAccess::kRead, HostHold::kShared);
 }
 
 void ReadRecord(RecordFile& file, unsigned char* record) {
@@ -416,7 +500,11 @@ std::int64_t RecordCount(RecordFile& file) {
 }
 
 void CloseRecordFile(RecordFile& file) {
-  if (!Usable(file)) return;
+  EmptyAwaitingOutputs();
+  if (!file.open) {
+    Fail(103);
+    return;
+  }
   Note(request_log::Close(file.handle));
   file.handle = kNoHandle;
   file.open = false;
@@ -433,6 +521,7 @@ void request_log::OnPlayedFailure(const PlayedFailure& failure) {
   // failed delivery of its own holds nothing more.
   if (failure.on_output) {
     gStandardOutput.count = 0;
+    gStandardOutput.failed = true;
   } else if (gStandardOutput.state == StreamState::kWriting) {
     if (failure.held_bytes != nullptr) {
       std::memcpy(gStandardOutput.buffer, failure.held_bytes, failure.held);

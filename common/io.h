@@ -3,7 +3,23 @@
 // Every operation on a text stream or record file that fails leaves its error number
 // as the pending I/O status; the caller follows it at once with CheckIo (which stops
 // the tool with the run-time error report) or TakeIoStatus (which takes the failure
-// as a result). While a failure is pending, text reads and writes do nothing.
+// as a result). A failure is final: while it is pending no byte reaches the host
+// through any stream or record file (text reads and writes, record transfers and
+// positioning do nothing, not even the rest of the call that failed), and a stream
+// whose delivery failed never delivers again, not even in the end sequence.
+//
+// Outputs. CreateText and CreateRecordFile open an output (creating it where it is
+// missing) and hold it exclusively, but leave its old bytes in place; all outputs
+// opened so far are emptied together at the first operation on a file that is not
+// the opening of another output (or at StopProcess(0)). So a tool that opens all its
+// outputs one after the other, before it reads or writes anything, never empties an
+// old output when it cannot open every one of them: the run stops and all are as
+// they were. A second run that meets an output another run holds stops with 32.
+//
+// Listings. A tool that only lists a file (never writes it) opens it with
+// OpenTextForListing or OpenRecordFileForReading, which hold it shared: no run can
+// write it while it is listed, and a file another run is writing is not listed (32).
+// A source read with OpenTextForReading is not held.
 //
 // Error numbers: 2 file not found, 3 path not found, 4 too many open files, 5 access
 // denied, 100 disk read error (a short record read), 101 disk write error (disk full),
@@ -32,6 +48,10 @@ struct CheckSite {
 void CheckIo(CheckSite site);
 // Returns the pending error number (0 when none) and clears it.
 std::uint16_t TakeIoStatus();
+// Whether `name` is a file that exists and can be opened for reading: 0 when it is,
+// else the host's answer (2 or 3 no such file, 32 held by another run, 5 a directory,
+// other numbers: the host could not tell). Sets no status and keeps nothing open.
+std::uint16_t ProbeFile(std::string_view name);
 
 // ---- Ending the process ----------------------------------------------------------
 
@@ -41,7 +61,9 @@ void StartTool(int argc, char** argv);
 // Ends the process with `code` (0 complete run, 1 refusal) through the end sequence:
 // standard output delivers what it holds, then the process exits. When that last
 // delivery fails after a complete run, the end is the run-time error stop at 0001:0005
-// instead, so a cut-short output never exits with 0.
+// instead, so a cut-short output never exits with 0; when a keyboard break cuts that
+// delivery, the exit code is 255. Outputs opened and not yet emptied are emptied
+// first for code 0 and left as they were otherwise.
 [[noreturn]] void StopProcess(int code);
 // The end sequence with exit code `error` and, written straight to handle 1 behind
 // everything standard output delivered, the line
@@ -58,7 +80,8 @@ PathText Argument(int i);
 // ---- Files by name ---------------------------------------------------------------
 
 // True when both names exist and denote one and the same file (also through another
-// spelling or a link), so that writing one would destroy the other.
+// spelling or a link), so that writing one would destroy the other. Where the host
+// cannot tell, the run-time error stop at 0001:0008 ends the run with its number.
 bool SameFile(std::string_view first, std::string_view second);
 
 // ---- Text streams ----------------------------------------------------------------
@@ -76,6 +99,7 @@ struct TextStream {
   bool standard = false;   // an inherited standard handle: never closed
   bool immediate = false;  // delivery at each line end or prompt
   bool ended = false;      // the host returned no more bytes (or failed)
+  bool failed = false;     // a delivery failed: nothing is delivered any more
   std::uint32_t position = 0;
   std::uint32_t count = 0;
   unsigned char buffer[kTextBufferSize] = {};
@@ -90,9 +114,14 @@ extern TextStream gErrorChannel;
 enum class Delivery : std::uint8_t { kByDevice, kImmediate };
 // Opens `stream` on inherited handle `number` (0, 1 or 2), for writing or reading.
 void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery);
-// Opens an existing file for reading only.
+// Opens an existing file for reading only (a source: not held).
 void OpenTextForReading(TextStream& stream, std::string_view name);
-// Creates the file (or empties an existing one) and opens it for writing.
+// Opens an existing file for reading only and holds it shared while it is open: for
+// a tool that lists a file another run may write. 32 when a run is writing it.
+void OpenTextForListing(TextStream& stream, std::string_view name);
+// Opens the file for writing, creating it where missing, held exclusively (32 when
+// another run holds it); an existing file is emptied with the other outputs (see
+// Outputs above).
 void CreateText(TextStream& stream, std::string_view name);
 // Reads one line into `line`: it ends at CR, CR LF or LF; of a longer line the first
 // 255 bytes are kept and the rest is skipped with its line end; 0x1A or the end of
@@ -124,11 +153,13 @@ struct RecordFile {
   std::uint16_t record_size = 0;
 };
 
-// Creates the file (or empties an existing one), open at record 0.
+// Opens the file at record 0, creating it where missing, held exclusively; an
+// existing file is emptied with the other outputs (see Outputs above).
 void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size);
-// Opens an existing file at record 0 for reading and writing.
+// Opens an existing file at record 0 for reading and writing, held exclusively.
 void OpenRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size);
-// Opens an existing file at record 0 for reading only (a read-only file opens too).
+// Opens an existing file at record 0 for reading only (a read-only file opens too),
+// held shared as a listed file is (see Listings above).
 void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size);
 // Transfer exactly one record of record_size bytes at the current position and move
 // on by one record; fewer bytes is error 100 on reading and 101 on writing.

@@ -192,6 +192,9 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
   HostError error = SlotWrite(s, start, 0, n, &done);
   slot.reached = done;
   if (Ok(error) && done == n) return false;
+  // A keyboard break cut the write short: the run ends with the break, with what the
+  // host took (the model's delivery in progress was cut the same way).
+  if (error == kHostBreak) return false;
   if (done >= n) {
     // Every byte arrived, yet the host reported a failure: the model met it in the last
     // request.
@@ -278,6 +281,8 @@ void PlayAll() {
     ClearLog();
     return;
   }
+  // A pipe whose reader went away ends the tool at once, as the model's request did.
+  if (found.error == kHostReaderGone) HostEndForReaderGone();
 
   request_log::PlayedFailure failure{};
   const Entry& entry = gEntries[found.entry];

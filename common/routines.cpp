@@ -39,11 +39,10 @@ ShortText PadField(std::string_view text, int width) {
 }
 
 bool FileExists(std::string_view path) {
-  TextStream probe;
-  OpenTextForReading(probe, path);
-  if (TakeIoStatus() != 0) return false;
-  CloseText(probe);
-  return TakeIoStatus() == 0;
+  std::uint16_t error = ProbeFile(path);
+  // A file another run holds is there: calling it missing would be false.
+  if (error == kHostSharingViolation) RuntimeErrorStop(error, {kUnit, 7});
+  return error == 0;
 }
 
 PathText DirectoryOf(std::string_view path) {
@@ -92,7 +91,11 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
 }
 
 void ConfirmOverwrite(std::string_view path) {
-  if (!FileExists(path)) {
+  // Only "no such file" is absence. Any other failure of the test could hide a file
+  // that the creation would then empty unasked: the run stops first.
+  std::uint16_t error = ProbeFile(path);
+  if (error != 0 && error != 2 && error != 3) RuntimeErrorStop(error, {kUnit, 6});
+  if (error != 0) {
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);

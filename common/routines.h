@@ -19,8 +19,10 @@ void NextToken(ShortText& line, ShortText& token);
 // width of 0 or less, at most 255 bytes.
 ShortText PadField(std::string_view text, int width);
 
-// True when `path` names a file that exists and can be opened for reading. Never
-// stops the tool and leaves no failure pending; a directory is no file.
+// True when `path` names a file that exists and can be opened for reading; any
+// failure of the test is false (a refusal), except a file another run holds (32),
+// which stops the tool through the run-time error stop at 0001:0007. Leaves no
+// failure pending; a directory is no file.
 bool FileExists(std::string_view path);
 
 // `path` up to and including its last directory separator (a backslash or a slash),
@@ -50,5 +52,7 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
 
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
-// answer, or the end of standard input, ends the process with exit code 1.
+// answer, or the end of standard input, ends the process with exit code 1. Only "no
+// such file" (2, 3) counts as absent: any other failure of the existence test ends
+// the run through the run-time error stop at 0001:0006 before anything is written.
 void ConfirmOverwrite(std::string_view path);

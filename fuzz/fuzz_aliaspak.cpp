@@ -7,7 +7,16 @@
 //     36 or 37 bytes each, the header line first;
 //  2. with room for one byte less than that table: it stops with error 101 at a record
 //     write, the report last, the table that far with its placeholder header;
-//  3. over the table of run 1, answering Y: the same table and messages again.
+//  3. over the table of run 1, answering Y: the same table and messages again;
+//  4. with a fault at each request of the run (a sample of them for a long run), once
+//     and lasting, in a fresh directory, over an old table answered Y and over an old
+//     table declined: never exit code 0, the source as it was, the table the start of
+//     run 1's (with its placeholder header) or the old table untouched, announcements
+//     a prefix of run 1's with the report last, and a declined question changes
+//     nothing. aliaslst under a fault at each request leaves the table as it was;
+//  5. in both request modes of the layer, fresh and over the table of run 1: the same
+//     outcomes under every fault and limit (fuzz/sameness.h). Runs 1 to 4 state the
+//     model, in the one-request mode.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,13 +38,20 @@ struct Outcome {
   memory_host::Machine machine;
 };
 
+struct Fault {
+  long long at = -1;
+  bool lasting = false;
+};
+
 Outcome Run(void (*tool)(), std::map<std::string, std::string> files, std::string argument,
-            std::string input, std::size_t limit) {
+            std::string input, std::size_t limit, Fault fault = {}) {
   memory_host::Machine& machine = memory_host::Current();
   machine = memory_host::Machine{};
   machine.files = std::move(files);
   machine.input = std::move(input);
   machine.file_limit = limit;
+  machine.fault_at = fault.at;
+  machine.fault_lasting = fault.lasting;
   int code = memory_host::RunTool(tool, {std::move(argument)});
   return {code, machine};
 }
@@ -73,9 +89,48 @@ std::string Announcements(const std::string& table, long count, std::size_t reco
   return output;
 }
 
+using Files = std::map<std::string, std::string>;
+
+// A run of aliaspak that met a fault; `complete` is the same run without it, `table`
+// the table of run 1, `old` the table that stood before (none for a fresh directory).
+void ExpectFaulted(const Outcome& run, const Outcome& complete, const std::string& source,
+                   const std::string& table, const std::string* old, const std::string& refused,
+                   bool lasting) {
+  Files files = run.machine.files;
+  FUZZ_EXPECT(run.machine.fault_met, run.machine.fault_kind);
+  FUZZ_EXPECT(run.code != 0, run.machine.error);
+  FUZZ_EXPECT(files[kSource] == source, files[kSource]);
+  FUZZ_EXPECT(files.size() <= 2, run.machine.error);
+  if (auto found = files.find(kTable); found != files.end()) {
+    std::string placeholder = table;
+    placeholder[1] = placeholder[2] = '\0';
+    FUZZ_EXPECT((old != nullptr && found->second == *old) ||
+                    fuzz::StartsWith(placeholder, found->second) || found->second == table,
+                found->second);
+  } else {
+    FUZZ_EXPECT(old == nullptr, run.machine.error);
+  }
+  if (run.code == 1) {
+    FUZZ_EXPECT(run.machine.error == refused ||
+                    (complete.code == 1 && run.machine.error == complete.machine.error),
+                run.machine.error);
+    return;
+  }
+  FUZZ_EXPECT(run.code == fuzz::kFaultError, run.machine.output);
+  FUZZ_EXPECT(fuzz::StartsWith(complete.machine.error, run.machine.error), run.machine.error);
+  if (lasting) {
+    fuzz::ExpectLastingOutput(run.machine.output, complete.machine.output, kUnit);
+  } else {
+    fuzz::ExpectStoppedOutput(run.machine.output, complete.machine.output, kUnit);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The checks below state the model's outcomes; the last one holds the coalesced mode
+  // to them.
+  fuzz::ModelRequests model_requests;
   const std::string source(reinterpret_cast<const char*>(data), size);
   const std::string banner = fuzz::Banner(texts::kAliaspakTitle, texts::kVersion);
 
@@ -158,7 +213,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   banner + fuzz::Asked(kTable) +
                       first.machine.error.substr(banner.size() + fuzz::Created(kTable).size()),
               again.machine.error);
-  // 4. Both request modes end alike, fresh and over the table of run 1.
+
+  // 4. A fault at each request.
+  const std::string refused = banner + kSource + std::string(texts::kSpaceNotFound) + fuzz::kCRLF;
+  const Files fresh = {{kSource, source}};
+  for (bool lasting : {false, true}) {
+    for (long long k : fuzz::FaultIndices(first.machine.requests)) {
+      Outcome run = Run(RunAliaspak, fresh, kSource, "", memory_host::kUnlimited, {k, lasting});
+      ExpectFaulted(run, first, source, table, nullptr, refused, lasting);
+    }
+  }
+  const std::string old_table = "old table";
+  const Files old = {{kSource, source}, {kTable, old_table}};
+  Outcome replaced = Run(RunAliaspak, old, kSource, "Y\r\n", memory_host::kUnlimited);
+  FUZZ_EXPECT(replaced.machine.files == files, replaced.machine.error);
+  for (long long k : fuzz::FaultIndices(replaced.machine.requests)) {
+    Outcome run = Run(RunAliaspak, old, kSource, "Y\r\n", memory_host::kUnlimited, {k, false});
+    ExpectFaulted(run, replaced, source, table, &old_table, refused, false);
+  }
+  Outcome declined = Run(RunAliaspak, old, kSource, "N\r\n", memory_host::kUnlimited);
+  FUZZ_EXPECT(declined.code == 1 && declined.machine.files == old, declined.machine.error);
+  for (long long k : fuzz::FaultIndices(declined.machine.requests)) {
+    Outcome run = Run(RunAliaspak, old, kSource, "N\r\n", memory_host::kUnlimited, {k, false});
+    FUZZ_EXPECT(run.machine.fault_met, run.machine.error);
+    FUZZ_EXPECT(run.code == 1 || run.code == fuzz::kFaultError, run.machine.error);
+    FUZZ_EXPECT(run.machine.files == old, run.machine.error);
+  }
+  // Listing the table under a fault never changes it and never ends with 0.
+  for (long long k : fuzz::FaultIndices(listed.machine.requests)) {
+    Outcome run =
+        Run(RunAliaslst, {{kTable, table}}, kTable, "", memory_host::kUnlimited, {k, false});
+    FUZZ_EXPECT(run.code != 0 && run.machine.files.at(kTable) == table, run.machine.output);
+  }
+
+  // 5. Both request modes end alike, fresh and over the table of run 1.
   fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, {{kSource, source}}, ""});
   fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, files, "Y\r\n"});
   return 0;

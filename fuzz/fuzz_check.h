@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/texts.h"
 
@@ -70,6 +71,60 @@ inline std::string Report(int error, int unit, int site) {
   char line[40];
   std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", error, unit, site);
   return line;
+}
+
+// ---- Faults --------------------------------------------------------------------
+
+// The error number every injected fault fails its request with.
+inline constexpr int kFaultError = 162;
+
+// The request indices to fault in a run of `count` requests: every one for a short
+// run, else the first and last 16 and 32 spread evenly between them.
+inline std::vector<long long> FaultIndices(std::size_t count) {
+  std::vector<long long> indices;
+  const std::size_t edge = 16;
+  const std::size_t spread = 32;
+  if (count <= 2 * edge + spread) {
+    for (std::size_t k = 0; k < count; ++k) indices.push_back(static_cast<long long>(k));
+    return indices;
+  }
+  for (std::size_t k = 0; k < edge; ++k) indices.push_back(static_cast<long long>(k));
+  for (std::size_t i = 1; i <= spread; ++i) {
+    indices.push_back(static_cast<long long>(edge + i * (count - 2 * edge) / (spread + 1)));
+  }
+  for (std::size_t k = count - edge; k < count; ++k) indices.push_back(static_cast<long long>(k));
+  return indices;
+}
+
+// True when `line` is a run-time error report of `error` at unit 1 or `unit`.
+inline bool IsReport(std::string_view line, int error, int unit) {
+  if (line.size() != 33) return false;
+  // "Runtime error NNN at UUUU:" of either unit, then "SSSS." CR LF.
+  std::string_view start = line.substr(0, 26);
+  if (start != Report(error, unit, 0).substr(0, 26) && start != Report(error, 1, 0).substr(0, 26)) {
+    return false;
+  }
+  for (std::size_t i = 26; i < 30; ++i) {
+    if (std::string_view("0123456789ABCDEF").find(line[i]) == std::string_view::npos) return false;
+  }
+  return line.substr(30) == ".\r\n";
+}
+
+// Standard output of a run stopped by a one-time fault: a prefix of the complete
+// run's standard output, then the report as its last line.
+inline void ExpectStoppedOutput(std::string_view output, std::string_view complete, int unit) {
+  FUZZ_EXPECT(output.size() >= 33, output);
+  std::string_view report = output.substr(output.size() - 33);
+  FUZZ_EXPECT(IsReport(report, kFaultError, unit), output);
+  FUZZ_EXPECT(StartsWith(complete, output.substr(0, output.size() - 33)), output);
+}
+
+// Standard output of a run under a lasting fault: the report may be lost with
+// everything else, but what did arrive is a prefix of the complete run's, with or
+// without the report behind it.
+inline void ExpectLastingOutput(std::string_view output, std::string_view complete, int unit) {
+  if (StartsWith(complete, output)) return;
+  ExpectStoppedOutput(output, complete, unit);
 }
 
 // ---- The alias table ------------------------------------------------------------

@@ -6,7 +6,17 @@
 //  2. with room for one byte less than the larger output: it stops with error 101,
 //     the report last on standard output, both outputs the start of those of run 1;
 //  3. over the outputs of run 1, answering both questions with Y: the same files and
-//     messages again, so nothing of the earlier runs carried over.
+//     messages again, so nothing of the earlier runs carried over;
+//  4. with a fault at each request of the run (a sample of them for a long run), once
+//     (one-time) and from there on (lasting), in a fresh directory, over old outputs
+//     answered Y and over old outputs declined: never exit code 0, the source as it
+//     was, every output a prefix of run 1's (or, over old outputs, all of them as
+//     they were until they were emptied together), standard error a prefix of the
+//     complete run's, the report last on standard output, and a declined question
+//     changes nothing;
+//  5. in both request modes of the layer, fresh and over the outputs of run 1: the same
+//     outcomes under every fault and limit (fuzz/sameness.h). Runs 1 to 4 state the
+//     model, in the one-request mode.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,12 +38,20 @@ struct Outcome {
   memory_host::Machine machine;
 };
 
-Outcome Compile(std::map<std::string, std::string> files, std::string input, std::size_t limit) {
+struct Fault {
+  long long at = -1;
+  bool lasting = false;
+};
+
+Outcome Compile(std::map<std::string, std::string> files, std::string input, std::size_t limit,
+                Fault fault = {}) {
   memory_host::Machine& machine = memory_host::Current();
   machine = memory_host::Machine{};
   machine.files = std::move(files);
   machine.input = std::move(input);
   machine.file_limit = limit;
+  machine.fault_at = fault.at;
+  machine.fault_lasting = fault.lasting;
   int code = memory_host::RunTool(RunRoutepak, {kSource});
   return {code, machine};
 }
@@ -106,9 +124,58 @@ void ExpectListing(const std::string& listing, std::size_t values) {
   }
 }
 
+using Files = std::map<std::string, std::string>;
+
+// A run that met a fault. `complete` is the same run without it, `old` the outputs
+// that stood before (empty for a fresh directory); `refused` the standard error of a
+// refusal because the fault hid the source.
+void ExpectFaulted(const Outcome& run, const Outcome& complete, const Files& full, const Files& old,
+                   const std::string& refused, bool lasting) {
+  Files files = run.machine.files;
+  FUZZ_EXPECT(run.machine.fault_met, run.machine.fault_kind);
+  FUZZ_EXPECT(run.code != 0, run.machine.error);
+  FUZZ_EXPECT(files[kSource] == full.at(kSource), files[kSource]);
+  bool all_old = true;
+  bool none_old = true;
+  for (const std::string& output : {kListing, kData}) {
+    auto found = files.find(output);
+    auto before = old.find(output);
+    if (found == files.end()) {
+      FUZZ_EXPECT(before == old.end(), output);
+      continue;
+    }
+    bool is_old = before != old.end() && found->second == before->second;
+    FUZZ_EXPECT(is_old || fuzz::StartsWith(full.at(output), found->second), found->second);
+    all_old = all_old && is_old;
+    none_old = none_old && !is_old;
+  }
+  FUZZ_EXPECT(files.size() <= 3, run.machine.error);
+  // Old outputs are emptied together or not at all; only a failed emptying itself
+  // stops between the two.
+  FUZZ_EXPECT(old.empty() || all_old || none_old || run.machine.fault_kind == "empty",
+              run.machine.fault_kind);
+  if (run.code == 1) {
+    FUZZ_EXPECT(run.machine.error == refused ||
+                    (complete.code == 1 && run.machine.error == complete.machine.error),
+                run.machine.error);
+    FUZZ_EXPECT(run.machine.error != refused || old.empty() || all_old, run.machine.error);
+    return;
+  }
+  FUZZ_EXPECT(run.code == fuzz::kFaultError, run.machine.output);
+  FUZZ_EXPECT(fuzz::StartsWith(complete.machine.error, run.machine.error), run.machine.error);
+  if (lasting) {
+    fuzz::ExpectLastingOutput(run.machine.output, complete.machine.output, kUnit);
+  } else {
+    fuzz::ExpectStoppedOutput(run.machine.output, complete.machine.output, kUnit);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The checks below state the model's outcomes; the last one holds the coalesced mode
+  // to them.
+  fuzz::ModelRequests model_requests;
   const std::string source(reinterpret_cast<const char*>(data), size);
   const std::string banner = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion);
   const std::string notes = fuzz::Created(kListing) + fuzz::Created(kData);
@@ -157,7 +224,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_EXPECT(again.machine.error == banner + fuzz::Asked(kListing) + fuzz::Asked(kData) +
                                          error.substr(banner.size() + notes.size()),
               again.machine.error);
-  // 4. Both request modes end alike, fresh and over the outputs of run 1.
+
+  // 4. A fault at each request.
+  const std::string refused =
+      banner + std::string(texts::kInputFile) + std::string(texts::kNotFound) + fuzz::kCRLF;
+  const Files fresh = {{kSource, source}};
+  for (bool lasting : {false, true}) {
+    for (long long k : fuzz::FaultIndices(first.machine.requests)) {
+      Outcome run = Compile(fresh, "", memory_host::kUnlimited, {k, lasting});
+      ExpectFaulted(run, first, files, {}, refused, lasting);
+    }
+  }
+  const Files old = {{kSource, source}, {kListing, "old listing"}, {kData, "old data"}};
+  Outcome replaced = Compile(old, "Y\r\nY\r\n", memory_host::kUnlimited);
+  FUZZ_EXPECT(replaced.machine.files == files, replaced.machine.error);
+  for (long long k : fuzz::FaultIndices(replaced.machine.requests)) {
+    Outcome run = Compile(old, "Y\r\nY\r\n", memory_host::kUnlimited, {k, false});
+    ExpectFaulted(run, replaced, files, old, refused, false);
+  }
+  Outcome declined = Compile(old, "Y\r\nN\r\n", memory_host::kUnlimited);
+  FUZZ_EXPECT(declined.code == 1 && declined.machine.files == old, declined.machine.error);
+  for (long long k : fuzz::FaultIndices(declined.machine.requests)) {
+    Outcome run = Compile(old, "Y\r\nN\r\n", memory_host::kUnlimited, {k, false});
+    FUZZ_EXPECT(run.machine.fault_met, run.machine.error);
+    FUZZ_EXPECT(run.code == 1 || run.code == fuzz::kFaultError, run.machine.error);
+    FUZZ_EXPECT(run.machine.files == old, run.machine.error);
+  }
+
+  // 5. Both request modes end alike, fresh and over the outputs of run 1.
   fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, {{kSource, source}}, ""});
   fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, files, "Y\r\nY\r\n"});
   return 0;

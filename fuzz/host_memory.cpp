@@ -35,29 +35,25 @@ bool InMissingDirectory(const char* name) {
   return std::strchr(name, '/') != nullptr;
 }
 
-HostHandle Open(const char* name, bool writable) {
-  HostHandle handle = gNextHandle++;
-  gOpen[handle] = OpenFile{name, 0, writable};
-  return handle;
-}
-
-bool Faulted(std::uint32_t number) {
-  const Fault& fault = gMachine.fault;
-  return fault.number != 0 && (number == fault.number || (fault.lasting && number > fault.number));
-}
-
-// The fault's failure for the host call in progress, if one of the model requests it
-// carries is faulted; `*at` is the offset in the call's bytes where that request begins.
-HostError FaultOfCall(std::uint32_t* at) {
-  *at = 0;
+// Counts the model requests the call carries (see common/request_log.h: request
+// number n has index n - 1); the fault's error when it is set for one of them, else 0.
+// `*at` is the offset in the call's bytes where the failing request begins. A call the
+// layer makes for itself carries no request: it is neither counted nor failed.
+HostError Fault(const char* kind, std::uint32_t* at = nullptr) {
   std::uint32_t number = 0;
   std::uint32_t offset = 0;
   for (std::uint32_t i = 0; request_log::CarriedRequest(i, &number, &offset); ++i) {
-    if (number > gMachine.requests) gMachine.requests = number;
-    if (Faulted(number)) {
-      if (gMachine.fault_met == 0 || number < gMachine.fault_met) gMachine.fault_met = number;
-      *at = offset;
-      return gMachine.fault.error;
+    long long index = static_cast<long long>(number) - 1;
+    if (static_cast<std::size_t>(index) + 1 > gMachine.requests) gMachine.requests = index + 1;
+    if (gMachine.fault_at < 0) continue;
+    if (index == gMachine.fault_at || (gMachine.fault_lasting && index > gMachine.fault_at)) {
+      if (!gMachine.fault_met || index < gMachine.fault_met_at) {
+        gMachine.fault_kind = kind;
+        gMachine.fault_met_at = index;
+      }
+      gMachine.fault_met = true;
+      if (at != nullptr) *at = offset;
+      return gMachine.fault_error;
     }
   }
   return kHostOk;
@@ -69,15 +65,28 @@ std::size_t DiskUse() {
   return use;
 }
 
-// Appends to `sink` what fits below `limit` (and, for a file, on the disk); 101 when
-// not all of it did.
+// 0 for a name a file may be opened as, else why not.
+HostError Lookup(const char* name, bool create) {
+  if (gMachine.held.count(name) != 0) return kHostSharingViolation;
+  if (InMissingDirectory(name)) return kPathNotFound;
+  if (!create && gMachine.files.count(name) == 0) return kNotFound;
+  return kHostOk;
+}
+
+HostHandle Open(const char* name, bool writable) {
+  HostHandle handle = gNextHandle++;
+  gOpen[handle] = OpenFile{name, 0, writable};
+  return handle;
+}
+
+// Appends to `sink` what fits below `limit`; 101 when not all of it did.
 HostError Store(std::string& sink, std::size_t at, const char* bytes, std::uint32_t size,
                 std::size_t limit, std::uint32_t* done, bool on_disk = false) {
   std::size_t room = at >= limit ? 0 : limit - at;
   if (on_disk && gMachine.disk_limit != kUnlimited) {
+    // Bytes written inside the file take no more room; those behind its end do.
     std::size_t use = DiskUse();
     std::size_t end = sink.size();
-    // Bytes written inside the file take no more room; those behind its end do.
     std::size_t free = use >= gMachine.disk_limit ? 0 : gMachine.disk_limit - use;
     std::size_t disk_room = at <= end ? end - at + free : free > at - end ? free - (at - end) : 0;
     if (disk_room < room) room = disk_room;
@@ -138,32 +147,40 @@ HostHandle HostStandardHandle(int number) {
   return number;
 }
 
-HostError HostOpen(const char* name, HostAccess access, HostHandle* handle) {
+HostError HostProbe(const char* name) {
+  if (HostError fault = memory_host::Fault("exists")) return fault;
+  return memory_host::Lookup(name, false);
+}
+
+HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* handle) {
   *handle = kNoHandle;
-  std::uint32_t at = 0;
-  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
-  if (gMachine.files.count(name) == 0) {
-    return memory_host::InMissingDirectory(name) ? memory_host::kPathNotFound
-                                                 : memory_host::kNotFound;
-  }
+  if (HostError fault = memory_host::Fault("open")) return fault;
+  if (HostError error = memory_host::Lookup(name, false)) return error;
   *handle = memory_host::Open(name, access == HostAccess::kReadWrite);
   return kHostOk;
 }
 
 HostError HostCreate(const char* name, HostHandle* handle) {
   *handle = kNoHandle;
-  std::uint32_t at = 0;
-  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
-  if (memory_host::InMissingDirectory(name)) return memory_host::kPathNotFound;
-  gMachine.files[name].clear();
+  if (HostError fault = memory_host::Fault("create")) return fault;
+  if (HostError error = memory_host::Lookup(name, true)) return error;
+  gMachine.files[name];  // created where missing, its bytes kept
   *handle = memory_host::Open(name, true);
+  return kHostOk;
+}
+
+HostError HostTruncate(HostHandle handle) {
+  if (HostError fault = memory_host::Fault("empty")) return fault;
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
+  gMachine.files[open->second.name].clear();
+  open->second.position = 0;
   return kHostOk;
 }
 
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   *done = 0;
-  std::uint32_t at = 0;
-  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
+  if (HostError fault = memory_host::Fault("read")) return fault;
   const std::string* source = nullptr;
   std::size_t* position = nullptr;
   if (handle == 0) {
@@ -215,17 +232,16 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
                     std::uint32_t* done) {
   *done = 0;
   std::uint32_t at = 0;
-  HostError fault = memory_host::FaultOfCall(&at);
+  HostError fault = memory_host::Fault("write", &at);
   if (fault == kHostOk) return memory_host::WriteBytes(handle, buffer, size, done);
-  // The requests before the faulted one arrive; the faulted one fails.
+  // The requests before the failing one arrive; that one does nothing.
   HostError error = at == 0 ? kHostOk : memory_host::WriteBytes(handle, buffer, at, done);
   return error != kHostOk ? error : fault;
 }
 
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
                    std::int64_t* position) {
-  std::uint32_t at = 0;
-  if (HostError fault = memory_host::FaultOfCall(&at)) return fault;
+  if (HostError fault = memory_host::Fault("seek")) return fault;
   auto open = gOpen.find(handle);
   if (open == gOpen.end()) {
     return handle >= 0 && handle <= 2 ? memory_host::kGeneralFailure : memory_host::kInvalidHandle;
@@ -241,11 +257,7 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 }
 
 HostError HostClose(HostHandle handle) {
-  std::uint32_t at = 0;
-  if (HostError fault = memory_host::FaultOfCall(&at)) {
-    gOpen.erase(handle);  // a failed close leaves the handle closed all the same
-    return fault;
-  }
+  if (HostError fault = memory_host::Fault("close")) return fault;
   if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
   return kHostOk;
 }
@@ -264,10 +276,11 @@ bool HostIsCharacterDevice(HostHandle) {
   return false;
 }
 
-bool HostSameFile(const char* first, const char* second) {
-  std::uint32_t at = 0;
-  if (memory_host::FaultOfCall(&at) != kHostOk) return false;  // the host could not tell
-  return std::strcmp(first, second) == 0 && gMachine.files.count(first) != 0;
+HostError HostSameFile(const char* first, const char* second, bool* same) {
+  *same = false;
+  if (HostError fault = memory_host::Fault("same")) return fault;
+  *same = std::strcmp(first, second) == 0 && gMachine.files.count(first) != 0;
+  return kHostOk;
 }
 
 bool HostBreakPending() {
@@ -276,4 +289,8 @@ bool HostBreakPending() {
 
 void HostExit(int code) {
   throw memory_host::MemoryExit{code};
+}
+
+void HostEndForReaderGone() {
+  throw memory_host::MemoryExit{128 + 13};  // as the default action of SIGPIPE shows
 }

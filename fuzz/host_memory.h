@@ -7,11 +7,22 @@
 // device. Handles of files are never reused within the process, so a handle an earlier
 // run left open is invalid (error 6) in every later run instead of naming another file.
 // HostExit does not end the process: it throws MemoryExit, which RunTool catches.
+//
+// Faults: every model request of a run (open, create, empty, read, write, seek, close,
+// the existence test and the identity test; not the character-device question) has
+// an index from 0, counted in `requests`: the layer numbers them (common/request_log.h)
+// and each host call tells which it carries. In the one-request mode that is one per
+// host call; a coalesced write carries many, and a read the layer serves from a block
+// read earlier reaches no host call at all. With `fault_at` set, request `fault_at`
+// fails with `fault_error` and does nothing (a write that carries it stores the bytes
+// of the requests before it); a one-time fault leaves the later requests alone, a
+// lasting one fails every request from there on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,17 +37,6 @@ struct MemoryExit {
 // would pass it stores the bytes up to the limit and fails with 101 (disk full).
 inline constexpr std::size_t kUnlimited = static_cast<std::size_t>(-1);
 
-// A fault placed on the layer's model requests, by their numbers (see
-// common/request_log.h): the request numbered `number` fails with `error`, and with
-// `lasting` every later one too. A write that carries several model requests stores
-// the bytes of those before the first failing one, then fails. In the one-request
-// mode a request number is the count of the run's host requests so far.
-struct Fault {
-  std::uint32_t number = 0;  // 0: none
-  bool lasting = false;
-  std::uint16_t error = 162;
-};
-
 struct Machine {
   std::map<std::string, std::string> files;
   std::string input;                      // standard input
@@ -44,10 +44,15 @@ struct Machine {
   std::string error;                      // what arrived on handle 2
   std::size_t file_limit = kUnlimited;    // for files
   std::size_t output_limit = kUnlimited;  // for handle 1
-  std::size_t disk_limit = kUnlimited;    // for the bytes of all files together
-  Fault fault;
-  std::uint32_t fault_met = 0;  // the number of the first request the fault failed
-  std::uint32_t requests = 0;   // the highest request number a host call carried
+  std::set<std::string> held;             // held by another run: every open is 32
+  long long fault_at = -1;                // index of the failing request, or none
+  bool fault_lasting = false;             // every request from fault_at on fails
+  std::uint16_t fault_error = 162;
+  std::size_t requests = 0;             // requests made so far
+  bool fault_met = false;               // a request failed by the fault
+  std::string fault_kind;               // the kind of the first one: "open", "write", "empty", ...
+  long long fault_met_at = -1;          // the index of the first request it failed
+  std::size_t disk_limit = kUnlimited;  // for the bytes of all files together
 };
 
 // The state every host call works on. Replace it whole between runs.

@@ -26,6 +26,20 @@
 
 namespace fuzz {
 
+// Runs the checks of its scope in the one-request mode: checks that place faults by
+// request index state the model; the sameness check carries them over to the
+// coalesced mode.
+class ModelRequests {
+ public:
+  ModelRequests() : before_(CurrentRequestMode()) { SetRequestMode(RequestMode::kModel); }
+  ~ModelRequests() { SetRequestMode(before_); }
+  ModelRequests(const ModelRequests&) = delete;
+  ModelRequests& operator=(const ModelRequests&) = delete;
+
+ private:
+  RequestMode before_;
+};
+
 // A run of a tool on a fresh machine.
 struct Scenario {
   void (*run)();
@@ -34,8 +48,14 @@ struct Scenario {
   std::string input;  // standard input
 };
 
+// A fault as the in-memory host takes it: request `at` (an index from 0) fails.
+struct PlacedFault {
+  long long at = -1;
+  bool lasting = false;
+};
+
 struct Conditions {
-  memory_host::Fault fault;
+  PlacedFault fault;
   std::size_t file_limit = memory_host::kUnlimited;
   std::size_t output_limit = memory_host::kUnlimited;
   std::size_t disk_limit = memory_host::kUnlimited;
@@ -46,8 +66,8 @@ struct ModeOutcome {
   std::map<std::string, std::string> files;
   std::string output;
   std::string error;
-  std::uint32_t fault_met;
-  std::uint32_t requests;
+  long long fault_met;  // index of the first request the fault failed, -1 for none
+  std::size_t requests;
 
   bool operator==(const ModeOutcome& other) const {
     return code == other.code && files == other.files && output == other.output &&
@@ -61,7 +81,8 @@ inline ModeOutcome RunInMode(const Scenario& scenario, RequestMode mode,
   machine = memory_host::Machine{};
   machine.files = scenario.files;
   machine.input = scenario.input;
-  machine.fault = conditions.fault;
+  machine.fault_at = conditions.fault.at;
+  machine.fault_lasting = conditions.fault.lasting;
   machine.file_limit = conditions.file_limit;
   machine.output_limit = conditions.output_limit;
   machine.disk_limit = conditions.disk_limit;
@@ -69,14 +90,19 @@ inline ModeOutcome RunInMode(const Scenario& scenario, RequestMode mode,
   SetRequestMode(mode);
   int code = memory_host::RunTool(scenario.run, scenario.args);
   SetRequestMode(before);
-  return {code, machine.files, machine.output, machine.error, machine.fault_met, machine.requests};
+  return {code,
+          machine.files,
+          machine.output,
+          machine.error,
+          machine.fault_met ? machine.fault_met_at : -1,
+          machine.requests};
 }
 
 // What a mismatch reports: the conditions and both outcomes.
 inline std::string Describe(const char* what, const Conditions& c, const ModeOutcome& model,
                             const ModeOutcome& coalesced) {
   std::string text =
-      std::string(what) + ": fault " + std::to_string(c.fault.number) +
+      std::string(what) + ": fault " + std::to_string(c.fault.at) +
       (c.fault.lasting ? " lasting" : " once") + ", met " + std::to_string(model.fault_met) + "/" +
       std::to_string(coalesced.fault_met) + "; file limit " + std::to_string(c.file_limit) +
       ", output limit " + std::to_string(c.output_limit) + ", disk " +
@@ -108,20 +134,20 @@ inline std::size_t ExpectSameInBothModes(const Scenario& scenario) {
 
   // Fault points: all of them for short runs, else the first and last 64 and an even
   // sample between.
-  constexpr std::uint32_t kMostPoints = 384;
-  const std::uint32_t requests = model.requests;
-  std::vector<std::uint32_t> points;
-  for (std::uint32_t k = 1; k <= requests; ++k) {
-    bool edge = k <= 64 || k + 64 > requests;
+  constexpr std::size_t kMostPoints = 384;
+  const std::size_t requests = model.requests;
+  std::vector<long long> points;
+  for (std::size_t k = 0; k < requests; ++k) {
+    bool edge = k < 64 || k + 64 >= requests;
     if (requests <= kMostPoints || edge || k % (requests / (kMostPoints - 128) + 1) == 0) {
-      points.push_back(k);
+      points.push_back(static_cast<long long>(k));
     }
   }
   std::size_t moved = 0;
   for (bool lasting : {false, true}) {
-    for (std::uint32_t k : points) {
+    for (long long k : points) {
       Conditions faulted;
-      faulted.fault.number = k;
+      faulted.fault.at = k;
       faulted.fault.lasting = lasting;
       const ModeOutcome m = RunInMode(scenario, RequestMode::kModel, faulted);
       const ModeOutcome c = RunInMode(scenario, RequestMode::kCoalesced, faulted);
@@ -132,11 +158,11 @@ inline std::size_t ExpectSameInBothModes(const Scenario& scenario) {
       }
       // The request was served without the host: the fault struck a later one.
       ++moved;
-      FUZZ_EXPECT(c.fault_met == 0 || c.fault_met > k, Describe("fault met early", faulted, m, c));
+      FUZZ_EXPECT(c.fault_met < 0 || c.fault_met > k, Describe("fault met early", faulted, m, c));
       Conditions shifted = faulted;
-      shifted.fault.number = c.fault_met;
+      shifted.fault.at = c.fault_met;
       const ModeOutcome reference =
-          c.fault_met == 0 ? model : RunInMode(scenario, RequestMode::kModel, shifted);
+          c.fault_met < 0 ? model : RunInMode(scenario, RequestMode::kModel, shifted);
       FUZZ_EXPECT(reference == c, Describe("moved fault point", shifted, reference, c));
     }
   }

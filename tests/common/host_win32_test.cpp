@@ -51,13 +51,14 @@ TEST(HostWin32Test, Win32CodesBecomeTheToolsNumbers) {
   }
 }
 
-TEST(HostWin32Test, WriteToAPipeNobodyReadsIsAGeneralFailure) {
+// The layer ends the tool at once on this answer (see HostEndForReaderGone).
+TEST(HostWin32Test, WriteToAPipeNobodyReadsReportsTheReaderGone) {
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
   CloseHandle(read_end);
   std::uint32_t done = 1;
-  EXPECT_EQ(HostWrite(reinterpret_cast<HostHandle>(write_end), "x", 1, &done), 162);
+  EXPECT_EQ(HostWrite(reinterpret_cast<HostHandle>(write_end), "x", 1, &done), kHostReaderGone);
   EXPECT_EQ(done, 0u);
   EXPECT_EQ(HostClose(reinterpret_cast<HostHandle>(write_end)), kHostOk);
 }
@@ -107,10 +108,15 @@ TEST(HostWin32Test, SameFileFollowsWindowsSpellingsAndLinks) {
       {base + "/sub/../route.txt", true}, {base + "\\sub\\link.txt", true},
       {base + "\\copy.txt", false},       {base + "\\missing.txt", false},
   };
+  const auto same = [](const std::string& first, const std::string& second) {
+    bool result = false;
+    EXPECT_EQ(HostSameFile(first.c_str(), second.c_str(), &result), kHostOk) << second;
+    return result;
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(HostSameFile(NameBytes(file).c_str(), c.other.c_str()), c.same) << c.other;
+    EXPECT_EQ(same(NameBytes(file), c.other), c.same) << c.other;
   }
-  EXPECT_TRUE(HostSameFile(base.c_str(), (base + "\\sub\\..").c_str())) << "directories too";
+  EXPECT_TRUE(same(base, base + "\\sub\\..")) << "directories too";
 }
 
 }  // namespace

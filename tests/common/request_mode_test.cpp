@@ -187,8 +187,9 @@ TEST_F(RequestModeTest, AFailedPlayEndsAsTheModelEndsWithFilesCutBack) {
   // The 251st record crosses 1001 bytes: 1 of its bytes fits.
   EXPECT_EQ(outcomes[0].data.size(), 1001u);
   EXPECT_EQ(outcomes[0].text, std::string(128, 'x'));
-  EXPECT_TRUE(outcomes[0].out.size() == 63 * 3 + 33 && outcomes[0].out.substr(outcomes[0].out.size() - 33) ==
-                                                 "Runtime error 101 at 0002:0005.\r\n")
+  EXPECT_TRUE(outcomes[0].out.size() == 63 * 3 + 33 &&
+              outcomes[0].out.substr(outcomes[0].out.size() - 33) ==
+                  "Runtime error 101 at 0002:0005.\r\n")
       << outcomes[0].out;
   EXPECT_EQ(outcomes[1].text, outcomes[0].text);
   EXPECT_EQ(outcomes[1].data, outcomes[0].data);

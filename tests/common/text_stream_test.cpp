@@ -262,13 +262,14 @@ TEST_F(TextStreamTest, WriteTextAndWriteCharRightAlignWithoutCutting) {
   EXPECT_EQ(Show(ReadBytes(out)), Show(expected));
 }
 
+// The old bytes stay until the first write (see OutputsTest), then the file is empty.
 TEST_F(TextStreamTest, CreateTextEmptiesAnExistingFile) {
   const fs::path out = dir_.path() / "out.txt";
   WriteBytes(out, "old content that is longer\r\n");
   TextStream stream;
   CreateText(stream, out.string());
-  EXPECT_EQ(SizeOf(out), 0);
   WriteText(stream, "new");
+  EXPECT_EQ(SizeOf(out), 0);
   CloseText(stream);
   EXPECT_EQ(TakeIoStatus(), 0);
   EXPECT_EQ(ReadBytes(out), "new");

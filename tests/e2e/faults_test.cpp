@@ -207,14 +207,15 @@ TEST(Faults, OutputBehindAFileStopsWith3) {
   }
 }
 
-// A directory where an output belongs is no file: it is announced as new, and creating
-// it fails with error 5.
+// A directory where an output belongs is no file, but no missing one either: the
+// existence test fails with error 5, and the run stops there, before it announces or
+// creates anything.
 TEST(Faults, DirectoryInPlaceOfAnOutputStopsWith5) {
   TempDir dir;
   WriteBytes(dir.path() / "r.txt", "5\r\n");
   fs::create_directory(dir.path() / kListing);
-  ExpectRun(RunIn(ROUTEPAK_EXE, dir, {"r.txt"}), dir, RouteBanner() + CreatedBoth(), 5,
-            {{"r.txt", "5\r\n"}}, Report("005 at 0002:0006"));
+  ExpectRun(RunIn(ROUTEPAK_EXE, dir, {"r.txt"}), dir, RouteBanner(), 5, {{"r.txt", "5\r\n"}},
+            Report("005 at 0001:0006"));
 }
 
 TEST(Faults, UnwritableDirectoryStopsWith5) {

@@ -16,6 +16,13 @@
 #include <windows.h>
 
 #include <cstring>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace fs = std::filesystem;
@@ -241,4 +248,36 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   if (!extra.empty()) result << "\nunexpected files:" << extra;
   if (!differing.empty()) result << "\nfiles with different contents:" << differing;
   return result;
+}
+
+HeldFile::HeldFile(const fs::path& p, bool exclusive, std::source_location where) {
+#ifdef _WIN32
+  HANDLE file = CreateFileW(p.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                            exclusive ? 0 : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE_AT(where.file_name(), where.line())
+        << "cannot hold " << p.string() << ": Win32 error " << GetLastError();
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+#else
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    ADD_FAILURE_AT(where.file_name(), where.line())
+        << "cannot hold " << p.string() << ": " << std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  handle_ = fd;
+#endif
+}
+
+HeldFile::~HeldFile() {
+  if (handle_ == -1) return;
+#ifdef _WIN32
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+  ::close(static_cast<int>(handle_));
+#endif
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <source_location>
@@ -60,3 +61,20 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir);
 // around it (rendered with Show()). Use as EXPECT_TRUE(SameFiles(want, got)).
 ::testing::AssertionResult SameFiles(const std::map<std::string, std::string>& expected,
                                      const std::map<std::string, std::string>& actual);
+
+// Holds the existing file `p` against other programs for as long as it lives, the
+// way a running tool holds its files: exclusively (an output being written) or
+// shared (a file being listed). POSIX: an flock on a descriptor of this process;
+// Windows: an open handle with no sharing, or with read sharing only. A failure
+// to open or hold it fails the running test at the caller's line.
+class HeldFile {
+ public:
+  HeldFile(const std::filesystem::path& p, bool exclusive,
+           std::source_location where = std::source_location::current());
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+ private:
+  std::intptr_t handle_ = -1;
+};
