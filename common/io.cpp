@@ -51,25 +51,41 @@ struct HostName {
   char bytes[kPathCapacity + 1];
 };
 
-// Empties the outputs that wait for it, in the order they were opened; a failure
-// stops the emptying there (the rest keep their bytes) and stays pending.
+// Empties the outputs that wait for it, in the order they were opened. Nothing is
+// emptied while a failure is pending; a failure stops the emptying there, and the
+// outputs not yet emptied keep their bytes and keep waiting.
 void EmptyAwaitingOutputs() {
-  for (int i = 0; i < gAwaitingCount && gIoStatus == 0; ++i) {
+  int done = 0;
+  while (done < gAwaitingCount && gIoStatus == 0) {
     Note(request_log::Direct());
-    HostError error = HostTruncate(gAwaiting[i]);
+    HostError error = HostTruncate(gAwaiting[done]);
     Note(error);
+    if (error != kHostOk) break;
     // Empty now, the output's writes may go through the log.
-    if (error == kHostOk && !HostIsCharacterDevice(gAwaiting[i])) {
-      request_log::AdoptForWriting(gAwaiting[i], false);
+    if (!HostIsCharacterDevice(gAwaiting[done])) {
+      request_log::AdoptForWriting(gAwaiting[done], false);
     }
+    ++done;
   }
-  gAwaitingCount = 0;
+  for (int i = done; i < gAwaitingCount; ++i) gAwaiting[i - done] = gAwaiting[i];
+  gAwaitingCount -= done;
+}
+
+// An output closed before it was emptied no longer waits (its handle is gone).
+void ForgetAwaiting(HostHandle handle) {
+  int kept = 0;
+  for (int i = 0; i < gAwaitingCount; ++i) {
+    if (gAwaiting[i] != handle) gAwaiting[kept++] = gAwaiting[i];
+  }
+  gAwaitingCount = kept;
 }
 
 // Opening an output postpones its emptying to the first operation that is not the
 // opening of another output.
 void AwaitEmptying(HostHandle handle) {
   if (gAwaitingCount == kMostAwaiting) EmptyAwaitingOutputs();
+  // Still full only when emptying failed; that failure is pending and stops the run.
+  if (gAwaitingCount == kMostAwaiting) return;
   gAwaiting[gAwaitingCount++] = handle;
 }
 
@@ -168,17 +184,27 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   HostWrite(HostStandardHandle(1), line, sizeof line, &done);
 }
 
-// Where the end sequence checks the last delivery of standard output.
+// Where the end sequence checks the last delivery of standard output, and the emptying
+// of outputs a complete run opened and never used.
 constexpr CheckSite kSiteFinalDelivery = {1, 5};
+constexpr CheckSite kSiteFinalEmptying = {1, 9};
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site) {
   // What the log still holds goes out first; a request in it that failed ends the run
   // where the model ended it, before this end.
   Note(request_log::Play());
   gEnding = true;
-  // A complete run empties what it opened even where it wrote nothing; any other end
-  // leaves outputs it never reached as they were.
-  if (code == 0 && !report) EmptyAwaitingOutputs();
+  // A complete run empties what it opened even where it wrote nothing (and a failure
+  // there is no success); any other end leaves outputs it never reached as they were.
+  if (code == 0 && !report) {
+    EmptyAwaitingOutputs();
+    if (gIoStatus != 0) {
+      report = true;
+      error = gIoStatus;
+      site = kSiteFinalEmptying;
+      code = error & 0xFF;
+    }
+  }
   gAwaitingCount = 0;
   gIoStatus = 0;
   CloseText(gStandardInput);
@@ -408,6 +434,7 @@ void CloseText(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
   if (stream.state == StreamState::kWriting && gIoStatus == 0) Deliver(stream);
   if (!stream.standard) {
+    ForgetAwaiting(stream.handle);
     Note(request_log::Close(stream.handle));
   } else if (stream.state == StreamState::kWriting) {
     Note(request_log::Play());  // a standard stream has delivered everything once closed
@@ -505,6 +532,7 @@ void CloseRecordFile(RecordFile& file) {
     Fail(103);
     return;
   }
+  ForgetAwaiting(file.handle);
   Note(request_log::Close(file.handle));
   file.handle = kNoHandle;
   file.open = false;

@@ -33,7 +33,9 @@ class OutputsTest : public ::testing::Test {
 };
 
 // Both outputs keep their bytes while they are opened one after the other; the first
-// operation on either empties both, so what is written lands in empty files.
+// operation on either empties both, so what is written lands in empty files. (The
+// sizes are looked at while the files are open: on Windows nobody else may read an
+// output while it is held.)
 TEST_F(OutputsTest, OutputsAreEmptiedTogetherOnceAllAreOpen) {
   WriteBytes(Path("a.txt"), "old text");
   WriteBytes(Path("b.dat"), "old records");
@@ -42,18 +44,19 @@ TEST_F(OutputsTest, OutputsAreEmptiedTogetherOnceAllAreOpen) {
   CreateText(text, Name("a.txt"));
   CreateRecordFile(records, Name("b.dat"), 2);
   ASSERT_EQ(TakeIoStatus(), 0);
-  EXPECT_EQ(ReadBytes(Path("a.txt")), "old text");
-  EXPECT_EQ(ReadBytes(Path("b.dat")), "old records");
+  EXPECT_EQ(fs::file_size(Path("a.txt")), 8u);
+  EXPECT_EQ(fs::file_size(Path("b.dat")), 11u);
   const unsigned char value[2] = {'4', '2'};
   WriteRecord(records, value);
   ASSERT_EQ(TakeIoStatus(), 0);
-  EXPECT_EQ(ReadBytes(Path("a.txt")), "") << "emptied with the other output";
-  EXPECT_EQ(ReadBytes(Path("b.dat")), "42");
+  EXPECT_EQ(fs::file_size(Path("a.txt")), 0u) << "emptied with the other output";
+  EXPECT_EQ(fs::file_size(Path("b.dat")), 2u);
   WriteText(text, "new");
   CloseText(text);
   CloseRecordFile(records);
   EXPECT_EQ(TakeIoStatus(), 0);
   EXPECT_EQ(ReadBytes(Path("a.txt")), "new");
+  EXPECT_EQ(ReadBytes(Path("b.dat")), "42");
 }
 
 // An output that cannot be opened (a directory in its place) leaves the one opened
@@ -66,8 +69,9 @@ TEST_F(OutputsTest, AnOutputThatCannotBeOpenedLeavesTheOthersAsTheyWere) {
   CreateText(text, Name("a.txt"));
   ASSERT_EQ(TakeIoStatus(), 0);
   CreateRecordFile(records, Name("b.dat"), 2);
-  EXPECT_EQ(TakeIoStatus(), 5);
   EXPECT_FALSE(records.open);
+  CloseText(text);  // under the pending failure: no emptying
+  EXPECT_EQ(TakeIoStatus(), 5);
   EXPECT_EQ(ReadBytes(Path("a.txt")), "old text");
 }
 
@@ -88,6 +92,8 @@ TEST_F(OutputsTest, NothingReachesAFileWhileAFailureIsPending) {
   WriteRecord(records, value);
   SeekRecord(records, 0);
   WriteRecord(records, value);
+  EXPECT_EQ(fs::file_size(Path("a.txt")), 0u);
+  EXPECT_EQ(fs::file_size(Path("b.dat")), 2u);
   EXPECT_EQ(TakeIoStatus(), 103);
   CloseText(text);
   CloseRecordFile(records);

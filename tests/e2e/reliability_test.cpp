@@ -47,8 +47,12 @@ std::string TableOf(int records, std::string* listing) {
   std::string table = Header(records);
   *listing = Listed("", "", 0, records);
   for (int i = 1; i <= records; ++i) {
-    table += Record(1, i, "N" + std::to_string(i), "C" + std::to_string(i));
-    *listing += Listed("C" + std::to_string(i), "N" + std::to_string(i), 1, i);
+    std::string name = "N";
+    std::string code = "C";
+    name += std::to_string(i);
+    code += std::to_string(i);
+    table += Record(1, i, name, code);
+    *listing += Listed(code, name, 1, i);
   }
   return table;
 }
@@ -83,9 +87,13 @@ TEST(Reliability, HeldOutputsStopTheRunWith32) {
     WriteBytes(dir.path() / "r.txt", source);
     WriteBytes(dir.path() / kListing, "old listing");
     WriteBytes(dir.path() / kData, "old data");
-    HeldFile held(dir.path() / held_name, true);
+    RunResult got;
+    {
+      HeldFile held(dir.path() / held_name, true);
+      got = Routepak(dir, {"r.txt"}, "Y\r\nY\r\n");
+    }
     std::string err = RouteBanner() + (held_name == kData ? Asked(kListing) : "");
-    ExpectRun(Routepak(dir, {"r.txt"}, "Y\r\nY\r\n"), dir, err, 32,
+    ExpectRun(got, dir, err, 32,
               {{"r.txt", source}, {kListing, "old listing"}, {kData, "old data"}},
               Report("032 at 0001:0006"));
   }
@@ -94,32 +102,42 @@ TEST(Reliability, HeldOutputsStopTheRunWith32) {
   TempDir dir;
   WriteBytes(dir.path() / "a.txt", "1 A 1 1\r\n");
   WriteBytes(dir.path() / kTable, Header(0));
-  HeldFile listed(dir.path() / kTable, false);
-  ExpectRun(Aliaspak(dir, {"a.txt"}, "Y\r\n"), dir, PakBanner() + Asked(kTable), 32,
+  RunResult got;
+  {
+    HeldFile listed(dir.path() / kTable, false);
+    got = Aliaspak(dir, {"a.txt"}, "Y\r\n");
+  }
+  ExpectRun(got, dir, PakBanner() + Asked(kTable), 32,
             {{"a.txt", "1 A 1 1\r\n"}, {kTable, Header(0)}}, Report("032 at 0003:0006"));
 }
 
 // A table being written (held exclusively) is not listed: error 32 at the existence
 // test, no "not found". One another lister holds shared lists as usual. A source held
-// exclusively is no missing source either.
+// exclusively is no missing source either. (Each run's files are looked at once the
+// test has let go of them: on Windows nobody may read a file held exclusively.)
 TEST(Reliability, HeldInputsAreRefusedWith32) {
   TempDir dir;
   std::string listing;
   const std::string table = TableOf(2, &listing);
   WriteBytes(dir.path() / "T.DAT", table);
+  RunResult got;
   {
     HeldFile writing(dir.path() / "T.DAT", true);
-    ExpectRun(Aliaslst(dir, {"T.DAT"}), dir, LstBanner(), 32, {{"T.DAT", table}},
-              Report("032 at 0001:0007"));
+    got = Aliaslst(dir, {"T.DAT"});
   }
+  ExpectRun(got, dir, LstBanner(), 32, {{"T.DAT", table}}, Report("032 at 0001:0007"));
   {
     HeldFile listed(dir.path() / "T.DAT", false);
-    ExpectRun(Aliaslst(dir, {"T.DAT"}), dir, LstBanner(), 0, {{"T.DAT", table}}, listing);
+    got = Aliaslst(dir, {"T.DAT"});
   }
+  ExpectRun(got, dir, LstBanner(), 0, {{"T.DAT", table}}, listing);
   WriteBytes(dir.path() / "r.txt", "5\r\n");
-  HeldFile source(dir.path() / "r.txt", true);
-  ExpectRun(Routepak(dir, {"r.txt"}), dir, RouteBanner(), 32,
-            {{"T.DAT", table}, {"r.txt", "5\r\n"}}, Report("032 at 0001:0007"));
+  {
+    HeldFile held_source(dir.path() / "r.txt", true);
+    got = Routepak(dir, {"r.txt"});
+  }
+  ExpectRun(got, dir, RouteBanner(), 32, {{"T.DAT", table}, {"r.txt", "5\r\n"}},
+            Report("032 at 0001:0007"));
 }
 
 #ifndef _WIN32

@@ -252,9 +252,10 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 
 HeldFile::HeldFile(const fs::path& p, bool exclusive, std::source_location where) {
 #ifdef _WIN32
-  HANDLE file = CreateFileW(p.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
-                            exclusive ? 0 : FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A writer's hold, or a lister's: reading only, and letting only readers in.
+  HANDLE file = CreateFileW(
+      p.wstring().c_str(), exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+      exclusive ? 0 : FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     ADD_FAILURE_AT(where.file_name(), where.line())
         << "cannot hold " << p.string() << ": Win32 error " << GetLastError();
