@@ -111,6 +111,24 @@ void PutByte(TextStream& stream, unsigned char byte) {
   if (stream.count == kTextBufferSize) Deliver(stream);
 }
 
+// Puts `n` bytes of `bytes` (blanks when it is null) as PutByte does one by one: each
+// full block is delivered, and once a failure is pending the rest is dropped.
+void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n) {
+  while (n > 0 && gIoStatus == 0) {
+    std::size_t room = kTextBufferSize - stream.count;
+    std::size_t take = n < room ? n : room;
+    if (bytes != nullptr) {
+      std::memcpy(stream.buffer + stream.count, bytes, take);
+      bytes += take;
+    } else {
+      std::memset(stream.buffer + stream.count, ' ', take);
+    }
+    stream.count += static_cast<std::uint32_t>(take);
+    n -= take;
+    if (stream.count == kTextBufferSize) Deliver(stream);
+  }
+}
+
 // True when `stream` may be written now; sets 105 for a stream not open for writing.
 bool Writable(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
@@ -371,23 +389,32 @@ void CreateText(TextStream& stream, std::string_view name) {
 void ReadTextLine(TextStream& stream, ShortText& line) {
   line.Clear();
   if (!Readable(stream)) return;
-  for (;;) {
-    if (line.full()) break;
-    int byte = Peek(stream);
-    if (byte == kEndOfStream || byte == kCR || byte == kLF) break;
-    line.Append(static_cast<unsigned char>(byte));
-    ++stream.position;
+  // The line's bytes, a run of the buffer at a time, up to a line end or 0x1A.
+  while (!line.full() && Peek(stream) != kEndOfStream) {
+    const unsigned char* at = stream.buffer + stream.position;
+    std::size_t n = stream.count - stream.position;
+    std::size_t room = ShortText::kCapacity - line.size();
+    if (n > room) n = room;
+    std::size_t k = 0;
+    while (k < n && at[k] != kCR && at[k] != kLF && at[k] != kEndMarker) ++k;
+    line.Append(std::string_view(reinterpret_cast<const char*>(at), k));
+    stream.position += static_cast<std::uint32_t>(k);
+    if (k < n) break;
   }
   // The rest of the line, up to and including its line end.
-  for (;;) {
-    int byte = Peek(stream);
-    if (byte == kEndOfStream) break;
-    ++stream.position;
-    if (byte == kLF) break;
-    if (byte == kCR) {
-      if (Peek(stream) == kLF) ++stream.position;
-      break;
+  while (Peek(stream) != kEndOfStream) {
+    std::uint32_t p = stream.position;
+    while (p < stream.count && stream.buffer[p] != kCR && stream.buffer[p] != kLF &&
+           stream.buffer[p] != kEndMarker) {
+      ++p;
     }
+    stream.position = p;
+    if (p == stream.count) continue;
+    unsigned char byte = stream.buffer[p];
+    if (byte == kEndMarker) break;
+    ++stream.position;
+    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
+    break;
   }
 }
 
@@ -398,8 +425,10 @@ bool AtEndOfText(TextStream& stream) {
 
 void WriteText(TextStream& stream, std::string_view text, int width) {
   if (!Writable(stream)) return;
-  for (long i = static_cast<long>(text.size()); i < width; ++i) PutByte(stream, ' ');
-  for (char c : text) PutByte(stream, static_cast<unsigned char>(c));
+  if (static_cast<long>(text.size()) < width) {
+    PutBytes(stream, nullptr, static_cast<std::size_t>(width) - text.size());
+  }
+  PutBytes(stream, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {
