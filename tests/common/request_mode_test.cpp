@@ -100,7 +100,8 @@ TEST_F(RequestModeTest, CoalescedWritesReachTheHostWhenPlayedAndHoldTheModelsByt
   std::string expected_text;
   std::string expected_data;
   for (int i = 0; i < 3000; ++i) {
-    std::string line = "line " + std::to_string(i);
+    std::string line = "line ";
+    line += std::to_string(i);
     WriteText(list, line);
     WriteLineEnd(list);
     expected_text += line + "\r\n";
@@ -113,10 +114,11 @@ TEST_F(RequestModeTest, CoalescedWritesReachTheHostWhenPlayedAndHoldTheModelsByt
   // Nothing was played yet: no open, seek or close came between the writes.
   EXPECT_EQ(SizeOf(text), 0);
   EXPECT_EQ(SizeOf(data), 0);
+  // Closing one file plays the whole log (the other file stays held until its close).
   CloseText(list);
   CheckIo({2, 2});
   EXPECT_EQ(ReadBytes(text), expected_text);
-  EXPECT_EQ(ReadBytes(data), expected_data);
+  EXPECT_EQ(SizeOf(data), static_cast<long>(expected_data.size()));
   CloseRecordFile(values);
   CheckIo({2, 3});
   EXPECT_EQ(ReadBytes(data), expected_data);
@@ -125,7 +127,11 @@ TEST_F(RequestModeTest, CoalescedWritesReachTheHostWhenPlayedAndHoldTheModelsByt
 TEST_F(RequestModeTest, CoalescedReadsServeTheModelsBlocksAndRecords) {
   const fs::path source = Path("source.txt");
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += "L" + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  for (int i = 0; i < 20000; ++i) {
+    text += 'L';
+    text += std::to_string(i);
+    text += i % 3 ? "\r\n" : "\n";
+  }
   WriteBytes(source, text);
   for (RequestMode mode : {RequestMode::kModel, RequestMode::kCoalesced}) {
     SetRequestMode(mode);
@@ -142,7 +148,11 @@ TEST_F(RequestModeTest, CoalescedReadsServeTheModelsBlocksAndRecords) {
     CloseText(input);
     ASSERT_EQ(TakeIoStatus(), 0);
     std::string expected;
-    for (int i = 0; i < 20000; ++i) expected += "L" + std::to_string(i) + "|";
+    for (int i = 0; i < 20000; ++i) {
+      expected += 'L';
+      expected += std::to_string(i);
+      expected += '|';
+    }
     EXPECT_EQ(lines, expected);
 
     RecordFile records;
