@@ -266,6 +266,9 @@ HostError HostClose(HostHandle handle) {
 }
 
 HostError HostCutTo(HostHandle handle, std::int64_t length) {
+  struct stat info;
+  if (fstat(static_cast<int>(handle), &info) != 0) return BreakOr(Convert(errno, nullptr, true));
+  if (length >= static_cast<std::int64_t>(info.st_size)) return BreakOr(kHostOk);
   int result;
   do {
     result = ftruncate(static_cast<int>(handle), static_cast<off_t>(length));

@@ -305,6 +305,9 @@ HostError HostClose(HostHandle handle) {
 
 HostError HostCutTo(HostHandle handle, std::int64_t length) {
   HANDLE file = AsHandle(handle);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return LastError(true);
+  if (length >= size.QuadPart) return BreakOr(kHostOk);
   LARGE_INTEGER here;
   LARGE_INTEGER zero;
   zero.QuadPart = 0;

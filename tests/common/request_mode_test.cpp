@@ -11,6 +11,7 @@
 #include <string>
 
 #include "child.h"
+#include "common/host.h"
 #include "common/io.h"
 #include "common/request_log.h"
 #include "support/files.h"
@@ -205,6 +206,28 @@ TEST_F(RequestModeTest, AFailedPlayEndsAsTheModelEndsWithFilesCutBack) {
   EXPECT_EQ(outcomes[1].data, outcomes[0].data);
   EXPECT_EQ(outcomes[1].out, outcomes[0].out);
 #endif
+}
+
+// The host's cut, which a failed play uses to give a file back the model's length.
+TEST_F(RequestModeTest, HostCutToShortensAFileAndKeepsThePosition) {
+  const fs::path file = Path("cut.dat");
+  HostHandle handle = kNoHandle;
+  ASSERT_EQ(HostCreate(file.string().c_str(), &handle), kHostOk);
+  ASSERT_EQ(HostTruncate(handle), kHostOk);
+  const std::string bytes(100, 'b');
+  std::uint32_t done = 0;
+  ASSERT_EQ(HostWrite(handle, bytes.data(), 100, &done), kHostOk);
+  ASSERT_EQ(done, 100u);
+  EXPECT_EQ(HostCutTo(handle, 40), kHostOk);
+  std::int64_t position = 0;
+  EXPECT_EQ(HostSeek(handle, 0, HostOrigin::kCurrent, &position), kHostOk);
+  EXPECT_EQ(position, 100);
+  EXPECT_EQ(HostSeek(handle, 0, HostOrigin::kEnd, &position), kHostOk);
+  EXPECT_EQ(position, 40);
+  EXPECT_EQ(HostCutTo(handle, 70), kHostOk);  // never longer than it is
+  EXPECT_EQ(HostSeek(handle, 0, HostOrigin::kEnd, &position), kHostOk);
+  EXPECT_EQ(HostClose(handle), kHostOk);
+  EXPECT_EQ(ReadBytes(file), std::string(40, 'b'));
 }
 
 }  // namespace
