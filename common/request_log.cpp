@@ -14,11 +14,18 @@ RequestMode gChosenMode = kBuiltMode;  // for the runs that start from now on
 RequestMode gMode = kBuiltMode;        // of the run in progress
 
 // Fixed sizes: three logged files (standard output and two more), one file read in large
-// blocks, and the runs of logged requests. Nothing grows with the input.
+// blocks, and the runs of logged requests. Nothing grows with the input. A test build
+// may make them tiny (TEVO_REQUEST_LOG_SMALL), so that small inputs fill them.
 constexpr std::uint32_t kSlots = 3;
+#ifdef TEVO_REQUEST_LOG_SMALL
+constexpr std::uint32_t kSlotBytes = 1024;
+constexpr std::uint32_t kReadBytes = 2048;
+constexpr std::uint32_t kEntries = 40;
+#else
 constexpr std::uint32_t kSlotBytes = 192 * 1024;
 constexpr std::uint32_t kReadBytes = 256 * 1024;
 constexpr std::uint32_t kEntries = 20480;
+#endif
 constexpr std::uint32_t kNoSlot = 0xFF;
 constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
 
@@ -532,11 +539,10 @@ void Checked(std::uint16_t unit, std::uint16_t site) {
   gFailurePending = false;
 }
 
-bool CarriedRequest(std::uint32_t i, std::uint32_t* number, std::uint32_t* offset) {
+bool CarriedRequest(std::uint32_t i, Carried* carried) {
   if (gCall == Call::kSingle) {
     if (i != 0) return false;
-    *number = gNumber;
-    *offset = 0;
+    *carried = Carried{gNumber, 0, 0, 0};
     return true;
   }
   if (gCall != Call::kSlot) return false;
@@ -558,8 +564,10 @@ bool CarriedRequest(std::uint32_t i, std::uint32_t* number, std::uint32_t* offse
     ++cached_i;
   }
   if (cached.entry >= gEntryCount || cached.byte >= gCallEnd) return false;
-  *number = NumberAt(cached);
-  *offset = cached.byte > gCallStart ? cached.byte - gCallStart : 0;
+  carried->number = NumberAt(cached);
+  carried->offset = cached.byte > gCallStart ? cached.byte - gCallStart : 0;
+  carried->before = cached.byte < gCallStart ? gCallStart - cached.byte : 0;
+  carried->length = gEntries[cached.entry].length;
   return true;
 }
 

@@ -78,11 +78,19 @@ HostError Close(HostHandle handle);
 // A CheckIo at `unit`:`site`: the logged requests since the previous one belong to it.
 void Checked(std::uint16_t unit, std::uint16_t site);
 
-// For a test host: the model requests that the host call in progress performs, in order.
-// Sets the number of the `i`-th (from 0) and the offset in the call's bytes where its
-// part begins; false past the last one. A call the layer makes for itself (a seek to
-// replay from, a cut) carries none.
-bool CarriedRequest(std::uint32_t i, std::uint32_t* number, std::uint32_t* offset);
+// One model request a host call carries: its number, the offset in the call's bytes
+// where its part begins, how many of its bytes went to the host in an earlier call
+// (standard output's rest after a short write), and its length (0: all of the call).
+struct Carried {
+  std::uint32_t number;
+  std::uint32_t offset;
+  std::uint32_t before;
+  std::uint32_t length;
+};
+// For a test host: the `i`-th (from 0) of the model requests that the host call in
+// progress performs, in order; false past the last one. A call the layer makes for
+// itself (a seek to replay from, a cut) carries none.
+bool CarriedRequest(std::uint32_t i, Carried* carried);
 
 // Provided by the layer above: how many bytes standard output holds undelivered now.
 std::uint32_t HeldStandardOutput();

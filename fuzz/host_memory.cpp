@@ -39,11 +39,10 @@ bool InMissingDirectory(const char* name) {
 // number n has index n - 1); the fault's error when it is set for one of them, else 0.
 // `*at` is the offset in the call's bytes where the failing request begins. A call the
 // layer makes for itself carries no request: it is neither counted nor failed.
-HostError Fault(const char* kind, std::uint32_t* at = nullptr) {
-  std::uint32_t number = 0;
-  std::uint32_t offset = 0;
-  for (std::uint32_t i = 0; request_log::CarriedRequest(i, &number, &offset); ++i) {
-    long long index = static_cast<long long>(number) - 1;
+HostError Fault(const char* kind, std::uint32_t size = 0, std::uint32_t* at = nullptr) {
+  request_log::Carried carried{};
+  for (std::uint32_t i = 0; request_log::CarriedRequest(i, &carried); ++i) {
+    long long index = static_cast<long long>(carried.number) - 1;
     if (static_cast<std::size_t>(index) + 1 > gMachine.requests) gMachine.requests = index + 1;
     if (gMachine.fault_at < 0) continue;
     if (index == gMachine.fault_at || (gMachine.fault_lasting && index > gMachine.fault_at)) {
@@ -52,7 +51,15 @@ HostError Fault(const char* kind, std::uint32_t* at = nullptr) {
         gMachine.fault_met_at = index;
       }
       gMachine.fault_met = true;
-      if (at != nullptr) *at = offset;
+      if (at != nullptr) {
+        *at = carried.offset;
+        if (gMachine.fault_partial) {
+          // The first half of the request's bytes arrive, wherever the call begins.
+          std::uint32_t length = carried.length != 0 ? carried.length : size;
+          std::uint32_t half = length / 2;
+          if (carried.before < half) *at += half - carried.before;
+        }
+      }
       return gMachine.fault_error;
     }
   }
@@ -232,7 +239,7 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
                     std::uint32_t* done) {
   *done = 0;
   std::uint32_t at = 0;
-  HostError fault = memory_host::Fault("write", &at);
+  HostError fault = memory_host::Fault("write", size, &at);
   if (fault == kHostOk) return memory_host::WriteBytes(handle, buffer, size, done);
   // The requests before the failing one arrive; that one does nothing.
   HostError error = at == 0 ? kHostOk : memory_host::WriteBytes(handle, buffer, at, done);

@@ -15,8 +15,10 @@
 // host call; a coalesced write carries many, and a read the layer serves from a block
 // read earlier reaches no host call at all. With `fault_at` set, request `fault_at`
 // fails with `fault_error` and does nothing (a write that carries it stores the bytes
-// of the requests before it); a one-time fault leaves the later requests alone, a
-// lasting one fails every request from there on.
+// of the requests before it, and with `fault_partial` the first half of the failing
+// request's own bytes too, as a device that fails in the middle of a write); a one-time
+// fault leaves the later requests alone, a lasting one fails every request from there
+// on.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +53,7 @@ struct Machine {
   std::size_t requests = 0;             // requests made so far
   bool fault_met = false;               // a request failed by the fault
   std::string fault_kind;               // the kind of the first one: "open", "write", "empty", ...
+  bool fault_partial = false;           // a failing write takes half its bytes first
   long long fault_met_at = -1;          // the index of the first request it failed
   std::size_t disk_limit = kUnlimited;  // for the bytes of all files together
 };

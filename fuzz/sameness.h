@@ -2,8 +2,9 @@
 // in-memory host, once with the model's requests one by one and once coalesced, must
 // end alike (every file's bytes, standard output, standard error, the exit code), fault
 // free and under every fault:
-//  - a fault on model request k (one-time, and lasting from k on), for every k the run
-//    reaches (a sample of them for long runs). A coalesced run meets the fault on the
+//  - a fault on model request k (one-time, lasting from k on, and one-time taking half
+//    the bytes of a failing write first), for every k the run reaches (a sample of them
+//    for long runs). A coalesced run meets the fault on the
 //    same request wherever that request reaches the host; where it does not (a read the
 //    coalesced mode serves from a block read earlier), the fault strikes the first later
 //    request that does, h, and the coalesced run must end as the model's run with the
@@ -52,6 +53,7 @@ struct Scenario {
 struct PlacedFault {
   long long at = -1;
   bool lasting = false;
+  bool partial = false;  // a failing write takes the first half of its bytes
 };
 
 struct Conditions {
@@ -83,6 +85,7 @@ inline ModeOutcome RunInMode(const Scenario& scenario, RequestMode mode,
   machine.input = scenario.input;
   machine.fault_at = conditions.fault.at;
   machine.fault_lasting = conditions.fault.lasting;
+  machine.fault_partial = conditions.fault.partial;
   machine.file_limit = conditions.file_limit;
   machine.output_limit = conditions.output_limit;
   machine.disk_limit = conditions.disk_limit;
@@ -103,11 +106,12 @@ inline std::string Describe(const char* what, const Conditions& c, const ModeOut
                             const ModeOutcome& coalesced) {
   std::string text =
       std::string(what) + ": fault " + std::to_string(c.fault.at) +
-      (c.fault.lasting ? " lasting" : " once") + ", met " + std::to_string(model.fault_met) + "/" +
-      std::to_string(coalesced.fault_met) + "; file limit " + std::to_string(c.file_limit) +
-      ", output limit " + std::to_string(c.output_limit) + ", disk " +
-      std::to_string(c.disk_limit) + "; codes " + std::to_string(model.code) + "/" +
-      std::to_string(coalesced.code) + "; output\n" + model.output + "\n---\n" + coalesced.output;
+      (c.fault.lasting ? " lasting" : " once") + (c.fault.partial ? " partial" : "") + ", met " +
+      std::to_string(model.fault_met) + "/" + std::to_string(coalesced.fault_met) +
+      "; file limit " + std::to_string(c.file_limit) + ", output limit " +
+      std::to_string(c.output_limit) + ", disk " + std::to_string(c.disk_limit) + "; codes " +
+      std::to_string(model.code) + "/" + std::to_string(coalesced.code) + "; output\n" +
+      model.output + "\n---\n" + coalesced.output;
   for (const auto& [name, bytes] : model.files) {
     auto other = coalesced.files.find(name);
     text += "\n" + name + ": " + std::to_string(bytes.size()) + "/" +
@@ -144,11 +148,12 @@ inline std::size_t ExpectSameInBothModes(const Scenario& scenario) {
     }
   }
   std::size_t moved = 0;
-  for (bool lasting : {false, true}) {
+  const PlacedFault kinds[] = {{-1, false, false}, {-1, true, false}, {-1, false, true}};
+  for (const PlacedFault& kind : kinds) {
     for (long long k : points) {
       Conditions faulted;
+      faulted.fault = kind;
       faulted.fault.at = k;
-      faulted.fault.lasting = lasting;
       const ModeOutcome m = RunInMode(scenario, RequestMode::kModel, faulted);
       const ModeOutcome c = RunInMode(scenario, RequestMode::kCoalesced, faulted);
       FUZZ_EXPECT(m.fault_met == k, Describe("model missed its fault", faulted, m, c));
