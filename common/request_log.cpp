@@ -70,7 +70,6 @@ ReadSlot gReader;
 unsigned char gReadData[kReadBytes];
 
 std::uint32_t gNumber = 0;     // of the latest model request
-bool gFailurePending = false;  // a play left the model's failure pending
 bool gBreakSeen = false;       // a host call of a play reported the break
 unsigned char gHeldCopy[256];  // bytes standard output held at a failed request
 
@@ -246,9 +245,9 @@ void ClearLog() {
 }
 
 // Plays every logged request. On a failure, restores the model's outcome at the
-// earliest failing request and tells the layer above (which may not return).
-void PlayAll() {
-  if (gEntryCount == 0) return;
+// earliest failing request and tells the layer above (which may not return); true then.
+bool PlayAll() {
+  if (gEntryCount == 0) return false;
   std::uint32_t output = kNoSlot;
   std::uint32_t earliest = kNoLimit;
   SlotFailure found{};
@@ -286,7 +285,7 @@ void PlayAll() {
   }
   if (failed_slot == kNoSlot) {
     ClearLog();
-    return;
+    return false;
   }
   // A pipe whose reader went away ends the tool at once, as the model's request did.
   if (found.error == kHostReaderGone) HostEndForReaderGone();
@@ -312,8 +311,8 @@ void PlayAll() {
   }
   ClearLog();
   gNumber = found.number;
-  gFailurePending = true;
   request_log::OnPlayedFailure(failure);
+  return true;
 }
 
 // Plays the log when coalescing; true when the model's failure is now pending, so that
@@ -321,8 +320,7 @@ void PlayAll() {
 bool PlayFirst() {
   CarryNone();
   if (gMode == RequestMode::kModel) return false;
-  PlayAll();
-  return gFailurePending;
+  return PlayAll();
 }
 
 HostError TakeBreak(HostError error) {
@@ -377,7 +375,6 @@ void Reset() {
   gReader = ReadSlot{};
   ClearLog();
   gNumber = 0;
-  gFailurePending = false;
   gBreakSeen = false;
   CarryNone();
 }
@@ -536,7 +533,6 @@ void Checked(std::uint16_t unit, std::uint16_t site) {
     gEntries[e].site = site;
   }
   gFirstUnchecked = gEntryCount;
-  gFailurePending = false;
 }
 
 bool CarriedRequest(std::uint32_t i, Carried* carried) {
