@@ -243,6 +243,8 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
     if (n < 0) return BreakOr(Convert(errno, nullptr, true));
     if (n == 0) break;
     *done += static_cast<std::uint32_t>(n);
+    // A break while a long write waited for room (a full pipe) ends it where it is.
+    if (gBreak && *done < size) return kHostBreak;
   }
   return BreakOr(kHostOk);
 }

@@ -576,14 +576,19 @@ std::uint32_t request_log::HeldStandardOutput() {
 void request_log::OnPlayedFailure(const PlayedFailure& failure) {
   // Standard output is put back to what it held when the model made the request: a
   // failed delivery of its own holds nothing more.
+  bool broken = failure.error == kHostBreak;
   if (failure.on_output) {
     gStandardOutput.count = 0;
-    gStandardOutput.failed = true;
+    gStandardOutput.failed = !broken;
   } else if (gStandardOutput.state == StreamState::kWriting) {
     if (failure.held_bytes != nullptr) {
       std::memcpy(gStandardOutput.buffer, failure.held_bytes, failure.held);
     }
     gStandardOutput.count = failure.held;
+  }
+  if (broken) {
+    Note(kHostBreak);  // the end with 255
+    return;
   }
   if (failure.checked) RuntimeErrorStop(failure.error, {failure.unit, failure.site});
   gIoStatus = failure.error;

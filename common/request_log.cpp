@@ -198,9 +198,14 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
   HostError error = SlotWrite(s, start, 0, n, &done);
   slot.reached = done;
   if (Ok(error) && done == n) return false;
-  // A keyboard break cut the write short: the run ends with the break, with what the
-  // host took (the model's delivery in progress was cut the same way).
-  if (error == kHostBreak) return false;
+  // A keyboard break cut the write short: the run ends with the break at the request
+  // it cut, with what the host took (the model's delivery in progress was cut the same
+  // way); nothing behind it is played.
+  if (error == kHostBreak) {
+    Place cut = Locate(s, done);
+    *failure = {NumberAt(cut), cut.entry, kHostBreak, done - cut.byte};
+    return true;
+  }
   if (done >= n) {
     // Every byte arrived, yet the host reported a failure: the model met it in the last
     // request.

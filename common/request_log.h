@@ -95,7 +95,8 @@ bool CarriedRequest(std::uint32_t i, Carried* carried);
 // Provided by the layer above: how many bytes standard output holds undelivered now.
 std::uint32_t HeldStandardOutput();
 // Provided by the layer above: the model's failure at the earliest failing request of a
-// play. It stops the run when the model stopped there, or leaves the failure pending.
+// play. It stops the run when the model stopped there, or leaves the failure pending;
+// an `error` of kHostBreak is a keyboard break that cut the play there.
 void OnPlayedFailure(const PlayedFailure& failure);
 
 }  // namespace request_log
