@@ -106,3 +106,7 @@ bool HostBreakPending();
 // The exit code on Windows of a tool whose output pipe lost its reader: 141, the
 // number a POSIX shell shows for a tool ended by SIGPIPE.
 inline constexpr int kExitReaderGone = 141;
+
+// Cuts the file open on `handle` to its first `length` bytes (never longer than it is);
+// the position is left where it was.
+HostError HostCutTo(HostHandle handle, std::int64_t length);

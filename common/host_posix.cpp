@@ -246,6 +246,8 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
     if (n < 0) return BreakOr(Convert(errno, nullptr, true));
     if (n == 0) break;
     *done += static_cast<std::uint32_t>(n);
+    // A break while a long write waited for room (a full pipe) ends it where it is.
+    if (gBreak && *done < size) return kHostBreak;
   }
   return BreakOr(kHostOk);
 }
@@ -265,6 +267,18 @@ HostError HostClose(HostHandle handle) {
   if (close(static_cast<int>(handle)) != 0 && errno != EINTR) {
     return BreakOr(Convert(errno, nullptr, true));
   }
+  return BreakOr(kHostOk);
+}
+
+HostError HostCutTo(HostHandle handle, std::int64_t length) {
+  struct stat info;
+  if (fstat(static_cast<int>(handle), &info) != 0) return BreakOr(Convert(errno, nullptr, true));
+  if (length >= static_cast<std::int64_t>(info.st_size)) return BreakOr(kHostOk);
+  int result;
+  do {
+    result = ftruncate(static_cast<int>(handle), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR && !gBreak);
+  if (result != 0) return BreakOr(Convert(errno, nullptr, true));
   return BreakOr(kHostOk);
 }
 

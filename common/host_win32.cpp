@@ -303,6 +303,24 @@ HostError HostClose(HostHandle handle) {
   return BreakOr(kHostOk);
 }
 
+HostError HostCutTo(HostHandle handle, std::int64_t length) {
+  HANDLE file = AsHandle(handle);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return LastError(true);
+  if (length >= size.QuadPart) return BreakOr(kHostOk);
+  LARGE_INTEGER here;
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  if (!SetFilePointerEx(file, zero, &here, FILE_CURRENT)) return LastError(false);
+  LARGE_INTEGER end;
+  end.QuadPart = length;
+  if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
+    return LastError(true);
+  }
+  if (!SetFilePointerEx(file, here, nullptr, FILE_BEGIN)) return LastError(false);
+  return BreakOr(kHostOk);
+}
+
 bool HostIsCharacterDevice(HostHandle handle) {
   return GetFileType(AsHandle(handle)) == FILE_TYPE_CHAR;
 }

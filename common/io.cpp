@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/terminal.h"
+#include "common/request_log.h"
 
 namespace {
 
@@ -57,9 +58,14 @@ struct HostName {
 void EmptyAwaitingOutputs() {
   int done = 0;
   while (done < gAwaitingCount && gIoStatus == 0) {
+    Note(request_log::Direct());
     HostError error = HostTruncate(gAwaiting[done]);
     Note(error);
     if (error != kHostOk) break;
+    // Empty now, the output's writes may go through the log.
+    if (!HostIsCharacterDevice(gAwaiting[done])) {
+      request_log::AdoptForWriting(gAwaiting[done], false);
+    }
     ++done;
   }
   for (int i = done; i < gAwaitingCount; ++i) gAwaiting[i - done] = gAwaiting[i];
@@ -91,6 +97,12 @@ void AwaitEmptying(HostHandle handle) {
 // block would not follow what the host has.
 void Deliver(TextStream& stream, bool buffer_full = false) {
   if (stream.terminal != HostTerminal::kNone && !stream.failed) {
+    // A terminal write goes to the host on its own, behind everything logged before it.
+    Note(request_log::Direct());
+    if (gIoStatus != 0) {
+      stream.count = 0;
+      return;
+    }
     HostError error = DeliverToTerminal(stream, buffer_full);
     if (error != kHostOk && error != kHostBreak) stream.failed = true;
     return Note(error);
@@ -99,7 +111,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   stream.count = 0;
   if (count == 0 || stream.failed) return;
   std::uint32_t done = 0;
-  HostError error = HostWrite(stream.handle, stream.buffer, count, &done);
+  HostError error = request_log::Write(stream.handle, stream.buffer, count, &done);
   if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = 101;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
   Note(error);
@@ -111,6 +123,28 @@ void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
   MarkOrigin(stream.host_bits, stream.count, host);
   stream.buffer[stream.count++] = byte;
   if (stream.count == kTextBufferSize) Deliver(stream, true);
+}
+
+// Puts `n` bytes of `bytes` (blanks when it is null), of the host's encoding when `host`,
+// as PutByte does one by one: each full block is delivered, and once a failure is
+// pending the rest is dropped.
+void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, bool host) {
+  while (n > 0 && gIoStatus == 0) {
+    std::size_t room = kTextBufferSize - stream.count;
+    std::size_t take = n < room ? n : room;
+    for (std::size_t i = 0; i < take; ++i) {
+      MarkOrigin(stream.host_bits, stream.count + static_cast<std::uint32_t>(i), host);
+    }
+    if (bytes != nullptr) {
+      std::memcpy(stream.buffer + stream.count, bytes, take);
+      bytes += take;
+    } else {
+      std::memset(stream.buffer + stream.count, ' ', take);
+    }
+    stream.count += static_cast<std::uint32_t>(take);
+    n -= take;
+    if (stream.count == kTextBufferSize) Deliver(stream, true);
+  }
 }
 
 // True when `stream` may be written now; sets 105 for a stream not open for writing.
@@ -141,7 +175,7 @@ int Peek(TextStream& stream) {
   if (stream.position == stream.count) {
     if (stream.ended) return kEndOfStream;
     std::uint32_t done = 0;
-    HostError error = HostRead(stream.handle, stream.buffer, kTextBufferSize, &done);
+    HostError error = request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
     Note(error);
     stream.position = 0;
     stream.count = error == kHostOk ? done : 0;
@@ -183,6 +217,7 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   line[31] = '\r';
   line[32] = '\n';
   std::uint32_t done = 0;
+  request_log::Direct();
   HostWrite(HostStandardHandle(1), line, sizeof line, &done);
 }
 
@@ -192,6 +227,9 @@ constexpr CheckSite kSiteFinalDelivery = {1, 5};
 constexpr CheckSite kSiteFinalEmptying = {1, 9};
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site) {
+  // What the log still holds goes out first; a request in it that failed ends the run
+  // where the model ended it, before this end.
+  Note(request_log::Play());
   gEnding = true;
   // A complete run empties what it opened even where it wrote nothing (and a failure
   // there is no success); any other end leaves outputs it never reached as they were.
@@ -235,6 +273,7 @@ TextStream gErrorChannel;
 // ---- The I/O status --------------------------------------------------------------
 
 void CheckIo(CheckSite site) {
+  request_log::Checked(site.unit, site.site);
   if (gIoStatus != 0) RuntimeErrorStop(gIoStatus, site);
 }
 
@@ -247,6 +286,7 @@ std::uint16_t TakeIoStatus() {
 // ---- Ending the process ----------------------------------------------------------
 
 void StartTool(int argc, char** argv) {
+  request_log::Reset();
   HostStart(argc, argv);
   gIoStatus = 0;
   gEnding = false;
@@ -302,6 +342,7 @@ constexpr CheckSite kSiteSameFile = {1, 8};
 
 bool SameFile(std::string_view first, std::string_view second) {
   bool same = false;
+  Note(request_log::Direct());
   HostError error = HostSameFile(HostName(first).bytes, HostName(second).bytes, &same);
   if (error == kHostBreak) Note(error);
   if (error != kHostOk) RuntimeErrorStop(error, kSiteSameFile);
@@ -310,6 +351,7 @@ bool SameFile(std::string_view first, std::string_view second) {
 
 std::uint16_t ProbeFile(std::string_view name) {
   if (gIoStatus != 0) return gIoStatus;
+  Note(request_log::Direct());
   HostError error = HostProbe(HostName(name).bytes);
   if (error == kHostBreak) Note(error);
   return error;
@@ -324,6 +366,9 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
   if (for_writing) stream.terminal = HostTerminalOf(handle);
+  if (for_writing && number == 1 && !immediate && stream.terminal == HostTerminal::kNone) {
+    request_log::AdoptForWriting(handle, true);
+  }
 }
 
 namespace {
@@ -333,9 +378,13 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   EmptyAwaitingOutputs();
   if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
+  Note(request_log::Direct());
   HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, hold, &handle);
   Note(error);
-  if (error == kHostOk) Reset(stream, handle, StreamState::kReading, false, false);
+  if (error == kHostOk) {
+    Reset(stream, handle, StreamState::kReading, false, false);
+    request_log::AdoptForReading(handle);
+  }
 }
 
 }  // namespace
@@ -352,6 +401,7 @@ void CreateText(TextStream& stream, std::string_view name) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
   if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
+  Note(request_log::Direct());
   HostError error = HostCreate(HostName(name).bytes, &handle);
   Note(error);
   if (error == kHostOk) {
@@ -369,29 +419,43 @@ void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
   line.Clear();
   facts = LineFacts{};
   if (!Readable(stream)) return;
-  int byte = kEndOfStream;
-  for (;;) {
-    if (line.full()) break;
-    byte = Peek(stream);
-    if (byte == kEndOfStream || byte == kCR || byte == kLF) break;
-    line.Append(static_cast<unsigned char>(byte));
-    ++stream.position;
+  // The line's bytes, a run of the buffer at a time, up to a line end or 0x1A.
+  while (!line.full() && Peek(stream) != kEndOfStream) {
+    const unsigned char* at = stream.buffer + stream.position;
+    std::size_t n = stream.count - stream.position;
+    std::size_t room = ShortText::kCapacity - line.size();
+    if (n > room) n = room;
+    std::size_t k = 0;
+    while (k < n && at[k] != kCR && at[k] != kLF && at[k] != kEndMarker) ++k;
+    line.Append(std::string_view(reinterpret_cast<const char*>(at), k));
+    stream.position += static_cast<std::uint32_t>(k);
+    if (k < n) break;
   }
   facts.length = static_cast<std::int64_t>(line.size());
   // The rest of the line, up to and including its line end.
-  for (;;) {
-    byte = Peek(stream);
-    if (byte == kEndOfStream) break;
-    ++stream.position;
-    if (byte == kLF) break;
-    if (byte == kCR) {
-      if (Peek(stream) == kLF) ++stream.position;
-      break;
+  bool line_end = false;
+  while (Peek(stream) != kEndOfStream) {
+    std::uint32_t p = stream.position;
+    while (p < stream.count && stream.buffer[p] != kCR && stream.buffer[p] != kLF &&
+           stream.buffer[p] != kEndMarker) {
+      ++p;
     }
-    ++facts.length;
-    facts.cut_start.Append(static_cast<unsigned char>(byte));
+    // The bytes skipped behind the kept ones count, the first few are kept as facts.
+    for (std::uint32_t i = stream.position; i < p && !facts.cut_start.full(); ++i) {
+      facts.cut_start.Append(stream.buffer[i]);
+    }
+    facts.length += p - stream.position;
+    stream.position = p;
+    if (p == stream.count) continue;
+    unsigned char byte = stream.buffer[p];
+    if (byte == kEndMarker) break;
+    ++stream.position;
+    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
+    line_end = true;
+    break;
   }
-  facts.at_end_marker = byte == kEndOfStream && stream.position < stream.count;
+  // Stopped before a line end with bytes left in the buffer: at a 0x1A.
+  facts.at_end_marker = !line_end && stream.position < stream.count;
 }
 
 std::int64_t CountBytesFromEndMarker(TextStream& stream) {
@@ -403,7 +467,7 @@ std::int64_t CountBytesFromEndMarker(TextStream& stream) {
   stream.position = stream.count;
   while (!stream.ended && gIoStatus == 0) {
     std::uint32_t done = 0;
-    HostError error = HostRead(stream.handle, stream.buffer, kTextBufferSize, &done);
+    HostError error = request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
     Note(error);
     if (error != kHostOk || done == 0) break;
     count += done;
@@ -424,8 +488,10 @@ namespace {
 
 void PutText(TextStream& stream, std::string_view text, int width, bool host) {
   if (!Writable(stream)) return;
-  for (long i = static_cast<long>(text.size()); i < width; ++i) PutByte(stream, ' ');
-  for (char c : text) PutByte(stream, static_cast<unsigned char>(c), host);
+  if (static_cast<long>(text.size()) < width) {
+    PutBytes(stream, nullptr, static_cast<std::size_t>(width) - text.size(), host);
+  }
+  PutBytes(stream, reinterpret_cast<const unsigned char*>(text.data()), text.size(), host);
 }
 
 }  // namespace
@@ -465,7 +531,9 @@ void CloseText(TextStream& stream) {
   if (stream.state == StreamState::kWriting && gIoStatus == 0) Deliver(stream);
   if (!stream.standard) {
     ForgetAwaiting(stream.handle);
-    Note(HostClose(stream.handle));
+    Note(request_log::Close(stream.handle));
+  } else if (stream.state == StreamState::kWriting) {
+    Note(request_log::Play());  // a standard stream has delivered everything once closed
   }
   Reset(stream, kNoHandle, StreamState::kClosed, false, false);
 }
@@ -481,10 +549,12 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   if (gIoStatus != 0) return;
   HostHandle handle = kNoHandle;
   HostName host_name(name);
+  Note(request_log::Direct());
   HostError error = create ? HostCreate(host_name.bytes, &handle)
                            : HostOpen(host_name.bytes, access, hold, &handle);
   Note(error);
   if (error != kHostOk) return;
+  if (!create) request_log::AdoptForReading(handle);
   file.handle = handle;
   file.open = true;
   file.record_size = record_size;
@@ -520,7 +590,7 @@ void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint
 void ReadRecord(RecordFile& file, unsigned char* record) {
   if (!Usable(file)) return;
   std::uint32_t done = 0;
-  HostError error = HostRead(file.handle, record, file.record_size, &done);
+  HostError error = request_log::Read(file.handle, record, file.record_size, &done);
   Note(error);
   if (error == kHostOk && done < file.record_size) Fail(100);
 }
@@ -528,7 +598,7 @@ void ReadRecord(RecordFile& file, unsigned char* record) {
 void WriteRecord(RecordFile& file, const unsigned char* record) {
   if (!Usable(file)) return;
   std::uint32_t done = 0;
-  HostError error = HostWrite(file.handle, record, file.record_size, &done);
+  HostError error = request_log::Write(file.handle, record, file.record_size, &done);
   Note(error);
   if (error == kHostOk && done < file.record_size) Fail(101);
 }
@@ -538,7 +608,7 @@ std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t si
   std::uint32_t total = 0;
   while (total < size) {
     std::uint32_t done = 0;
-    HostError error = HostRead(file.handle, bytes + total, size - total, &done);
+    HostError error = request_log::Read(file.handle, bytes + total, size - total, &done);
     Note(error);
     if (error != kHostOk || done == 0) break;
     total += done;
@@ -549,7 +619,7 @@ std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t si
 void SeekRecord(RecordFile& file, std::int64_t n) {
   if (!Usable(file)) return;
   std::int64_t position = 0;
-  Note(HostSeek(file.handle, n * file.record_size, HostOrigin::kStart, &position));
+  Note(request_log::Seek(file.handle, n * file.record_size, HostOrigin::kStart, &position));
 }
 
 std::int64_t RecordCount(RecordFile& file) {
@@ -557,9 +627,9 @@ std::int64_t RecordCount(RecordFile& file) {
   std::int64_t here = 0;
   std::int64_t length = 0;
   std::int64_t back = 0;
-  HostError error = HostSeek(file.handle, 0, HostOrigin::kCurrent, &here);
-  if (error == kHostOk) error = HostSeek(file.handle, 0, HostOrigin::kEnd, &length);
-  if (error == kHostOk) error = HostSeek(file.handle, here, HostOrigin::kStart, &back);
+  HostError error = request_log::Seek(file.handle, 0, HostOrigin::kCurrent, &here);
+  if (error == kHostOk) error = request_log::Seek(file.handle, 0, HostOrigin::kEnd, &length);
+  if (error == kHostOk) error = request_log::Seek(file.handle, here, HostOrigin::kStart, &back);
   Note(error);
   if (error != kHostOk || file.record_size == 0) return 0;
   return length / file.record_size;
@@ -572,7 +642,34 @@ void CloseRecordFile(RecordFile& file) {
     return;
   }
   ForgetAwaiting(file.handle);
-  Note(HostClose(file.handle));
+  Note(request_log::Close(file.handle));
   file.handle = kNoHandle;
   file.open = false;
+}
+
+// ---- The request log's questions -------------------------------------------------
+
+std::uint32_t request_log::HeldStandardOutput() {
+  return gStandardOutput.state == StreamState::kWriting ? gStandardOutput.count : 0;
+}
+
+void request_log::OnPlayedFailure(const PlayedFailure& failure) {
+  // Standard output is put back to what it held when the model made the request: a
+  // failed delivery of its own holds nothing more.
+  bool broken = failure.error == kHostBreak;
+  if (failure.on_output) {
+    gStandardOutput.count = 0;
+    gStandardOutput.failed = !broken;
+  } else if (gStandardOutput.state == StreamState::kWriting) {
+    if (failure.held_bytes != nullptr) {
+      std::memcpy(gStandardOutput.buffer, failure.held_bytes, failure.held);
+    }
+    gStandardOutput.count = failure.held;
+  }
+  if (broken) {
+    Note(kHostBreak);  // the end with 255
+    return;
+  }
+  if (failure.checked) RuntimeErrorStop(failure.error, {failure.unit, failure.site});
+  gIoStatus = failure.error;
 }

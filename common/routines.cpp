@@ -26,8 +26,7 @@ void NextToken(ShortText& line, ShortText& token) {
   token.Assign(rest.substr(start, end - start));
   // One separator, the one that ended the token, goes with it.
   std::size_t next = end < rest.size() ? end + 1 : end;
-  ShortText remainder(rest.substr(next));
-  line = remainder;
+  line.Assign(rest.substr(next));  // moves the rest to the front, within the line
 }
 
 ShortText PadField(std::string_view text, int width) {

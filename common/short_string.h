@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Longest text that fits a line, a token or a record field holder.
@@ -30,17 +31,24 @@ class ShortString {
   ShortString(const ShortString<Other>& other) {  // NOLINT: cuts like any assignment.
     Assign(other.view());
   }
+  // Copies carry the content only, not the unused rest of the storage.
+  ShortString(const ShortString& other) { Assign(other.view()); }
+  ShortString& operator=(const ShortString& other) {
+    if (this != &other) Assign(other.view());
+    return *this;
+  }
 
-  // Replaces the content with the first `Capacity` bytes of `text`.
+  // Replaces the content with the first `Capacity` bytes of `text` (which may lie in
+  // this string itself, as a part of it).
   void Assign(std::string_view text) {
     length_ = text.size() < Capacity ? text.size() : Capacity;
-    for (std::size_t i = 0; i < length_; ++i) bytes_[i] = static_cast<unsigned char>(text[i]);
+    if (length_ > 0) std::memmove(bytes_, text.data(), length_);
   }
   // Appends as much of `text` as still fits.
   void Append(std::string_view text) {
-    for (std::size_t i = 0; i < text.size() && length_ < Capacity; ++i) {
-      bytes_[length_++] = static_cast<unsigned char>(text[i]);
-    }
+    std::size_t n = text.size() < Capacity - length_ ? text.size() : Capacity - length_;
+    if (n > 0) std::memmove(bytes_ + length_, text.data(), n);
+    length_ += n;
   }
   void Append(unsigned char byte) {
     if (length_ < Capacity) bytes_[length_++] = byte;
@@ -63,7 +71,7 @@ class ShortString {
 
  private:
   std::size_t length_ = 0;
-  unsigned char bytes_[Capacity] = {};
+  unsigned char bytes_[Capacity];  // the first length_ bytes are the content
 };
 
 using ShortText = ShortString<kShortCapacity>;

@@ -5,6 +5,8 @@
 // and with a fault at each request (a sample of them for a long run), once and
 // lasting: never exit code 0, the table as it was, the banner, and a prefix of the
 // listing with the report last (under a lasting fault the report may be lost too).
+// These state the model, in the one-request mode; last, both request modes of the layer
+// must give the same outcomes under every fault and limit (fuzz/sameness.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@
 #include "aliaslst/aliaslst.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_memory.h"
+#include "fuzz/sameness.h"
 
 namespace {
 
@@ -43,6 +46,9 @@ Outcome List(const std::string& table, std::size_t output_limit, long long fault
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The checks below state the model's outcomes; the last one holds the coalesced mode
+  // to them.
+  fuzz::ModelRequests model_requests;
   const std::string table(reinterpret_cast<const char*>(data), size);
   const std::string banner = fuzz::Banner(texts::kAliaslstTitle, texts::kVersionAlpha);
 
@@ -100,5 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+
+  // Both request modes end alike.
+  fuzz::ExpectSameInBothModes({RunAliaslst, {"T.DAT"}, {{"T.DAT", table}}, ""});
   return 0;
 }

@@ -13,7 +13,10 @@
 //     table declined: never exit code 0, the source as it was, the table the start of
 //     run 1's (with its placeholder header) or the old table untouched, announcements
 //     a prefix of run 1's with the report last, and a declined question changes
-//     nothing. aliaslst under a fault at each request leaves the table as it was.
+//     nothing. aliaslst under a fault at each request leaves the table as it was;
+//  5. in both request modes of the layer, fresh and over the table of run 1: the same
+//     outcomes under every fault and limit (fuzz/sameness.h). Runs 1 to 4 state the
+//     model, in the one-request mode.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +25,7 @@
 #include "aliaspak/aliaspak.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_memory.h"
+#include "fuzz/sameness.h"
 
 namespace {
 
@@ -124,6 +128,9 @@ void ExpectFaulted(const Outcome& run, const Outcome& complete, const std::strin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The checks below state the model's outcomes; the last one holds the coalesced mode
+  // to them.
+  fuzz::ModelRequests model_requests;
   const std::string source(reinterpret_cast<const char*>(data), size);
   const std::string banner = fuzz::Banner(texts::kAliaspakTitle, texts::kVersion);
 
@@ -238,5 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Run(RunAliaslst, {{kTable, table}}, kTable, "", memory_host::kUnlimited, {k, false});
     FUZZ_EXPECT(run.code != 0 && run.machine.files.at(kTable) == table, run.machine.output);
   }
+
+  // 5. Both request modes end alike, fresh and over the table of run 1.
+  fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, {{kSource, source}}, ""});
+  fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, files, "Y\r\n"});
   return 0;
 }

@@ -13,13 +13,17 @@
 //     was, every output a prefix of run 1's (or, over old outputs, all of them as
 //     they were until they were emptied together), standard error a prefix of the
 //     complete run's, the report last on standard output, and a declined question
-//     changes nothing.
+//     changes nothing;
+//  5. in both request modes of the layer, fresh and over the outputs of run 1: the same
+//     outcomes under every fault and limit (fuzz/sameness.h). Runs 1 to 4 state the
+//     model, in the one-request mode.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_memory.h"
+#include "fuzz/sameness.h"
 #include "routepak/routepak.h"
 
 namespace {
@@ -169,6 +173,9 @@ void ExpectFaulted(const Outcome& run, const Outcome& complete, const Files& ful
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The checks below state the model's outcomes; the last one holds the coalesced mode
+  // to them.
+  fuzz::ModelRequests model_requests;
   const std::string source(reinterpret_cast<const char*>(data), size);
   const std::string banner = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion);
   const std::string notes = fuzz::Created(kListing) + fuzz::Created(kData);
@@ -243,5 +250,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_EXPECT(run.code == 1 || run.code == fuzz::kFaultError, run.machine.error);
     FUZZ_EXPECT(run.machine.files == old, run.machine.error);
   }
+
+  // 5. Both request modes end alike, fresh and over the outputs of run 1.
+  fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, {{kSource, source}}, ""});
+  fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, files, "Y\r\nY\r\n"});
   return 0;
 }

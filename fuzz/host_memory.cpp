@@ -6,6 +6,7 @@
 
 #include "common/host.h"
 #include "common/io.h"
+#include "common/request_log.h"
 #include "common/routines.h"
 
 namespace memory_host {
@@ -34,16 +35,41 @@ bool InMissingDirectory(const char* name) {
   return std::strchr(name, '/') != nullptr;
 }
 
-// Counts one request; its error when the fault is set for it, else 0.
-HostError Fault(const char* kind) {
-  long long index = static_cast<long long>(gMachine.requests++);
-  if (gMachine.fault_at < 0) return kHostOk;
-  if (index == gMachine.fault_at || (gMachine.fault_lasting && index > gMachine.fault_at)) {
-    if (!gMachine.fault_met) gMachine.fault_kind = kind;
-    gMachine.fault_met = true;
-    return gMachine.fault_error;
+// Counts the model requests the call carries (see common/request_log.h: request
+// number n has index n - 1); the fault's error when it is set for one of them, else 0.
+// `*at` is the offset in the call's bytes where the failing request begins. A call the
+// layer makes for itself carries no request: it is neither counted nor failed.
+HostError Fault(const char* kind, std::uint32_t size = 0, std::uint32_t* at = nullptr) {
+  request_log::Carried carried{};
+  for (std::uint32_t i = 0; request_log::CarriedRequest(i, &carried); ++i) {
+    long long index = static_cast<long long>(carried.number) - 1;
+    if (static_cast<std::size_t>(index) + 1 > gMachine.requests) gMachine.requests = index + 1;
+    if (gMachine.fault_at < 0) continue;
+    if (index == gMachine.fault_at || (gMachine.fault_lasting && index > gMachine.fault_at)) {
+      if (!gMachine.fault_met || index < gMachine.fault_met_at) {
+        gMachine.fault_kind = kind;
+        gMachine.fault_met_at = index;
+      }
+      gMachine.fault_met = true;
+      if (at != nullptr) {
+        *at = carried.offset;
+        if (gMachine.fault_partial) {
+          // The first half of the request's bytes arrive, wherever the call begins.
+          std::uint32_t length = carried.length != 0 ? carried.length : size;
+          std::uint32_t half = length / 2;
+          if (carried.before < half) *at += half - carried.before;
+        }
+      }
+      return gMachine.fault_error;
+    }
   }
   return kHostOk;
+}
+
+std::size_t DiskUse() {
+  std::size_t use = 0;
+  for (const auto& file : gMachine.files) use += file.second.size();
+  return use;
 }
 
 // 0 for a name a file may be opened as, else why not.
@@ -62,8 +88,16 @@ HostHandle Open(const char* name, bool writable) {
 
 // Appends to `sink` what fits below `limit`; 101 when not all of it did.
 HostError Store(std::string& sink, std::size_t at, const char* bytes, std::uint32_t size,
-                std::size_t limit, std::uint32_t* done) {
+                std::size_t limit, std::uint32_t* done, bool on_disk = false) {
   std::size_t room = at >= limit ? 0 : limit - at;
+  if (on_disk && gMachine.disk_limit != kUnlimited) {
+    // Bytes written inside the file take no more room; those behind its end do.
+    std::size_t use = DiskUse();
+    std::size_t end = sink.size();
+    std::size_t free = use >= gMachine.disk_limit ? 0 : gMachine.disk_limit - use;
+    std::size_t disk_room = at <= end ? end - at + free : free > at - end ? free - (at - end) : 0;
+    if (disk_room < room) room = disk_room;
+  }
   std::size_t n = size < room ? size : room;
   if (sink.size() < at + n) sink.resize(at + n, '\0');
   std::memcpy(sink.data() + at, bytes, n);
@@ -175,10 +209,12 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
   return kHostOk;
 }
 
-HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
-                    std::uint32_t* done) {
+namespace memory_host {
+namespace {
+
+HostError WriteBytes(HostHandle handle, const void* buffer, std::uint32_t size,
+                     std::uint32_t* done) {
   *done = 0;
-  if (HostError fault = memory_host::Fault("write")) return fault;
   const char* bytes = static_cast<const char*>(buffer);
   if (handle == 1) {
     return memory_host::Store(gMachine.output, gMachine.output.size(), bytes, size,
@@ -191,9 +227,23 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
   auto open = gOpen.find(handle);
   if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
   HostError error = memory_host::Store(gMachine.files[open->second.name], open->second.position,
-                                       bytes, size, gMachine.file_limit, done);
+                                       bytes, size, gMachine.file_limit, done, true);
   open->second.position += *done;
   return error;
+}
+
+}  // namespace
+}  // namespace memory_host
+
+HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
+                    std::uint32_t* done) {
+  *done = 0;
+  std::uint32_t at = 0;
+  HostError fault = memory_host::Fault("write", size, &at);
+  if (fault == kHostOk) return memory_host::WriteBytes(handle, buffer, size, done);
+  // The requests before the failing one arrive; that one does nothing.
+  HostError error = at == 0 ? kHostOk : memory_host::WriteBytes(handle, buffer, at, done);
+  return error != kHostOk ? error : fault;
 }
 
 HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
@@ -216,6 +266,16 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 HostError HostClose(HostHandle handle) {
   if (HostError fault = memory_host::Fault("close")) return fault;
   if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
+  return kHostOk;
+}
+
+HostError HostCutTo(HostHandle handle, std::int64_t length) {
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
+  std::string& file = gMachine.files[open->second.name];
+  if (length >= 0 && static_cast<std::size_t>(length) < file.size()) {
+    file.resize(static_cast<std::size_t>(length));
+  }
   return kHostOk;
 }
 

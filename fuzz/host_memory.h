@@ -8,11 +8,17 @@
 // run left open is invalid (error 6) in every later run instead of naming another file.
 // HostExit does not end the process: it throws MemoryExit, which RunTool catches.
 //
-// Faults: every host request of a run (open, create, empty, read, write, seek, close,
+// Faults: every model request of a run (open, create, empty, read, write, seek, close,
 // the existence test and the identity test; not the character-device question) has
-// an index from 0, counted in `requests`. With `fault_at` set, request `fault_at`
-// fails with `fault_error` and does nothing; a one-time fault leaves the later
-// requests alone, a lasting one fails every request from there on.
+// an index from 0, counted in `requests`: the layer numbers them (common/request_log.h)
+// and each host call tells which it carries. In the one-request mode that is one per
+// host call; a coalesced write carries many, and a read the layer serves from a block
+// read earlier reaches no host call at all. With `fault_at` set, request `fault_at`
+// fails with `fault_error` and does nothing (a write that carries it stores the bytes
+// of the requests before it, and with `fault_partial` the first half of the failing
+// request's own bytes too, as a device that fails in the middle of a write); a one-time
+// fault leaves the later requests alone, a lasting one fails every request from there
+// on.
 #pragma once
 
 #include <cstddef>
@@ -44,9 +50,12 @@ struct Machine {
   long long fault_at = -1;                // index of the failing request, or none
   bool fault_lasting = false;             // every request from fault_at on fails
   std::uint16_t fault_error = 162;
-  std::size_t requests = 0;  // requests made so far
-  bool fault_met = false;    // a request failed by the fault
-  std::string fault_kind;    // the kind of the first one: "open", "write", "empty", ...
+  std::size_t requests = 0;             // requests made so far
+  bool fault_met = false;               // a request failed by the fault
+  std::string fault_kind;               // the kind of the first one: "open", "write", "empty", ...
+  bool fault_partial = false;           // a failing write takes half its bytes first
+  long long fault_met_at = -1;          // the index of the first request it failed
+  std::size_t disk_limit = kUnlimited;  // for the bytes of all files together
 };
 
 // The state every host call works on. Replace it whole between runs.

@@ -314,6 +314,21 @@ TEST(Reliability, BreakWhileTheLastOutputIsDeliveredIs255) {
   EXPECT_EQ(Show(got.out), Show(listing.substr(0, 4096)));
 }
 
+// A break while a long listing waits for a full pipe in the middle of the run: 255,
+// and standard output holds what the pipe took, the listing's start with no gap (the
+// rest the tool had produced is not delivered behind it).
+TEST(Reliability, BreakWhileAFullPipeWaitsMidRunIs255) {
+  TempDir dir;
+  std::string listing;
+  const std::string table = TableOf(8000, &listing);
+  ASSERT_GT(listing.size(), 256u * 1024u);
+  WriteBytes(dir.path() / "T.DAT", table);
+  RawResult got = RunRaw(ALIASLST_EXE, dir, {"T.DAT"}, Out::kUnreadPipe, "", false, 4096);
+  EXPECT_EQ(ExitCode(got), 255);
+  EXPECT_EQ(Show(got.err), Show(LstBanner()));
+  EXPECT_EQ(Show(got.out), Show(listing.substr(0, 4096)));
+}
+
 // ---- A reader that went away ------------------------------------------------------
 
 // Writing into a pipe nobody reads ends the tool by SIGPIPE, as the host's own tools

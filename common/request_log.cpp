@@ -1,0 +1,575 @@
+#include "common/request_log.h"
+
+#include <cstring>
+
+namespace {
+
+#ifdef TEVO_REQUEST_MODE_MODEL
+constexpr RequestMode kBuiltMode = RequestMode::kModel;
+#else
+constexpr RequestMode kBuiltMode = RequestMode::kCoalesced;
+#endif
+
+RequestMode gChosenMode = kBuiltMode;  // for the runs that start from now on
+RequestMode gMode = kBuiltMode;        // of the run in progress
+
+// Fixed sizes: three logged files (standard output and two more), one file read in large
+// blocks, and the runs of logged requests. Nothing grows with the input. A test build
+// may make them tiny (TEVO_REQUEST_LOG_SMALL), so that small inputs fill them.
+constexpr std::uint32_t kSlots = 3;
+#ifdef TEVO_REQUEST_LOG_SMALL
+constexpr std::uint32_t kSlotBytes = 1024;
+constexpr std::uint32_t kReadBytes = 2048;
+constexpr std::uint32_t kEntries = 40;
+#else
+constexpr std::uint32_t kSlotBytes = 192 * 1024;
+constexpr std::uint32_t kReadBytes = 256 * 1024;
+constexpr std::uint32_t kEntries = 20480;
+#endif
+constexpr std::uint32_t kNoSlot = 0xFF;
+constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
+
+// A file whose writes are logged. `position` and `length` are the host's, which are the
+// model's up to the logged bytes; the logged bytes are appended behind `position`.
+struct WriteSlot {
+  HostHandle handle = kNoHandle;
+  bool output = false;
+  std::int64_t position = 0;
+  std::int64_t length = 0;
+  std::uint32_t count = 0;    // bytes logged
+  std::uint32_t reached = 0;  // while playing: bytes from `position` the host has taken
+};
+WriteSlot gSlots[kSlots];
+unsigned char gSlotData[kSlots][kSlotBytes];
+
+// A run of logged model requests with consecutive numbers from `first`, each `length`
+// bytes, on one slot, their bytes back to back in the slot's data in log order.
+struct Entry {
+  std::uint32_t first;
+  std::uint16_t count;
+  std::uint16_t length;
+  std::uint8_t slot;
+  std::uint8_t held;  // bytes standard output held at these requests
+  bool checked;
+  std::uint16_t unit;
+  std::uint16_t site;
+};
+Entry gEntries[kEntries];
+std::uint32_t gEntryCount = 0;
+std::uint32_t gFirstUnchecked = 0;
+
+// The file read in large blocks: `data` holds the host's bytes from the model's position
+// on; `short_block` tells that the host had no more to give when they were read.
+struct ReadSlot {
+  HostHandle handle = kNoHandle;
+  std::uint32_t position = 0;
+  std::uint32_t count = 0;
+  bool short_block = false;
+};
+ReadSlot gReader;
+unsigned char gReadData[kReadBytes];
+
+std::uint32_t gNumber = 0;     // of the latest model request
+bool gBreakSeen = false;       // a host call of a play reported the break
+unsigned char gHeldCopy[256];  // bytes standard output held at a failed request
+
+// The model requests the host call in progress carries.
+enum class Call : std::uint8_t { kNone, kSingle, kSlot };
+Call gCall = Call::kNone;
+std::uint32_t gCallSlot = 0;
+std::uint32_t gCallEntry = 0;  // entry of the first carried request
+std::uint32_t gCallSub = 0;    // its place in that entry
+std::uint32_t gCallStart = 0;  // slot byte where the call begins
+std::uint32_t gCallEnd = 0;    // slot byte where it ends
+
+std::uint32_t Begin() {
+  return ++gNumber;
+}
+
+void CarrySingle() {
+  gCall = Call::kSingle;
+}
+
+void CarryNone() {
+  gCall = Call::kNone;
+}
+
+std::uint32_t SlotOf(HostHandle handle) {
+  if (handle == kNoHandle) return kNoSlot;
+  for (std::uint32_t s = 0; s < kSlots; ++s) {
+    if (gSlots[s].handle == handle) return s;
+  }
+  return kNoSlot;
+}
+
+bool Ok(HostError error) {
+  return error == kHostOk || error == kHostBreak;
+}
+
+// A place in the log: request `sub` of entry `entry`, whose bytes begin at `byte` of its
+// slot's data.
+struct Place {
+  std::uint32_t entry;
+  std::uint32_t sub;
+  std::uint32_t byte;
+};
+
+// The first request of slot `s` at or after `from` in the log (sub 0); entry
+// gEntryCount when there is none.
+std::uint32_t NextEntryOf(std::uint32_t s, std::uint32_t from) {
+  while (from < gEntryCount && gEntries[from].slot != s) ++from;
+  return from;
+}
+
+// Moves `place` to the next request of its slot.
+void Advance(Place& place, std::uint32_t s) {
+  place.byte += gEntries[place.entry].length;
+  if (++place.sub == gEntries[place.entry].count) {
+    place.sub = 0;
+    place.entry = NextEntryOf(s, place.entry + 1);
+  }
+}
+
+std::uint32_t NumberAt(const Place& place) {
+  return gEntries[place.entry].first + place.sub;
+}
+
+// Bytes of slot `s` logged by requests numbered below `limit`.
+std::uint32_t BytesBefore(std::uint32_t s, std::uint32_t limit) {
+  std::uint32_t bytes = 0;
+  for (std::uint32_t e = NextEntryOf(s, 0); e < gEntryCount; e = NextEntryOf(s, e + 1)) {
+    const Entry& entry = gEntries[e];
+    if (entry.first >= limit) break;
+    std::uint32_t n = limit - entry.first < entry.count ? limit - entry.first : entry.count;
+    bytes += n * entry.length;
+  }
+  return bytes;
+}
+
+// The request of slot `s` whose bytes hold slot byte `byte` (which lies below the
+// slot's count).
+Place Locate(std::uint32_t s, std::uint32_t byte) {
+  Place place{NextEntryOf(s, 0), 0, 0};
+  for (;;) {
+    const Entry& entry = gEntries[place.entry];
+    std::uint32_t size = static_cast<std::uint32_t>(entry.count) * entry.length;
+    if (byte < place.byte + size) {
+      place.sub = (byte - place.byte) / entry.length;
+      place.byte += place.sub * entry.length;
+      return place;
+    }
+    place.byte += size;
+    place.entry = NextEntryOf(s, place.entry + 1);
+  }
+}
+
+HostError SlotWrite(std::uint32_t s, const Place& from, std::uint32_t start, std::uint32_t end,
+                    std::uint32_t* done) {
+  gCall = Call::kSlot;
+  gCallSlot = s;
+  gCallEntry = from.entry;
+  gCallSub = from.sub;
+  gCallStart = start;
+  gCallEnd = end;
+  HostError error = HostWrite(gSlots[s].handle, gSlotData[s] + start, end - start, done);
+  CarryNone();
+  if (error == kHostBreak) gBreakSeen = true;
+  return error;
+}
+
+// The failing request a slot's play met.
+struct SlotFailure {
+  std::uint32_t number;
+  std::uint32_t entry;
+  HostError error;
+  std::uint32_t written;  // bytes of the request that the host took
+};
+
+// Plays the requests of slot `s` numbered below `limit`: one write, and when that does
+// not take everything, the model's requests one by one from the one it stopped in.
+// True when one of them failed (`*failure`).
+bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
+  WriteSlot& slot = gSlots[s];
+  std::uint32_t n = BytesBefore(s, limit);
+  slot.reached = 0;
+  if (n == 0) return false;
+  Place start{NextEntryOf(s, 0), 0, 0};
+  std::uint32_t done = 0;
+  HostError error = SlotWrite(s, start, 0, n, &done);
+  slot.reached = done;
+  if (Ok(error) && done == n) return false;
+  // A keyboard break cut the write short: the run ends with the break at the request
+  // it cut, with what the host took (the model's delivery in progress was cut the same
+  // way); nothing behind it is played.
+  if (error == kHostBreak) {
+    Place cut = Locate(s, done);
+    *failure = {NumberAt(cut), cut.entry, kHostBreak, done - cut.byte};
+    return true;
+  }
+  if (done >= n) {
+    // Every byte arrived, yet the host reported a failure: the model met it in the last
+    // request.
+    Place last = Locate(s, n - 1);
+    *failure = {NumberAt(last), last.entry, error, gEntries[last.entry].length};
+    return true;
+  }
+
+  Place place = Locate(s, done);
+  if (!slot.output) {
+    // A file is replayed from the start of the request, as the model wrote it.
+    std::int64_t position = 0;
+    HostError seek =
+        HostSeek(slot.handle, slot.position + place.byte, HostOrigin::kStart, &position);
+    if (seek == kHostBreak) gBreakSeen = true;
+    if (!Ok(seek)) {
+      *failure = {NumberAt(place), place.entry, seek, 0};
+      return true;
+    }
+  }
+  for (bool first = true; place.entry < gEntryCount && NumberAt(place) < limit; first = false) {
+    std::uint32_t length = gEntries[place.entry].length;
+    // Standard output has no position: what it took of the request stays taken.
+    std::uint32_t skip = slot.output && first ? done - place.byte : 0;
+    std::uint32_t taken = 0;
+    error = SlotWrite(s, place, place.byte + skip, place.byte + length, &taken);
+    std::uint32_t end = place.byte + skip + taken;
+    if (end > slot.reached) slot.reached = end;
+    if (!Ok(error) || taken < length - skip) {
+      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{101} : error, skip + taken};
+      return true;
+    }
+    Advance(place, s);
+  }
+  return false;
+}
+
+void ClearLog() {
+  for (WriteSlot& slot : gSlots) slot.count = 0;
+  gEntryCount = 0;
+  gFirstUnchecked = 0;
+}
+
+// Plays every logged request. On a failure, restores the model's outcome at the
+// earliest failing request and tells the layer above (which may not return); true then.
+bool PlayAll() {
+  if (gEntryCount == 0) return false;
+  std::uint32_t output = kNoSlot;
+  std::uint32_t earliest = kNoLimit;
+  SlotFailure found{};
+  std::uint32_t failed_slot = kNoSlot;
+  // Files first, standard output last: it cannot be cut back, so it only gets the
+  // requests from before any failure.
+  for (std::uint32_t pass = 0; pass < 2; ++pass) {
+    for (std::uint32_t s = 0; s < kSlots; ++s) {
+      if (gSlots[s].handle == kNoHandle || gSlots[s].output != (pass == 1)) continue;
+      if (gSlots[s].output) output = s;
+      SlotFailure failure{};
+      if (PlaySlot(s, earliest, &failure) && failure.number < earliest) {
+        earliest = failure.number;
+        found = failure;
+        failed_slot = s;
+      }
+    }
+  }
+  for (std::uint32_t s = 0; s < kSlots; ++s) {
+    WriteSlot& slot = gSlots[s];
+    if (slot.handle == kNoHandle || slot.output) continue;
+    std::int64_t model_end = slot.position + BytesBefore(s, earliest);
+    if (s == failed_slot) model_end += found.written;
+    std::int64_t host_end = slot.position + slot.reached;
+    std::int64_t model_length = model_end > slot.length ? model_end : slot.length;
+    if (host_end > model_length) {
+      // The host took bytes of requests the model never made: cut them off again.
+      CarryNone();
+      HostCutTo(slot.handle, model_length);
+      std::int64_t position = 0;
+      HostSeek(slot.handle, model_end, HostOrigin::kStart, &position);
+    }
+    slot.position = model_end;
+    if (model_length > slot.length) slot.length = model_length;
+  }
+  if (failed_slot == kNoSlot) {
+    ClearLog();
+    return false;
+  }
+  // A pipe whose reader went away ends the tool at once, as the model's request did.
+  if (found.error == kHostReaderGone) HostEndForReaderGone();
+
+  request_log::PlayedFailure failure{};
+  const Entry& entry = gEntries[found.entry];
+  failure.error = found.error;
+  failure.checked = entry.checked;
+  failure.unit = entry.unit;
+  failure.site = entry.site;
+  failure.on_output = failed_slot == output;
+  if (!failure.on_output) {
+    failure.held = entry.held;
+    // The held bytes begin the first delivery of standard output behind the failed
+    // request, if it was logged; else they still begin the stream's buffer.
+    if (output != kNoSlot) {
+      std::uint32_t before = BytesBefore(output, earliest);
+      if (before < gSlots[output].count) {
+        std::memcpy(gHeldCopy, gSlotData[output] + before, failure.held);
+        failure.held_bytes = gHeldCopy;
+      }
+    }
+  }
+  ClearLog();
+  gNumber = found.number;
+  request_log::OnPlayedFailure(failure);
+  return true;
+}
+
+// Plays the log when coalescing; true when the model's failure is now pending, so that
+// the request that asked must not be made.
+bool PlayFirst() {
+  CarryNone();
+  if (gMode == RequestMode::kModel) return false;
+  return PlayAll();
+}
+
+HostError TakeBreak(HostError error) {
+  if (gBreakSeen) {
+    gBreakSeen = false;
+    return kHostBreak;
+  }
+  return error;
+}
+
+// Gives the host back the bytes read ahead of the model's position on `handle`.
+HostError ReturnReadAhead() {
+  CarryNone();
+  std::uint32_t unread = gReader.count - gReader.position;
+  gReader.position = gReader.count = 0;
+  if (unread == 0) return kHostOk;
+  std::int64_t position = 0;
+  return HostSeek(gReader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
+                  &position);
+}
+
+// A write the host gets at once.
+HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::uint32_t size,
+                   std::uint32_t* done) {
+  if (handle == gReader.handle && gMode == RequestMode::kCoalesced) ReturnReadAhead();
+  Begin();
+  CarrySingle();
+  HostError error = HostWrite(handle, buffer, size, done);
+  CarryNone();
+  if (s != kNoSlot) {
+    gSlots[s].position += *done;
+    if (gSlots[s].position > gSlots[s].length) gSlots[s].length = gSlots[s].position;
+  }
+  return error;
+}
+
+}  // namespace
+
+void SetRequestMode(RequestMode mode) {
+  gChosenMode = mode;
+}
+
+RequestMode CurrentRequestMode() {
+  return gChosenMode;
+}
+
+namespace request_log {
+
+void Reset() {
+  gMode = gChosenMode;
+  for (WriteSlot& slot : gSlots) slot = WriteSlot{};
+  gReader = ReadSlot{};
+  ClearLog();
+  gNumber = 0;
+  gBreakSeen = false;
+  CarryNone();
+}
+
+void AdoptForWriting(HostHandle handle, bool output) {
+  if (gMode == RequestMode::kModel || SlotOf(handle) != kNoSlot) return;
+  for (WriteSlot& slot : gSlots) {
+    if (slot.handle != kNoHandle) continue;
+    slot = WriteSlot{};
+    slot.handle = handle;
+    slot.output = output;
+    return;
+  }
+  // No slot free: the file's writes go to the host one by one.
+}
+
+void AdoptForReading(HostHandle handle) {
+  if (gMode == RequestMode::kModel || gReader.handle != kNoHandle) return;
+  gReader = ReadSlot{};
+  gReader.handle = handle;
+}
+
+HostError Direct() {
+  PlayFirst();
+  Begin();
+  CarrySingle();
+  return TakeBreak(kHostOk);
+}
+
+HostError Play() {
+  PlayFirst();
+  return TakeBreak(kHostOk);
+}
+
+HostError Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done) {
+  *done = 0;
+  std::uint32_t s = SlotOf(handle);
+  if (gMode == RequestMode::kModel) return WriteNow(s, handle, buffer, size, done);
+  WriteSlot* slot = s == kNoSlot ? nullptr : &gSlots[s];
+  bool appending = slot != nullptr && (slot->output || slot->position == slot->length);
+  if (!appending || size > kSlotBytes || size == 0 || size > 0xFFFF) {
+    if (PlayFirst()) {
+      *done = size;
+      return kHostOk;
+    }
+    return TakeBreak(WriteNow(s, handle, buffer, size, done));
+  }
+  std::uint32_t held = slot->output ? 0 : HeldStandardOutput();
+  Entry* last = gEntryCount > gFirstUnchecked ? &gEntries[gEntryCount - 1] : nullptr;
+  bool merge = last != nullptr && last->slot == s && last->length == size &&
+               last->first + last->count == gNumber + 1 && last->count < 0xFFFF &&
+               last->held == held;
+  if (slot->count + size > kSlotBytes || (!merge && gEntryCount == kEntries)) {
+    if (PlayFirst()) {
+      *done = size;
+      return kHostOk;
+    }
+    merge = false;
+  }
+  std::uint32_t number = Begin();
+  std::memcpy(gSlotData[s] + slot->count, buffer, size);
+  slot->count += size;
+  if (merge) {
+    ++last->count;
+  } else {
+    gEntries[gEntryCount++] = Entry{number,
+                                    1,
+                                    static_cast<std::uint16_t>(size),
+                                    static_cast<std::uint8_t>(s),
+                                    static_cast<std::uint8_t>(held),
+                                    false,
+                                    0,
+                                    0};
+  }
+  *done = size;
+  return TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
+}
+
+HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
+  *done = 0;
+  if (gMode == RequestMode::kCoalesced && handle == gReader.handle && size > 0) {
+    std::uint32_t unread = gReader.count - gReader.position;
+    bool serve = unread >= size || (unread > 0 && gReader.short_block);
+    if (!serve) {
+      if (PlayFirst()) return kHostOk;
+      HostError back = ReturnReadAhead();
+      Begin();
+      CarrySingle();
+      std::uint32_t block = kReadBytes / size * size;
+      std::uint32_t got = 0;
+      HostError error = Ok(back) ? HostRead(handle, gReadData, block, &got) : back;
+      if (!Ok(error)) {
+        // The large block failed: the model's own request tells what the model met.
+        error = HostRead(handle, buffer, size, done);
+        CarryNone();
+        return TakeBreak(error);
+      }
+      CarryNone();
+      gReader.position = 0;
+      gReader.count = got;
+      gReader.short_block = got < block;
+      std::uint32_t n = got < size ? got : size;
+      std::memcpy(buffer, gReadData, n);
+      gReader.position = n;
+      *done = n;
+      return TakeBreak(error);
+    }
+    Begin();
+    std::uint32_t n = unread < size ? unread : size;
+    std::memcpy(buffer, gReadData + gReader.position, n);
+    gReader.position += n;
+    *done = n;
+    return HostBreakPending() ? kHostBreak : kHostOk;
+  }
+  if (PlayFirst()) return kHostOk;
+  std::uint32_t s = SlotOf(handle);
+  Begin();
+  CarrySingle();
+  HostError error = HostRead(handle, buffer, size, done);
+  CarryNone();
+  if (s != kNoSlot) gSlots[s].position += *done;
+  return TakeBreak(error);
+}
+
+HostError Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
+  PlayFirst();
+  if (gMode == RequestMode::kCoalesced && handle == gReader.handle) {
+    if (origin == HostOrigin::kCurrent) offset -= gReader.count - gReader.position;
+    gReader.position = gReader.count = 0;
+  }
+  Begin();
+  CarrySingle();
+  HostError error = HostSeek(handle, offset, origin, position);
+  CarryNone();
+  std::uint32_t s = SlotOf(handle);
+  if (s != kNoSlot && error == kHostOk) gSlots[s].position = *position;
+  return TakeBreak(error);
+}
+
+HostError Close(HostHandle handle) {
+  PlayFirst();
+  Begin();
+  CarrySingle();
+  HostError error = HostClose(handle);
+  CarryNone();
+  std::uint32_t s = SlotOf(handle);
+  if (s != kNoSlot) gSlots[s] = WriteSlot{};
+  if (handle == gReader.handle) gReader = ReadSlot{};
+  return TakeBreak(error);
+}
+
+void Checked(std::uint16_t unit, std::uint16_t site) {
+  for (std::uint32_t e = gFirstUnchecked; e < gEntryCount; ++e) {
+    gEntries[e].checked = true;
+    gEntries[e].unit = unit;
+    gEntries[e].site = site;
+  }
+  gFirstUnchecked = gEntryCount;
+}
+
+bool CarriedRequest(std::uint32_t i, Carried* carried) {
+  if (gCall == Call::kSingle) {
+    if (i != 0) return false;
+    *carried = Carried{gNumber, 0, 0, 0};
+    return true;
+  }
+  if (gCall != Call::kSlot) return false;
+  // Walks from the first carried request; a test host asks in order from 0, so the
+  // walk resumes where the previous question left it.
+  static std::uint32_t cached_i = 0;
+  static Place cached{};
+  if (i == 0 || i < cached_i) {
+    cached_i = 0;
+    std::uint32_t entry_start = 0;
+    for (std::uint32_t e = NextEntryOf(gCallSlot, 0); e < gCallEntry;
+         e = NextEntryOf(gCallSlot, e + 1)) {
+      entry_start += static_cast<std::uint32_t>(gEntries[e].count) * gEntries[e].length;
+    }
+    cached = Place{gCallEntry, gCallSub, entry_start + gCallSub * gEntries[gCallEntry].length};
+  }
+  while (cached_i < i) {
+    Advance(cached, gCallSlot);
+    ++cached_i;
+  }
+  if (cached.entry >= gEntryCount || cached.byte >= gCallEnd) return false;
+  carried->number = NumberAt(cached);
+  carried->offset = cached.byte > gCallStart ? cached.byte - gCallStart : 0;
+  carried->before = cached.byte < gCallStart ? gCallStart - cached.byte : 0;
+  carried->length = gEntries[cached.entry].length;
+  return true;
+}
+
+}  // namespace request_log

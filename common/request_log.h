@@ -1,0 +1,102 @@
+// The requests of the shared layer on their way to the host.
+//
+// The layer's text streams and record files are defined by a model of one host
+// request per record and per 128-byte block: that model fixes what every file holds at
+// every moment of a run, and so after any failure. This unit hands the host those
+// requests either one by one as the model issues them (RequestMode::kModel), or
+// coalesced (RequestMode::kCoalesced): writes to the files the layer created and to a
+// standard output that is no character device are appended to a log in memory and
+// played as one large write per file; reads of opened files take large blocks and serve
+// the model's requests from them. Whatever the mode, every observable outcome is the
+// model's: each file's bytes, standard output, standard error, the exit code and the
+// location of the run-time error report.
+//
+// Every model request is numbered, from 1 in each run, in the order the model issues
+// it; a coalesced host call carries the numbers of the model requests it performs (see
+// CarriedRequest), so that a test host can fail exactly the request the model would.
+//
+// The log is played before every request that goes to the host on its own (an open, a
+// close, a seek, a read that needs the host, a delivery to the error channel or to a
+// terminal), when it is full, and at the end of the run. When a played write fails,
+// the model's outcome at the earliest failing request is restored: the files the layer
+// created are cut back to the length the model leaves there, later requests are dropped,
+// and the layer above is told through OnPlayedFailure.
+#pragma once
+
+#include <cstdint>
+
+#include "common/host.h"
+
+// Where a CheckIo stands (see io.h).
+struct CheckSite;
+
+enum class RequestMode : std::uint8_t { kModel, kCoalesced };
+
+// Chooses how the requests reach the host, for every run that starts afterwards (set it
+// before StartTool). The tools start in the mode the build chose (TEVO_REQUEST_MODE).
+void SetRequestMode(RequestMode mode);
+RequestMode CurrentRequestMode();
+
+namespace request_log {
+
+// What the layer above learns of a played write that failed: the model's failure.
+struct PlayedFailure {
+  std::uint16_t error;
+  bool checked;        // a CheckIo followed the request: the model stopped there
+  std::uint16_t unit;  // that CheckIo's location (when checked)
+  std::uint16_t site;
+  bool on_output;  // the request was a delivery of standard output
+  // Bytes standard output held undelivered when the model made the request, and where
+  // they are now: `held_bytes`, or (when null) the start of the stream's own buffer.
+  std::uint32_t held;
+  const unsigned char* held_bytes;
+};
+
+// Starts a run: the log is empty, no handle is known, numbering restarts.
+void Reset();
+
+// Takes `handle`, a file the layer has just created or emptied (length 0, position 0),
+// as one whose writes may be logged; `output` marks the standard output stream, which
+// has no position and is never cut back.
+void AdoptForWriting(HostHandle handle, bool output);
+// Takes `handle`, a file opened for reading, as one whose reads may take large blocks.
+void AdoptForReading(HostHandle handle);
+
+// A model request that goes to the host on its own (an open, a create, an existence or
+// identity test, the report): plays the log first, then numbers the request. The call
+// itself follows at once. Returns kHostBreak when a break arrived while playing.
+HostError Direct();
+// Plays the log (before an immediate delivery, at the end of a run, at a break).
+HostError Play();
+
+// The model's requests, each with the shape and outcome of the host call it stands for.
+HostError Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done);
+HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done);
+HostError Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position);
+HostError Close(HostHandle handle);
+
+// A CheckIo at `unit`:`site`: the logged requests since the previous one belong to it.
+void Checked(std::uint16_t unit, std::uint16_t site);
+
+// One model request a host call carries: its number, the offset in the call's bytes
+// where its part begins, how many of its bytes went to the host in an earlier call
+// (standard output's rest after a short write), and its length (0: all of the call).
+struct Carried {
+  std::uint32_t number;
+  std::uint32_t offset;
+  std::uint32_t before;
+  std::uint32_t length;
+};
+// For a test host: the `i`-th (from 0) of the model requests that the host call in
+// progress performs, in order; false past the last one. A call the layer makes for
+// itself (a seek to replay from, a cut) carries none.
+bool CarriedRequest(std::uint32_t i, Carried* carried);
+
+// Provided by the layer above: how many bytes standard output holds undelivered now.
+std::uint32_t HeldStandardOutput();
+// Provided by the layer above: the model's failure at the earliest failing request of a
+// play. It stops the run when the model stopped there, or leaves the failure pending;
+// an `error` of kHostBreak is a keyboard break that cut the play there.
+void OnPlayedFailure(const PlayedFailure& failure);
+
+}  // namespace request_log
