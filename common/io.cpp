@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/terminal.h"
 #include "common/request_log.h"
+#include "common/terminal.h"
 
 namespace {
 
