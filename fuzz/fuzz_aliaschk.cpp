@@ -6,6 +6,7 @@
 //  2. aliaspak: when it refuses a source of more than 32767 station aliases the report
 //     says so, and a table whose station aliases end before its last record has a
 //     note or a finding at the first section break.
+//  3. both request modes of the layer end alike, under every fault (fuzz/sameness.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "aliaschk/aliaschk.h"
 #include "aliaspak/aliaspak.h"
 #include "fuzz/check_report.h"
+#include "fuzz/sameness.h"
 
 namespace {
 
@@ -41,5 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   report.findings_text);
     }
   }
+  // The checker reads in large blocks or request by request with the same outcome.
+  fuzz::ExpectSameInBothModes({RunAliaschk, {kSource}, {{kSource, source}}, ""});
   return 0;
 }

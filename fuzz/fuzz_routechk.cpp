@@ -5,11 +5,13 @@
 //     closing line counting the findings; the same report from a second run;
 //  2. routepak: every line it warns about has a finding, and when it stops at a start
 //     index past 32767 the report says so.
+//  3. both request modes of the layer end alike, under every fault (fuzz/sameness.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/check_report.h"
+#include "fuzz/sameness.h"
 #include "routechk/routechk.h"
 #include "routepak/routepak.h"
 
@@ -35,5 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_EXPECT(report.findings_text.find(texts::kStartIndexEnd) != std::string::npos,
                 report.findings_text);
   }
+  // The checker reads in large blocks or request by request with the same outcome.
+  fuzz::ExpectSameInBothModes({RunRoutechk, {kSource}, {{kSource, source}}, ""});
   return 0;
 }

@@ -5,22 +5,28 @@
 //     data file behind it (the whole input as the listing, with an empty data file, when
 //     there is no marker): routelst ends with 0 or its findings code, one message and
 //     one comment line for each finding, and its source compiles without a warning to
-//     the same pair (exit code 0) or to the pair's writable values (findings).
+//     the same pair (exit code 0) or to the pair's writable values (findings); and it
+//     ends alike in both request modes of the layer, under every fault (fuzz/sameness.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/route_round_trip.h"
+#include "fuzz/sameness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   route_round_trip::CheckSource(input);
 
   std::size_t marker = input.rfind("%DAT");
-  if (marker == std::string::npos) {
-    route_round_trip::CheckPair(input, "");
-  } else {
-    route_round_trip::CheckPair(input.substr(0, marker), input.substr(marker + 4));
-  }
+  const std::string listing = marker == std::string::npos ? input : input.substr(0, marker);
+  const std::string values = marker == std::string::npos ? "" : input.substr(marker + 4);
+  route_round_trip::CheckPair(listing, values);
+  // The pair is read in large blocks or request by request with the same outcome.
+  fuzz::ExpectSameInBothModes(
+      {RunRoutelst,
+       {route_round_trip::kListing},
+       {{route_round_trip::kListing, listing}, {route_round_trip::kData, values}},
+       ""});
   return 0;
 }
