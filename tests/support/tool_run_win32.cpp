@@ -298,10 +298,18 @@ RunResult Run(const ChildRun& request, CallSite where) {
         flags |= EXTENDED_STARTUPINFO_PRESENT;
       }
     }
-    const BOOL started =
-        CreateProcessA(request.exe.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                       cwd.empty() ? nullptr : cwd.c_str(), &info.StartupInfo, &child);
-    const DWORD start_error = GetLastError();
+    // Under Wine a start can fail with an internal error while the machine is loaded;
+    // the child never ran then, so starting it again changes nothing it could see.
+    BOOL started = FALSE;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      started = CreateProcessA(request.exe.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                               nullptr, cwd.empty() ? nullptr : cwd.c_str(), &info.StartupInfo,
+                               &child);
+      start_error = GetLastError();
+      if (started || start_error != ERROR_INTERNAL_ERROR) break;
+      Sleep(200);
+    }
     if (info.lpAttributeList != nullptr) DeleteProcThreadAttributeList(list);
     if (!started) {
       TEST_SUPPORT_RUN_FAILURE(
