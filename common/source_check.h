@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/errors.h"
 #include "common/io.h"
 #include "common/short_string.h"
 
@@ -45,9 +46,6 @@ std::int64_t FindingCount();
 // Writes the closing line (the count of findings, or that none were found), checked
 // at `site`, and returns the exit code: 0 without findings, 2 with findings.
 int FinishReport(CheckSite site);
-
-// Exit code of a checker that found something.
-inline constexpr int kExitFindings = 2;
 
 // ---- The encoding of the whole source --------------------------------------------
 
