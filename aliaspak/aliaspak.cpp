@@ -61,7 +61,7 @@ class AliaspakRun {
   [[noreturn]] void Run() {
     source_name_ = RunPrologue(kAliaspak);
 
-    table_path_ = Join<kPathCapacity>(DirectoryOf(source_name_.view()).view(), "TEVO_USD.DAT");
+    table_path_ = Join<kPathCapacity>(DirectoryOf(source_name_.view()).view(), kAliasTableName);
     // Creating the table over the source would destroy the source unread.
     if (SameFile(source_name_.view(), table_path_.view())) {
       WriteHostErrorLine(table_path_.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
