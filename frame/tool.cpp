@@ -1,5 +1,6 @@
 #include "frame/tool.h"
 
+#include "common/io.h"
 #include "common/routines.h"
 
 namespace {

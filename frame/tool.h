@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/io.h"
 #include "common/short_string.h"
 
 // One refusal line on the error channel: `first` and `second`, or with `name_first`
