@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-#include "aliaspak/alias_record.h"
 #include "common/io.h"
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
+#include "formats/alias_record.h"
+#include "frame/tool.h"
 
 namespace {
 
@@ -28,63 +29,69 @@ void Check(Site site) {
   CheckIo({kUnit, site});
 }
 
+const ToolDescription kAliaslst{
+    kUnit,
+    texts::kAliaslstTitle,
+    texts::kVersionAlpha,
+    texts::kAliaslstUsage,
+    {texts::kSpecifyFileName, {}},
+    {texts::kFileNotFound, {}},
+    {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+};
+
 constexpr unsigned char kTab = 0x09;
 
-// The run's state: the table, one record, and the count of whole records with the
-// running number, both wide enough for a file of any size.
-RecordFile gTable;
-PathText gTableName;
-AliasRecord gRecord;
-AliasRecordBytes gRecordBytes;
-std::int64_t gRecordCount = 0;
-std::int64_t gRunningNumber = 0;
+// One run of aliaslst: the table (closed when the run starts), one record, and the
+// count of whole records with the running number, both wide enough for a file of any
+// size. Made anew for every run.
+class AliaslstRun {
+ public:
+  [[noreturn]] void Run() {
+    table_name_ = RunPrologue(kAliaslst);
 
-// code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999).
-void WriteListingLine() {
-  WriteText(gStandardOutput, PadField(gRecord.code.view(), kAliasCodeCapacity).view());
-  WriteChar(gStandardOutput, kTab);
-  WriteText(gStandardOutput, PadField(gRecord.name.view(), kAliasNameCapacity).view());
-  WriteChar(gStandardOutput, kTab);
-  WriteText(gStandardOutput, FormatInteger(gRecord.kind, 3).view());
-  WriteChar(gStandardOutput, kTab);
-  WriteText(gStandardOutput, FormatInteger(gRecord.number, 5).view());
-  WriteLineEnd(gStandardOutput);
-  Check(kSiteListingLine);
-}
+    // Read access only: listing never changes the table, and a read-only table lists.
+    OpenRecordFileForReading(table_, table_name_.view(), kAliasRecordSize);
+    Check(kSiteOpenTable);
+    // A partial record at the end is not counted, so it is neither read nor listed.
+    record_count_ = RecordCount(table_);
+    Check(kSiteRecordCount);
+    // The records follow one another from record 0: line k shows record k - 1.
+    for (running_number_ = 1; running_number_ <= record_count_; ++running_number_) {
+      ReadRecord(table_, record_bytes_);
+      Check(kSiteReadRecord);
+      DecodeAliasRecord(record_bytes_, record_);
+      WriteListingLine();
+    }
+    CloseRecordFile(table_);
+    Check(kSiteCloseTable);
+    StopProcess(0);
+  }
+
+ private:
+  // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999).
+  void WriteListingLine() {
+    WriteText(gStandardOutput, PadField(record_.code.view(), kAliasCodeCapacity).view());
+    WriteChar(gStandardOutput, kTab);
+    WriteText(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
+    WriteChar(gStandardOutput, kTab);
+    WriteText(gStandardOutput, FormatInteger(record_.kind, 3).view());
+    WriteChar(gStandardOutput, kTab);
+    WriteText(gStandardOutput, FormatInteger(record_.number, 5).view());
+    WriteLineEnd(gStandardOutput);
+    Check(kSiteListingLine);
+  }
+
+  RecordFile table_;
+  PathText table_name_;
+  AliasRecord record_;
+  AliasRecordBytes record_bytes_ = {};
+  std::int64_t record_count_ = 0;
+  std::int64_t running_number_ = 0;
+};
 
 }  // namespace
 
 void RunAliaslst() {
-  // The table starts closed, whatever an earlier run in the same process left open
-  // when it was stopped: opening it never closes a handle that run held.
-  gTable = RecordFile{};
-  AnswerHelpOrVersion(texts::kAliaslstTitle, texts::kVersionAlpha, texts::kAliaslstUsage);
-  WriteBanner(texts::kAliaslstTitle, texts::kVersionAlpha, {kUnit, kSiteBannerTitle});
-
-  gTableName = Argument(1);
-  if (gTableName.empty()) {
-    WriteErrorLine(texts::kSpecifyFileName, std::string_view(), {kUnit, kSiteNoArgument});
-    StopProcess(1);
-  }
-  if (!FileExists(gTableName.view())) {
-    WriteErrorLine(texts::kFileNotFound, std::string_view(), {kUnit, kSiteNotFound});
-    StopProcess(1);
-  }
-
-  // Read access only: listing never changes the table, and a read-only table lists.
-  OpenRecordFileForReading(gTable, gTableName.view(), kAliasRecordSize);
-  Check(kSiteOpenTable);
-  // A partial record at the end is not counted, so it is neither read nor listed.
-  gRecordCount = RecordCount(gTable);
-  Check(kSiteRecordCount);
-  // The records follow one another from record 0: line k shows record k - 1.
-  for (gRunningNumber = 1; gRunningNumber <= gRecordCount; ++gRunningNumber) {
-    ReadRecord(gTable, gRecordBytes);
-    Check(kSiteReadRecord);
-    DecodeAliasRecord(gRecordBytes, gRecord);
-    WriteListingLine();
-  }
-  CloseRecordFile(gTable);
-  Check(kSiteCloseTable);
-  StopProcess(0);
+  AliaslstRun run;
+  run.Run();
 }

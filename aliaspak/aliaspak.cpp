@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "aliaspak/alias_record.h"
-#include "aliaspak/alias_source.h"
 #include "common/io.h"
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
+#include "formats/alias_record.h"
+#include "formats/alias_source.h"
+#include "frame/tool.h"
 
 namespace {
 
@@ -40,135 +41,140 @@ void Check(Site site) {
   CheckIo({kUnit, site});
 }
 
+const ToolDescription kAliaspak{
+    kUnit,
+    texts::kAliaspakTitle,
+    texts::kVersion,
+    texts::kAliaspakUsage,
+    {texts::kInputFile, texts::kPleaseSpecify},
+    {{}, texts::kSpaceNotFound, true},
+    {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+};
+
 enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
 
-// The run's state: its two files, the current line, one record reused for
-// every line and the header, the section and the station alias count.
-TextStream gSource;
-RecordFile gTable;
-PathText gSourceName;
-PathText gTablePath;
-ShortText gLine;
-AliasRecord gRecord;
-AliasRecordBytes gRecordBytes;
-Section gSection = Section::kStationAliases;
-std::int64_t gStationAliasCount = 0;
+// One run of aliaspak: its two files (both closed when the run starts), the current
+// line, one record reused for every line and the header, the section and the station
+// alias count. Made anew for every run.
+class AliaspakRun {
+ public:
+  [[noreturn]] void Run() {
+    source_name_ = RunPrologue(kAliaspak);
 
-void WriteAliasRecord() {
-  EncodeAliasRecord(gRecord, gRecordBytes);
-  WriteRecord(gTable, gRecordBytes);
-}
+    table_path_ = Join<kPathCapacity>(DirectoryOf(source_name_.view()).view(), kAliasTableName);
+    // Creating the table over the source would destroy the source unread.
+    if (SameFile(source_name_.view(), table_path_.view())) {
+      WriteHostErrorLine(table_path_.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
+      StopProcess(1);
+    }
 
-void CloseAll() {
-  CloseText(gSource);
-  Check(kSiteCloseSource);
-  CloseRecordFile(gTable);
-  Check(kSiteCloseTable);
-}
+    // The question comes before the table is created, so a "no" leaves it as it was.
+    ConfirmOverwrite(table_path_.view());
+    CreateRecordFile(table_, table_path_.view(), kAliasRecordSize);
+    Check(kSiteCreateTable);
+    OpenTextForReading(source_, source_name_.view());
+    Check(kSiteOpenSource);
 
-// The name in its 14-byte column, then "を" and the two pieces of the announcement.
-void Announce(std::string_view what, std::string_view ending, Site site) {
-  WriteText(gStandardOutput, PadField(gRecord.name.view(), kAliasNameCapacity).view());
-  WriteText(gStandardOutput, texts::kParticleWo);
-  WriteText(gStandardOutput, what);
-  WriteText(gStandardOutput, ending);
-  WriteLineEnd(gStandardOutput);
-  Check(site);
-}
+    // Record 0 holds a placeholder (count 0) until the whole source is compiled.
+    section_ = Section::kStationAliases;
+    ClearAliasRecord(record_);
+    WriteAliasRecord();
+    Check(kSiteWritePlaceholder);
+    station_alias_count_ = 0;
+    for (;;) {
+      bool at_end = AtEndOfText(source_);
+      Check(kSiteAtEnd);
+      if (at_end) break;
+      CompileLine();
+    }
 
-// One source line: code, name, kind and number; a line without a code or a name is a
-// section break, which ends the station aliases for good and writes nothing.
-void CompileLine() {
-  ClearAliasRecord(gRecord);
-  ReadTextLine(gSource, gLine);
-  Check(kSiteReadLine);
-  AliasLineTokens tokens;
-  if (!TakeAliasLine(gLine, gRecord, tokens)) {
-    gSection = Section::kReadingEntries;
-    return;
-  }
-  if (gSection == Section::kStationAliases && gStationAliasCount == kMostStationAliases) {
-    // One more would not fit the header's count. The table keeps its placeholder
-    // header (count 0), the mark of a run that did not finish.
+    SeekRecord(table_, 0);
+    Check(kSiteSeekHeader);
+    ClearAliasRecord(record_);
+    record_.number = static_cast<std::int16_t>(station_alias_count_);  // at most 32767
+    WriteAliasRecord();
+    Check(kSiteWriteHeader);
     CloseAll();
-    WriteErrorLine(texts::kError, texts::kTooManyStationAliases,
-                   {kUnit, kSiteTooManyStationAliases});
-    StopProcess(1);
+
+    WriteHostText(gStandardOutput, table_path_.view());
+    WriteText(gStandardOutput, texts::kWritten);
+    WriteLineEnd(gStandardOutput);
+    Check(kSiteSummaryWritten);
+    WriteText(gStandardOutput, texts::kStationAlias);
+    WriteText(gStandardOutput, texts::kCountIs);
+    WriteText(gStandardOutput, FormatInteger(station_alias_count_, 0).view());
+    WriteText(gStandardOutput, texts::kCountEnd);
+    WriteLineEnd(gStandardOutput);
+    Check(kSiteSummaryCount);
+    StopProcess(0);
   }
-  WriteAliasRecord();
-  Check(kSiteWriteAlias);
-  if (gSection == Section::kStationAliases) {
-    Announce(texts::kStationAlias, texts::kRegisteredAs, kSiteAnnounceStation);
-    ++gStationAliasCount;
-  } else {
-    Announce(texts::kRouteData, texts::kRegisteredAsReading, kSiteAnnounceReading);
+
+ private:
+  void WriteAliasRecord() {
+    EncodeAliasRecord(record_, record_bytes_);
+    WriteRecord(table_, record_bytes_);
   }
-}
+
+  void CloseAll() {
+    CloseText(source_);
+    Check(kSiteCloseSource);
+    CloseRecordFile(table_);
+    Check(kSiteCloseTable);
+  }
+
+  // The name in its 14-byte column, then "を" and the two pieces of the announcement.
+  void Announce(std::string_view what, std::string_view ending, Site site) {
+    WriteText(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
+    WriteText(gStandardOutput, texts::kParticleWo);
+    WriteText(gStandardOutput, what);
+    WriteText(gStandardOutput, ending);
+    WriteLineEnd(gStandardOutput);
+    Check(site);
+  }
+
+  // One source line: code, name, kind and number; a line without a code or a name is a
+  // section break, which ends the station aliases for good and writes nothing.
+  void CompileLine() {
+    ClearAliasRecord(record_);
+    ReadTextLine(source_, line_);
+    Check(kSiteReadLine);
+    AliasLineTokens tokens;
+    if (!TakeAliasLine(line_, record_, tokens)) {
+      section_ = Section::kReadingEntries;
+      return;
+    }
+    if (section_ == Section::kStationAliases && station_alias_count_ == kMostStationAliases) {
+      // One more would not fit the header's count. The table keeps its placeholder
+      // header (count 0), the mark of a run that did not finish.
+      CloseAll();
+      WriteErrorLine(texts::kError, texts::kTooManyStationAliases,
+                     {kUnit, kSiteTooManyStationAliases});
+      StopProcess(1);
+    }
+    WriteAliasRecord();
+    Check(kSiteWriteAlias);
+    if (section_ == Section::kStationAliases) {
+      Announce(texts::kStationAlias, texts::kRegisteredAs, kSiteAnnounceStation);
+      ++station_alias_count_;
+    } else {
+      Announce(texts::kRouteData, texts::kRegisteredAsReading, kSiteAnnounceReading);
+    }
+  }
+
+  TextStream source_;
+  RecordFile table_;
+  PathText source_name_;
+  PathText table_path_;
+  ShortText line_;
+  AliasRecord record_;
+  AliasRecordBytes record_bytes_ = {};
+  Section section_ = Section::kStationAliases;
+  std::int64_t station_alias_count_ = 0;
+};
 
 }  // namespace
 
 void RunAliaspak() {
-  // The run's files start closed, whatever an earlier run in the same process left
-  // open when it was stopped: opening one never closes a handle that run held.
-  gSource = TextStream{};
-  gTable = RecordFile{};
-  AnswerHelpOrVersion(texts::kAliaspakTitle, texts::kVersion, texts::kAliaspakUsage);
-  WriteBanner(texts::kAliaspakTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
-
-  if (ArgumentCount() < 1) {
-    WriteErrorLine(texts::kInputFile, texts::kPleaseSpecify, {kUnit, kSiteNoArgument});
-    StopProcess(1);
-  }
-  gSourceName = Argument(1);
-  if (!FileExists(gSourceName.view())) {
-    WriteHostErrorLine(gSourceName.view(), texts::kSpaceNotFound, {kUnit, kSiteNotFound});
-    StopProcess(1);
-  }
-
-  gTablePath = Join<kPathCapacity>(DirectoryOf(gSourceName.view()).view(), "TEVO_USD.DAT");
-  // Creating the table over the source would destroy the source unread.
-  if (SameFile(gSourceName.view(), gTablePath.view())) {
-    WriteHostErrorLine(gTablePath.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
-    StopProcess(1);
-  }
-
-  // The question comes before the table is created, so a "no" leaves it as it was.
-  ConfirmOverwrite(gTablePath.view());
-  CreateRecordFile(gTable, gTablePath.view(), kAliasRecordSize);
-  Check(kSiteCreateTable);
-  OpenTextForReading(gSource, gSourceName.view());
-  Check(kSiteOpenSource);
-
-  // Record 0 holds a placeholder (count 0) until the whole source is compiled.
-  gSection = Section::kStationAliases;
-  ClearAliasRecord(gRecord);
-  WriteAliasRecord();
-  Check(kSiteWritePlaceholder);
-  gStationAliasCount = 0;
-  for (;;) {
-    bool at_end = AtEndOfText(gSource);
-    Check(kSiteAtEnd);
-    if (at_end) break;
-    CompileLine();
-  }
-
-  SeekRecord(gTable, 0);
-  Check(kSiteSeekHeader);
-  ClearAliasRecord(gRecord);
-  gRecord.number = static_cast<std::int16_t>(gStationAliasCount);  // at most 32767
-  WriteAliasRecord();
-  Check(kSiteWriteHeader);
-  CloseAll();
-
-  WriteHostText(gStandardOutput, gTablePath.view());
-  WriteText(gStandardOutput, texts::kWritten);
-  WriteLineEnd(gStandardOutput);
-  Check(kSiteSummaryWritten);
-  WriteText(gStandardOutput, texts::kStationAlias);
-  WriteText(gStandardOutput, texts::kCountIs);
-  WriteText(gStandardOutput, FormatInteger(gStationAliasCount, 0).view());
-  WriteText(gStandardOutput, texts::kCountEnd);
-  WriteLineEnd(gStandardOutput);
-  Check(kSiteSummaryCount);
-  StopProcess(0);
+  AliaspakRun run;
+  run.Run();
 }

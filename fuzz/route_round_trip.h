@@ -4,7 +4,7 @@
 //
 // The contract: for a source S that routepak compiles with exit code 0, routepak
 // compiles routelst's source of those files to the same two files. For a file pair of
-// any origin routelst ends with 0 or kRoutelstFindings; every finding is one message
+// any origin routelst ends with 0 or kExitFindings; every finding is one message
 // and one comment line; the source it writes compiles without a warning, to the same
 // pair after exit code 0 and, after findings, to the pair's values without the
 // negative ones and the odd byte.
@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/errors.h"
 #include "common/texts.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_memory.h"
@@ -90,7 +91,7 @@ inline std::string WritableValues(std::string_view data) {
 // routelst on the pair, then routepak on what it wrote; returns routelst's exit code.
 inline int CheckPair(const std::string& listing, const std::string& data) {
   Listed listed = List(listing, data);
-  FUZZ_EXPECT(listed.code == 0 || listed.code == kRoutelstFindings, listed.source);
+  FUZZ_EXPECT(listed.code == 0 || listed.code == kExitFindings, listed.source);
   const std::string header = std::string(texts::kSourceHeader) + fuzz::kCRLF;
   FUZZ_EXPECT(fuzz::StartsWith(listed.source, header), listed.source);
   // Every finding is one message line, and one comment line in the source.
@@ -105,7 +106,7 @@ inline int CheckPair(const std::string& listing, const std::string& data) {
   std::size_t comments = CountLines(listed.source, texts::kCommentLineNo) +
                          CountLines(listed.source, texts::kCommentValueNo);
   FUZZ_EXPECT(comments == messages, listed.source);
-  FUZZ_EXPECT((messages > 0) == (listed.code == kRoutelstFindings), listed.error);
+  FUZZ_EXPECT((messages > 0) == (listed.code == kExitFindings), listed.error);
 
   Compiled again = Compile(listed.source);
   FUZZ_EXPECT(again.code == 0, listed.source);

@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/bytes.h"
+#include "common/errors.h"
 #include "common/io.h"
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
+#include "formats/route_files.h"
+#include "frame/tool.h"
 
 namespace {
 
@@ -38,181 +42,23 @@ void Check(Site site) {
   CheckIo({kUnit, site});
 }
 
-constexpr unsigned char kCR = 0x0D;
-constexpr unsigned char kLF = 0x0A;
-constexpr std::uint16_t kValueSize = 2;
-// A listing line without its CR LF, and its fields.
-constexpr std::size_t kLineSize = 37;
-constexpr std::size_t kCodeWidth = 11;
-constexpr std::size_t kNameWidth = 16;
-constexpr std::size_t kKindWidth = 4;
-constexpr std::size_t kStartWidth = 6;
-constexpr std::size_t kCodeCapacity = 9;
-constexpr std::size_t kNameCapacity = 14;
-constexpr std::int64_t kLargestStartIndex = 32767;
+const ToolDescription kRoutelst{
+    kUnit,
+    texts::kRoutelstTitle,
+    texts::kVersion,
+    texts::kRoutelstUsage,
+    {texts::kSpecifyFileName, {}},
+    {{}, texts::kSpaceNotFound, true},
+    {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+};
 
-// The run's state: both files and their names, the block read ahead from the listing,
-// the listing line at hand, the value read ahead from the data file, the counters.
-RecordFile gListing;
-RecordFile gData;
-PathText gListingName;
-PathText gDataName;
-unsigned char gBlock[kTextBufferSize];
-std::uint32_t gBlockCount = 0;
-std::uint32_t gBlockPosition = 0;
-bool gListingEnded = false;
-ShortText gLine;               // the first 255 bytes of the line, its line end left out
-std::int64_t gLineLength = 0;  // the whole length, its line end left out
-bool gEndsWithCrLf = false;
-std::int64_t gLineNumber = 0;
-std::int64_t gValueCount = 0;  // whole values in the data file
-std::int64_t gNextValue = 1;   // number of the next value to take from the data file
-bool gHeld = false;            // the next value has been read ahead
-std::int16_t gHeldValue = 0;
-std::int64_t gFindings = 0;
+constexpr unsigned char kCR = kListingLineEnd[0];
+constexpr unsigned char kLF = kListingLineEnd[1];
 
 // True for the bytes that no token of a route source can hold: the separators, and the
 // bytes that end a source line or the source.
 bool EndsToken(unsigned char byte) {
   return byte == 0x20 || byte == 0x09 || byte == kCR || byte == kLF || byte == 0x1A;
-}
-
-// The next byte of the listing, or -1 at its end.
-int NextListingByte() {
-  if (gBlockPosition == gBlockCount) {
-    if (gListingEnded) return -1;
-    gBlockCount = ReadBlock(gListing, gBlock, kTextBufferSize);
-    Check(kSiteReadListing);
-    gBlockPosition = 0;
-    if (gBlockCount == 0) {
-      gListingEnded = true;
-      return -1;
-    }
-  }
-  return gBlock[gBlockPosition++];
-}
-
-// Reads the next listing line: the bytes up to a LF, which is consumed; a CR in front
-// of the LF is its line end with it. False when no byte is left.
-bool ReadListingLine() {
-  gLine.Clear();
-  gLineLength = 0;
-  gEndsWithCrLf = false;
-  int byte = NextListingByte();
-  if (byte < 0) return false;
-  int last = -1;
-  for (; byte >= 0 && byte != kLF; byte = NextListingByte()) {
-    gLine.Append(static_cast<unsigned char>(byte));
-    ++gLineLength;
-    last = byte;
-  }
-  if (byte == kLF && last == kCR) {
-    gEndsWithCrLf = true;
-    --gLineLength;
-    if (gLineLength < static_cast<std::int64_t>(gLine.size())) gLine.Truncate(gLine.size() - 1);
-  }
-  return true;
-}
-
-// The value numbered gNextValue, read ahead and kept for TakeValue.
-std::int16_t PeekValue() {
-  if (!gHeld) {
-    unsigned char record[kValueSize];
-    ReadRecord(gData, record);
-    Check(kSiteReadValue);
-    gHeldValue = static_cast<std::int16_t>(static_cast<std::uint16_t>(record[0] | record[1] << 8));
-    gHeld = true;
-  }
-  return gHeldValue;
-}
-
-// The value numbered gNextValue; the next one is numbered then.
-std::int16_t TakeValue() {
-  std::int16_t value = PeekValue();
-  gHeld = false;
-  ++gNextValue;
-  return value;
-}
-
-// "[エラー] <file><label><number in 5><what>" and the closing sentence, on the error
-// channel; the run goes on and ends with kRoutelstFindings.
-void WriteFindingStart(std::string_view file, std::string_view label, std::int64_t number) {
-  ++gFindings;
-  WriteText(gErrorChannel, texts::kError);
-  WriteHostText(gErrorChannel, file);
-  WriteText(gErrorChannel, label);
-  WriteText(gErrorChannel, FormatInteger(number, 5).view());
-}
-void WriteFindingEnd() {
-  WriteText(gErrorChannel, texts::kKeptAsComment);
-  WriteLineEnd(gErrorChannel);
-  Check(kSiteFinding);
-}
-
-// The comment that keeps a listing line: its number and its bytes, with the bytes that
-// would end a source line or the source shown as ^M, ^J and ^Z.
-void WriteLineComment() {
-  WriteText(gStandardOutput, texts::kCommentLineNo);
-  WriteText(gStandardOutput, FormatInteger(gLineNumber, 5).view());
-  WriteText(gStandardOutput, ": ");
-  for (std::size_t i = 1; i <= gLine.size(); ++i) {
-    unsigned char byte = gLine.At(i);
-    if (byte == kCR || byte == kLF || byte == 0x1A) {
-      WriteChar(gStandardOutput, '^');
-      WriteChar(gStandardOutput, static_cast<unsigned char>(byte + 0x40));
-    } else {
-      WriteChar(gStandardOutput, byte);
-    }
-  }
-  WriteLineEnd(gStandardOutput);
-  Check(kSiteWriteComment);
-}
-
-// A listing line no route entry line gives: reported, and kept as a comment here.
-void RejectLine(std::string_view what) {
-  WriteFindingStart(gListingName.view(), texts::kLineNo, gLineNumber);
-  WriteText(gErrorChannel, what);
-  WriteFindingEnd();
-  WriteLineComment();
-}
-
-void RejectKind(std::int64_t kind) {
-  WriteFindingStart(gListingName.view(), texts::kLineNo, gLineNumber);
-  WriteText(gErrorChannel, texts::kKindIs);
-  WriteText(gErrorChannel, FormatInteger(kind, 0).view());
-  WriteText(gErrorChannel, texts::kKindUnwritable);
-  WriteFindingEnd();
-  WriteLineComment();
-}
-
-// Writes the values from gNextValue up to value `last`: two positive values on one line
-// (a data line takes a second value only when it is positive), a lone positive value
-// or the single 0 on a line of its own. A negative value is reported and kept as a
-// comment, since no data line appends one.
-void WriteValuesUpTo(std::int64_t last) {
-  while (gNextValue <= last) {
-    std::int64_t number = gNextValue;
-    std::int16_t value = TakeValue();
-    if (value < 0) {
-      WriteFindingStart(gDataName.view(), texts::kValueNo, number);
-      WriteText(gErrorChannel, texts::kNegativeValue);
-      WriteFindingEnd();
-      WriteText(gStandardOutput, texts::kCommentValueNo);
-      WriteText(gStandardOutput, FormatInteger(number, 5).view());
-      WriteText(gStandardOutput, ": ");
-      WriteText(gStandardOutput, FormatInteger(value, 0).view());
-      WriteLineEnd(gStandardOutput);
-      Check(kSiteWriteComment);
-      continue;
-    }
-    WriteText(gStandardOutput, FormatInteger(value, 0).view());
-    if (value > 0 && gNextValue <= last && PeekValue() > 0) {
-      WriteChar(gStandardOutput, ' ');
-      WriteText(gStandardOutput, FormatInteger(TakeValue(), 0).view());
-    }
-    WriteLineEnd(gStandardOutput);
-    Check(kSiteWriteValues);
-  }
 }
 
 enum class TokenFault { kNone, kEmpty, kSeparator, kTooLong };
@@ -245,134 +91,281 @@ bool ParseNumberField(std::string_view field, std::int64_t low, std::int64_t hig
   return FormatInteger(value, static_cast<int>(field.size())).view() == field;
 }
 
-// One listing line: back to the route entry line "# CODE NAME KIND" behind the values
-// in front of its start index, or a finding.
-void HandleListingLine() {
-  if (!gEndsWithCrLf || gLineLength != static_cast<std::int64_t>(kLineSize)) {
-    RejectLine(texts::kNotAListingLine);
-    return;
+// One run of routelst: both files (closed when the run starts) and their names, the
+// block read ahead from the listing, the listing line at hand, the value read ahead
+// from the data file, the counters. Made anew for every run.
+class RoutelstRun {
+ public:
+  [[noreturn]] void Run() {
+    listing_name_ = RunPrologue(kRoutelst);
+    data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);
+    if (!FileExists(data_name_.view())) {
+      WriteHostErrorLine(data_name_.view(), texts::kSpaceNotFound, {kUnit, kSiteDataNotFound});
+      StopProcess(1);
+    }
+
+    // Read access only: listing changes neither file, and read-only files list.
+    OpenRecordFileForReading(listing_, listing_name_.view(), 1);
+    Check(kSiteOpenListing);
+    OpenRecordFileForReading(data_, data_name_.view(), kRouteValueSize);
+    Check(kSiteOpenData);
+    value_count_ = RecordCount(data_);
+    Check(kSiteCountValues);
+
+    WriteText(gStandardOutput, texts::kSourceHeader);
+    WriteLineEnd(gStandardOutput);
+    Check(kSiteWriteHeader);
+    while (ReadListingLine()) {
+      ++line_number_;
+      HandleListingLine();
+    }
+    WriteValuesUpTo(value_count_);
+    HandleLastByte();
+
+    CloseRecordFile(listing_);
+    Check(kSiteCloseListing);
+    CloseRecordFile(data_);
+    Check(kSiteCloseData);
+    if (findings_ > 0) {
+      // A source cut short by a full disk must not end as a mere finding: its last
+      // delivery is checked here, at a site of this tool's own.
+      CloseText(gStandardOutput);
+      Check(kSiteDeliverSource);
+      StopProcess(kExitFindings);
+    }
+    StopProcess(0);
   }
-  std::string_view line = gLine.view();
-  std::string_view code;
-  std::string_view name;
-  TokenFault code_fault = ParseTokenField(line.substr(0, kCodeWidth), kCodeCapacity, code);
-  TokenFault name_fault = ParseTokenField(line.substr(kCodeWidth, kNameWidth), kNameCapacity, name);
-  std::int64_t kind = 0;
-  bool kind_parsed =
-      ParseNumberField(line.substr(kCodeWidth + kNameWidth, kKindWidth), 0, 255, kind);
-  std::int64_t start = 0;
-  bool start_parsed =
-      ParseNumberField(line.substr(kLineSize - kStartWidth), 1, kLargestStartIndex, start);
-  bool start_in_order = start_parsed && start >= gNextValue;
-  bool start_in_values = start_parsed && start <= gValueCount + 1;
 
-  // The values in front of the entry come first, whatever becomes of the entry, so that
-  // its comment stands where the entry would.
-  if (start_in_order && start_in_values) WriteValuesUpTo(start - 1);
+ private:
+  // The next byte of the listing, or -1 at its end.
+  int NextListingByte() {
+    if (block_position_ == block_count_) {
+      if (listing_ended_) return -1;
+      block_count_ = ReadBlock(listing_, block_, kTextBufferSize);
+      Check(kSiteReadListing);
+      block_position_ = 0;
+      if (block_count_ == 0) {
+        listing_ended_ = true;
+        return -1;
+      }
+    }
+    return block_[block_position_++];
+  }
 
-  if (code_fault == TokenFault::kEmpty) return RejectLine(texts::kCodeEmpty);
-  if (code_fault == TokenFault::kSeparator) return RejectLine(texts::kCodeSeparator);
-  if (code_fault == TokenFault::kTooLong) return RejectLine(texts::kCodeTooLong);
-  if (name_fault == TokenFault::kEmpty) return RejectLine(texts::kNameEmpty);
-  if (name_fault == TokenFault::kSeparator) return RejectLine(texts::kNameSeparator);
-  if (name_fault == TokenFault::kTooLong) return RejectLine(texts::kNameTooLong);
-  if (!kind_parsed) return RejectLine(texts::kKindNotNumber);
-  // routepak takes kind + 0x30 (modulo 256) as the first byte of the kind token.
-  unsigned char kind_byte = static_cast<unsigned char>(kind + 0x30);
-  if (EndsToken(kind_byte)) return RejectKind(kind);
-  if (!start_parsed) return RejectLine(texts::kStartNotNumber);
-  if (!start_in_order) return RejectLine(texts::kStartGoesDown);
-  if (!start_in_values) return RejectLine(texts::kStartPastValues);
+  // Reads the next listing line: the bytes up to a LF, which is consumed; a CR in front
+  // of the LF is its line end with it. False when no byte is left.
+  bool ReadListingLine() {
+    line_.Clear();
+    line_length_ = 0;
+    ends_with_cr_lf_ = false;
+    int byte = NextListingByte();
+    if (byte < 0) return false;
+    int last = -1;
+    for (; byte >= 0 && byte != kLF; byte = NextListingByte()) {
+      line_.Append(static_cast<unsigned char>(byte));
+      ++line_length_;
+      last = byte;
+    }
+    if (byte == kLF && last == kCR) {
+      ends_with_cr_lf_ = true;
+      --line_length_;
+      if (line_length_ < static_cast<std::int64_t>(line_.size())) line_.Truncate(line_.size() - 1);
+    }
+    return true;
+  }
 
-  WriteText(gStandardOutput, "# ");
-  WriteText(gStandardOutput, code);
-  WriteChar(gStandardOutput, ' ');
-  WriteText(gStandardOutput, name);
-  WriteChar(gStandardOutput, ' ');
-  WriteChar(gStandardOutput, kind_byte);
-  WriteLineEnd(gStandardOutput);
-  Check(kSiteWriteEntry);
-}
+  // The value numbered next_value_, read ahead and kept for TakeValue.
+  std::int16_t PeekValue() {
+    if (!held_) {
+      RouteValueBytes record;
+      ReadRecord(data_, record);
+      Check(kSiteReadValue);
+      held_value_ = DecodeRouteValue(record);
+      held_ = true;
+    }
+    return held_value_;
+  }
 
-// After the last value: a byte left over is reported and kept as a comment ("$4A").
-void HandleLastByte() {
-  unsigned char byte = 0;
-  std::uint32_t count = ReadBlock(gData, &byte, 1);
-  Check(kSiteReadLastByte);
-  if (count == 0) return;
-  static const char kHex[] = "0123456789ABCDEF";
-  WriteFindingStart(gDataName.view(), texts::kValueNo, gValueCount + 1);
-  WriteText(gErrorChannel, texts::kOddLength);
-  WriteFindingEnd();
-  WriteText(gStandardOutput, texts::kCommentValueNo);
-  WriteText(gStandardOutput, FormatInteger(gValueCount + 1, 5).view());
-  WriteText(gStandardOutput, ": $");
-  WriteChar(gStandardOutput, static_cast<unsigned char>(kHex[byte >> 4]));
-  WriteChar(gStandardOutput, static_cast<unsigned char>(kHex[byte & 0xF]));
-  WriteLineEnd(gStandardOutput);
-  Check(kSiteWriteComment);
-}
+  // The value numbered next_value_; the next one is numbered then.
+  std::int16_t TakeValue() {
+    std::int16_t value = PeekValue();
+    held_ = false;
+    ++next_value_;
+    return value;
+  }
+
+  // "[エラー] <file><label><number in 5><what>" and the closing sentence, on the error
+  // channel; the run goes on and ends with kExitFindings.
+  void WriteFindingStart(std::string_view file, std::string_view label, std::int64_t number) {
+    ++findings_;
+    WriteText(gErrorChannel, texts::kError);
+    WriteHostText(gErrorChannel, file);
+    WriteText(gErrorChannel, label);
+    WriteText(gErrorChannel, FormatInteger(number, 5).view());
+  }
+  void WriteFindingEnd() {
+    WriteText(gErrorChannel, texts::kKeptAsComment);
+    WriteLineEnd(gErrorChannel);
+    Check(kSiteFinding);
+  }
+
+  // The comment that keeps a listing line: its number and its bytes, with the bytes that
+  // would end a source line or the source shown as ^M, ^J and ^Z.
+  void WriteLineComment() {
+    WriteText(gStandardOutput, texts::kCommentLineNo);
+    WriteText(gStandardOutput, FormatInteger(line_number_, 5).view());
+    WriteText(gStandardOutput, ": ");
+    for (std::size_t i = 1; i <= line_.size(); ++i) {
+      unsigned char byte = line_.At(i);
+      if (byte == kCR || byte == kLF || byte == 0x1A) {
+        WriteChar(gStandardOutput, '^');
+        WriteChar(gStandardOutput, static_cast<unsigned char>(byte + 0x40));
+      } else {
+        WriteChar(gStandardOutput, byte);
+      }
+    }
+    WriteLineEnd(gStandardOutput);
+    Check(kSiteWriteComment);
+  }
+
+  // A listing line no route entry line gives: reported, and kept as a comment here.
+  void RejectLine(std::string_view what) {
+    WriteFindingStart(listing_name_.view(), texts::kLineNo, line_number_);
+    WriteText(gErrorChannel, what);
+    WriteFindingEnd();
+    WriteLineComment();
+  }
+
+  void RejectKind(std::int64_t kind) {
+    WriteFindingStart(listing_name_.view(), texts::kLineNo, line_number_);
+    WriteText(gErrorChannel, texts::kKindIs);
+    WriteText(gErrorChannel, FormatInteger(kind, 0).view());
+    WriteText(gErrorChannel, texts::kKindUnwritable);
+    WriteFindingEnd();
+    WriteLineComment();
+  }
+
+  // Writes the values from next_value_ up to value `last`: two positive values on one line
+  // (a data line takes a second value only when it is positive), a lone positive value
+  // or the single 0 on a line of its own. A negative value is reported and kept as a
+  // comment, since no data line appends one.
+  void WriteValuesUpTo(std::int64_t last) {
+    while (next_value_ <= last) {
+      std::int64_t number = next_value_;
+      std::int16_t value = TakeValue();
+      if (value < 0) {
+        WriteFindingStart(data_name_.view(), texts::kValueNo, number);
+        WriteText(gErrorChannel, texts::kNegativeValue);
+        WriteFindingEnd();
+        WriteText(gStandardOutput, texts::kCommentValueNo);
+        WriteText(gStandardOutput, FormatInteger(number, 5).view());
+        WriteText(gStandardOutput, ": ");
+        WriteText(gStandardOutput, FormatInteger(value, 0).view());
+        WriteLineEnd(gStandardOutput);
+        Check(kSiteWriteComment);
+        continue;
+      }
+      WriteText(gStandardOutput, FormatInteger(value, 0).view());
+      if (value > 0 && next_value_ <= last && PeekValue() > 0) {
+        WriteChar(gStandardOutput, ' ');
+        WriteText(gStandardOutput, FormatInteger(TakeValue(), 0).view());
+      }
+      WriteLineEnd(gStandardOutput);
+      Check(kSiteWriteValues);
+    }
+  }
+
+  // One listing line: back to the route entry line "# CODE NAME KIND" behind the values
+  // in front of its start index, or a finding.
+  void HandleListingLine() {
+    if (!ends_with_cr_lf_ || line_length_ != static_cast<std::int64_t>(kListingLineSize)) {
+      RejectLine(texts::kNotAListingLine);
+      return;
+    }
+    std::string_view line = line_.view();
+    std::string_view code;
+    std::string_view name;
+    TokenFault code_fault =
+        ParseTokenField(line.substr(0, kListingCodeWidth), kRouteCodeCapacity, code);
+    TokenFault name_fault = ParseTokenField(line.substr(kListingCodeWidth, kListingNameWidth),
+                                            kRouteNameCapacity, name);
+    std::int64_t kind = 0;
+    bool kind_parsed = ParseNumberField(
+        line.substr(kListingCodeWidth + kListingNameWidth, kListingKindWidth), 0, 255, kind);
+    std::int64_t start = 0;
+    bool start_parsed = ParseNumberField(line.substr(kListingLineSize - kListingStartWidth), 1,
+                                         kLargestStartIndex, start);
+    bool start_in_order = start_parsed && start >= next_value_;
+    bool start_in_values = start_parsed && start <= value_count_ + 1;
+
+    // The values in front of the entry come first, whatever becomes of the entry, so that
+    // its comment stands where the entry would.
+    if (start_in_order && start_in_values) WriteValuesUpTo(start - 1);
+
+    if (code_fault == TokenFault::kEmpty) return RejectLine(texts::kCodeEmpty);
+    if (code_fault == TokenFault::kSeparator) return RejectLine(texts::kCodeSeparator);
+    if (code_fault == TokenFault::kTooLong) return RejectLine(texts::kCodeTooLong);
+    if (name_fault == TokenFault::kEmpty) return RejectLine(texts::kNameEmpty);
+    if (name_fault == TokenFault::kSeparator) return RejectLine(texts::kNameSeparator);
+    if (name_fault == TokenFault::kTooLong) return RejectLine(texts::kNameTooLong);
+    if (!kind_parsed) return RejectLine(texts::kKindNotNumber);
+    // routepak takes kind + 0x30 (modulo 256) as the first byte of the kind token.
+    unsigned char kind_byte = static_cast<unsigned char>(kind + 0x30);
+    if (EndsToken(kind_byte)) return RejectKind(kind);
+    if (!start_parsed) return RejectLine(texts::kStartNotNumber);
+    if (!start_in_order) return RejectLine(texts::kStartGoesDown);
+    if (!start_in_values) return RejectLine(texts::kStartPastValues);
+
+    WriteText(gStandardOutput, "# ");
+    WriteText(gStandardOutput, code);
+    WriteChar(gStandardOutput, ' ');
+    WriteText(gStandardOutput, name);
+    WriteChar(gStandardOutput, ' ');
+    WriteChar(gStandardOutput, kind_byte);
+    WriteLineEnd(gStandardOutput);
+    Check(kSiteWriteEntry);
+  }
+
+  // After the last value: a byte left over is reported and kept as a comment ("$4A").
+  void HandleLastByte() {
+    unsigned char byte = 0;
+    std::uint32_t count = ReadBlock(data_, &byte, 1);
+    Check(kSiteReadLastByte);
+    if (count == 0) return;
+    WriteFindingStart(data_name_.view(), texts::kValueNo, value_count_ + 1);
+    WriteText(gErrorChannel, texts::kOddLength);
+    WriteFindingEnd();
+    WriteText(gStandardOutput, texts::kCommentValueNo);
+    WriteText(gStandardOutput, FormatInteger(value_count_ + 1, 5).view());
+    WriteText(gStandardOutput, ": $");
+    WriteChar(gStandardOutput, static_cast<unsigned char>(HexDigit(byte >> 4)));
+    WriteChar(gStandardOutput, static_cast<unsigned char>(HexDigit(byte)));
+    WriteLineEnd(gStandardOutput);
+    Check(kSiteWriteComment);
+  }
+
+  RecordFile listing_;
+  RecordFile data_;
+  PathText listing_name_;
+  PathText data_name_;
+  unsigned char block_[kTextBufferSize] = {};
+  std::uint32_t block_count_ = 0;
+  std::uint32_t block_position_ = 0;
+  bool listing_ended_ = false;
+  ShortText line_;                // the first 255 bytes of the line, its line end left out
+  std::int64_t line_length_ = 0;  // the whole length, its line end left out
+  bool ends_with_cr_lf_ = false;
+  std::int64_t line_number_ = 0;
+  std::int64_t value_count_ = 0;  // whole values in the data file
+  std::int64_t next_value_ = 1;   // number of the next value to take from the data file
+  bool held_ = false;             // the next value has been read ahead
+  std::int16_t held_value_ = 0;
+  std::int64_t findings_ = 0;
+};
 
 }  // namespace
 
 void RunRoutelst() {
-  // The run starts afresh, whatever an earlier run in the same process left when it
-  // was stopped: opening a file never closes a handle that run held.
-  gListing = RecordFile{};
-  gData = RecordFile{};
-  gBlockCount = 0;
-  gBlockPosition = 0;
-  gListingEnded = false;
-  gLineNumber = 0;
-  gNextValue = 1;
-  gHeld = false;
-  gFindings = 0;
-  AnswerHelpOrVersion(texts::kRoutelstTitle, texts::kVersion, texts::kRoutelstUsage);
-  WriteBanner(texts::kRoutelstTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
-
-  if (ArgumentCount() < 1) {
-    WriteErrorLine(texts::kSpecifyFileName, std::string_view(), {kUnit, kSiteNoArgument});
-    StopProcess(1);
-  }
-  gListingName = Argument(1);
-  if (!FileExists(gListingName.view())) {
-    WriteHostErrorLine(gListingName.view(), texts::kSpaceNotFound, {kUnit, kSiteNotFound});
-    StopProcess(1);
-  }
-  gDataName = Join<kPathCapacity>(DirectoryOf(gListingName.view()).view(), "TEVO_URT.DAT");
-  if (!FileExists(gDataName.view())) {
-    WriteHostErrorLine(gDataName.view(), texts::kSpaceNotFound, {kUnit, kSiteDataNotFound});
-    StopProcess(1);
-  }
-
-  // Read access only: listing changes neither file, and read-only files list.
-  OpenRecordFileForReading(gListing, gListingName.view(), 1);
-  Check(kSiteOpenListing);
-  OpenRecordFileForReading(gData, gDataName.view(), kValueSize);
-  Check(kSiteOpenData);
-  gValueCount = RecordCount(gData);
-  Check(kSiteCountValues);
-
-  WriteText(gStandardOutput, texts::kSourceHeader);
-  WriteLineEnd(gStandardOutput);
-  Check(kSiteWriteHeader);
-  while (ReadListingLine()) {
-    ++gLineNumber;
-    HandleListingLine();
-  }
-  WriteValuesUpTo(gValueCount);
-  HandleLastByte();
-
-  CloseRecordFile(gListing);
-  Check(kSiteCloseListing);
-  CloseRecordFile(gData);
-  Check(kSiteCloseData);
-  if (gFindings > 0) {
-    // A source cut short by a full disk must not end as a mere finding: its last
-    // delivery is checked here, at a site of this tool's own.
-    CloseText(gStandardOutput);
-    Check(kSiteDeliverSource);
-    StopProcess(kRoutelstFindings);
-  }
-  StopProcess(0);
+  RoutelstRun run;
+  run.Run();
 }

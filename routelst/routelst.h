@@ -3,10 +3,8 @@
 // to the same two files. Reads both files only; writes no file.
 #pragma once
 
-// Exit code of a complete run that found something no route source can give (each
-// such finding is reported on the error channel and kept as a comment line).
-inline constexpr int kRoutelstFindings = 2;
-
-// The whole run after start-up, from the banner to the exit code (0, 1 for a refusal,
-// kRoutelstFindings, 255 for a keyboard break, else an I/O error number); never returns.
+// The whole run after start-up, from the banner to the exit code: 0, 1 for a refusal,
+// kExitFindings (common/errors.h) when it found something no route source can give
+// (each finding reported on the error channel and kept as a comment line), 255 for a
+// keyboard break, else an I/O error number. Never returns.
 [[noreturn]] void RunRoutelst();

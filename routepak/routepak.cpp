@@ -6,7 +6,9 @@
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
-#include "routepak/route_source.h"
+#include "formats/route_files.h"
+#include "formats/route_source.h"
+#include "frame/tool.h"
 
 namespace {
 
@@ -38,166 +40,167 @@ void Check(Site site) {
   CheckIo({kUnit, site});
 }
 
-constexpr std::uint16_t kValueSize = 2;
+const ToolDescription kRoutepak{
+    kUnit,
+    texts::kRoutepakTitle,
+    texts::kVersion,
+    texts::kRoutepakUsage,
+    {texts::kInputFile, texts::kPleaseSpecify},
+    {texts::kInputFile, texts::kNotFound},
+    {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+};
 
-// The run's state: its files, the current line and token, and two counters.
-TextStream gSource;
-TextStream gListing;
-RecordFile gData;
-PathText gSourceName;
-ShortText gLine;
-ShortText gToken;
-std::int64_t gNextIndex = 1;
-std::int64_t gLineNumber = 1;
+// One run of routepak: its files (all closed when the run starts), the current line and
+// token, and two counters. Made anew for every run.
+class RoutepakRun {
+ public:
+  [[noreturn]] void Run() {
+    source_name_ = RunPrologue(kRoutepak);
 
-// "<prefix><source>: line No.<number in 5>: <ending>" on the error channel.
-void WriteLineMessage(std::string_view prefix, std::string_view ending, Site site) {
-  WriteText(gErrorChannel, prefix);
-  WriteHostText(gErrorChannel, gSourceName.view());
-  WriteText(gErrorChannel, texts::kLineNo);
-  WriteText(gErrorChannel, FormatInteger(gLineNumber, 5).view());
-  WriteText(gErrorChannel, ending);
-  WriteLineEnd(gErrorChannel);
-  Check(site);
-}
+    PathText directory = DirectoryOf(source_name_.view());
+    PathText listing_path = Join<kPathCapacity>(directory.view(), kRouteListingName);
+    PathText data_path = Join<kPathCapacity>(directory.view(), kRouteDataName);
+    // Writing an output that is the source itself would destroy the source unread.
+    for (const PathText* output : {&listing_path, &data_path}) {
+      if (SameFile(source_name_.view(), output->view())) {
+        WriteHostErrorLine(output->view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
+        StopProcess(1);
+      }
+    }
 
-void Warn(bool empty_line) {
-  if (!empty_line) WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
-}
+    // Both questions come before either file is created, so a "no" leaves both as they were.
+    ConfirmOverwrite(listing_path.view());
+    ConfirmOverwrite(data_path.view());
+    CreateText(listing_, listing_path.view());
+    Check(kSiteCreateListing);
+    CreateRecordFile(data_, data_path.view(), kRouteValueSize);
+    Check(kSiteCreateData);
+    OpenTextForReading(source_, source_name_.view());
+    Check(kSiteOpenSource);
 
-void CloseAll() {
-  CloseText(gSource);
-  Check(kSiteCloseSource);
-  CloseText(gListing);
-  Check(kSiteCloseListing);
-  CloseRecordFile(gData);
-  Check(kSiteCloseData);
-}
+    next_index_ = 1;
+    line_number_ = 1;
+    for (;;) {
+      bool at_end = AtEndOfText(source_);
+      Check(kSiteAtEnd);
+      if (at_end) break;
+      ReadTextLine(source_, line_);
+      Check(kSiteReadLine);
+      bool empty_line = line_.empty();
+      NextToken(line_, token_);
+      switch (ClassifyRouteLine(token_)) {
+        case RouteLineClass::kComment:
+          break;
+        case RouteLineClass::kEntry:
+          HandleRouteEntry(empty_line);
+          break;
+        case RouteLineClass::kData:
+          HandleDataLine(empty_line);
+          break;
+        case RouteLineClass::kUnrecognised:
+          Warn(empty_line);
+          break;
+      }
+      ++line_number_;
+    }
 
-void AppendValue(std::int16_t value) {
-  std::uint16_t bits = static_cast<std::uint16_t>(value);
-  unsigned char record[kValueSize] = {static_cast<unsigned char>(bits & 0xFF),
-                                      static_cast<unsigned char>(bits >> 8)};
-  WriteRecord(gData, record);
-  ++gNextIndex;
-}
-
-// The line after the "#" token: code, name and kind.
-void HandleRouteEntry(bool empty_line) {
-  RouteEntry entry;
-  RouteEntryTokens tokens;
-  TakeRouteEntry(gLine, entry, tokens);
-  std::int64_t start_index = gNextIndex;
-  if (entry.name.empty() || entry.code.empty()) {
-    Warn(empty_line);
-    return;
-  }
-  if (start_index > kLargestStartIndex) {
-    // The listing cannot point past this value: end with what is complete so far.
     CloseAll();
-    WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
-    StopProcess(1);
+    StopProcess(0);
   }
-  WriteText(gListing, PadField(entry.code.view(), 11).view());
-  WriteText(gListing, PadField(entry.name.view(), 16).view());
-  WriteText(gListing, FormatInteger(entry.kind, 4).view());
-  WriteText(gListing, FormatInteger(start_index, 6).view());
-  WriteLineEnd(gListing);
-  Check(kSiteWriteEntry);
-}
 
-// A line starting with a digit: one or two values, or the single "0".
-void HandleDataLine(bool empty_line) {
-  RouteData data;
-  TakeRouteData(gToken, gLine, data);
-  switch (data.outcome) {
-    case RouteDataOutcome::kZero:
-      AppendValue(0);
-      Check(kSiteWriteZero);
-      break;
-    case RouteDataOutcome::kTwo:
-      AppendValue(data.value1.value);
-      AppendValue(data.value2.value);
-      Check(kSiteWriteTwo);
-      break;
-    case RouteDataOutcome::kOne:
-      AppendValue(data.value1.value);
-      Check(kSiteWriteOne);
-      break;
-    case RouteDataOutcome::kIgnored:
-      Warn(empty_line);
-      break;
+ private:
+  // "<prefix><source>: line No.<number in 5>: <ending>" on the error channel.
+  void WriteLineMessage(std::string_view prefix, std::string_view ending, Site site) {
+    WriteText(gErrorChannel, prefix);
+    WriteHostText(gErrorChannel, source_name_.view());
+    WriteText(gErrorChannel, texts::kLineNo);
+    WriteText(gErrorChannel, FormatInteger(line_number_, 5).view());
+    WriteText(gErrorChannel, ending);
+    WriteLineEnd(gErrorChannel);
+    Check(site);
   }
-}
+
+  void Warn(bool empty_line) {
+    if (!empty_line) WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+  }
+
+  void CloseAll() {
+    CloseText(source_);
+    Check(kSiteCloseSource);
+    CloseText(listing_);
+    Check(kSiteCloseListing);
+    CloseRecordFile(data_);
+    Check(kSiteCloseData);
+  }
+
+  void AppendValue(std::int16_t value) {
+    RouteValueBytes record;
+    EncodeRouteValue(value, record);
+    WriteRecord(data_, record);
+    ++next_index_;
+  }
+
+  // The line after the "#" token: code, name and kind.
+  void HandleRouteEntry(bool empty_line) {
+    RouteEntry entry;
+    RouteEntryTokens tokens;
+    TakeRouteEntry(line_, entry, tokens);
+    std::int64_t start_index = next_index_;
+    if (entry.name.empty() || entry.code.empty()) {
+      Warn(empty_line);
+      return;
+    }
+    if (start_index > kLargestStartIndex) {
+      // The listing cannot point past this value: end with what is complete so far.
+      CloseAll();
+      WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
+      StopProcess(1);
+    }
+    WriteText(listing_, PadField(entry.code.view(), kListingCodeWidth).view());
+    WriteText(listing_, PadField(entry.name.view(), kListingNameWidth).view());
+    WriteText(listing_, FormatInteger(entry.kind, kListingKindWidth).view());
+    WriteText(listing_, FormatInteger(start_index, kListingStartWidth).view());
+    WriteLineEnd(listing_);  // CR LF, the listing's line end
+    Check(kSiteWriteEntry);
+  }
+
+  // A line starting with a digit: one or two values, or the single "0".
+  void HandleDataLine(bool empty_line) {
+    RouteData data;
+    TakeRouteData(token_, line_, data);
+    switch (data.outcome) {
+      case RouteDataOutcome::kZero:
+        AppendValue(0);
+        Check(kSiteWriteZero);
+        break;
+      case RouteDataOutcome::kTwo:
+        AppendValue(data.value1.value);
+        AppendValue(data.value2.value);
+        Check(kSiteWriteTwo);
+        break;
+      case RouteDataOutcome::kOne:
+        AppendValue(data.value1.value);
+        Check(kSiteWriteOne);
+        break;
+      case RouteDataOutcome::kIgnored:
+        Warn(empty_line);
+        break;
+    }
+  }
+
+  TextStream source_;
+  TextStream listing_;
+  RecordFile data_;
+  PathText source_name_;
+  ShortText line_;
+  ShortText token_;
+  std::int64_t next_index_ = 1;
+  std::int64_t line_number_ = 1;
+};
 
 }  // namespace
 
 void RunRoutepak() {
-  // The run's files start closed, whatever an earlier run in the same process left
-  // open when it was stopped: opening one never closes a handle that run held.
-  gSource = TextStream{};
-  gListing = TextStream{};
-  gData = RecordFile{};
-  AnswerHelpOrVersion(texts::kRoutepakTitle, texts::kVersion, texts::kRoutepakUsage);
-  WriteBanner(texts::kRoutepakTitle, texts::kVersion, {kUnit, kSiteBannerTitle});
-
-  if (ArgumentCount() < 1) {
-    WriteErrorLine(texts::kInputFile, texts::kPleaseSpecify, {kUnit, kSiteNoArgument});
-    StopProcess(1);
-  }
-  gSourceName = Argument(1);
-  if (!FileExists(gSourceName.view())) {
-    WriteErrorLine(texts::kInputFile, texts::kNotFound, {kUnit, kSiteNotFound});
-    StopProcess(1);
-  }
-
-  PathText directory = DirectoryOf(gSourceName.view());
-  PathText listing_path = Join<kPathCapacity>(directory.view(), "TEVO_USD.RT");
-  PathText data_path = Join<kPathCapacity>(directory.view(), "TEVO_URT.DAT");
-  // Writing an output that is the source itself would destroy the source unread.
-  for (const PathText* output : {&listing_path, &data_path}) {
-    if (SameFile(gSourceName.view(), output->view())) {
-      WriteHostErrorLine(output->view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
-      StopProcess(1);
-    }
-  }
-
-  // Both questions come before either file is created, so a "no" leaves both as they were.
-  ConfirmOverwrite(listing_path.view());
-  ConfirmOverwrite(data_path.view());
-  CreateText(gListing, listing_path.view());
-  Check(kSiteCreateListing);
-  CreateRecordFile(gData, data_path.view(), kValueSize);
-  Check(kSiteCreateData);
-  OpenTextForReading(gSource, gSourceName.view());
-  Check(kSiteOpenSource);
-
-  gNextIndex = 1;
-  gLineNumber = 1;
-  for (;;) {
-    bool at_end = AtEndOfText(gSource);
-    Check(kSiteAtEnd);
-    if (at_end) break;
-    ReadTextLine(gSource, gLine);
-    Check(kSiteReadLine);
-    bool empty_line = gLine.empty();
-    NextToken(gLine, gToken);
-    switch (ClassifyRouteLine(gToken)) {
-      case RouteLineClass::kComment:
-        break;
-      case RouteLineClass::kEntry:
-        HandleRouteEntry(empty_line);
-        break;
-      case RouteLineClass::kData:
-        HandleDataLine(empty_line);
-        break;
-      case RouteLineClass::kUnrecognised:
-        Warn(empty_line);
-        break;
-    }
-    ++gLineNumber;
-  }
-
-  CloseAll();
-  StopProcess(0);
+  RoutepakRun run;
+  run.Run();
 }

@@ -350,6 +350,39 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        Entry("A1", Sjis("東京"), 6, 1) + Entry("B2", Sjis("大阪"), 6, 1),
        {1},
        {}},
+      // A note belongs to its route entry's line: it comes after that line's findings
+      // and before those of every later line, although routechk only knows it when the
+      // next route entry or the end of the source has been reached.
+      {"a note before the findings of the lines behind it",
+       {Sjis("# A1 東京"), "x 1", Sjis("# B2 大阪 10"), "1"},
+       {{1, "経路コード「A1」には値がありません。開始位置は次の経路と同じ 1 です。", true},
+        {2,
+         "「x」で始まる行は、コメント（;）、経路（#）、経路データ（数字）のどれにもなりません。" +
+             kIgnored},
+        {3,
+         "種別「10」は 1 桁の数字ではありません。種別は先頭の 1 バイトだけで決まり、1 "
+         "として書き込まれます。種別は 0 から 9 の 1 桁で書いてください。"}},
+       Entry("A1", Sjis("東京"), 6, 1) + Entry("B2", Sjis("大阪"), 1, 1),
+       {1},
+       {2}},
+      {"the last route's note before an ignored data line behind it",
+       {Sjis("# A1 東京"), "5 -3"},
+       {{1,
+         "経路コード「A1」には値がありません。ファイルの最後の経路で、開始位置 1 "
+         "の値はありません。",
+         true},
+        {2, "2 つ目の値「-3」は負の数なので、この行は無視されます。" + kRange}},
+       Entry("A1", Sjis("東京"), 6, 1),
+       {},
+       {2}},
+      {"an entry routepak ignores is no next route: values behind it are the route's",
+       {Sjis("# A1 東京"), "# C3", "2"},
+       {{2,
+         "経路名がありません。" + kIgnored +
+             "「# A1 東京 3」のように、「#」のあとに経路コード、経路名、種別を書いてください。"}},
+       Entry("A1", Sjis("東京"), 6, 1),
+       {2},
+       {2}},
       {"a byte that is no Shift-JIS",
        {"# A1 \x80X"},
        {{1,

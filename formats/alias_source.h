@@ -4,9 +4,9 @@
 // what the compiler stores.
 #pragma once
 
-#include "aliaspak/alias_record.h"
 #include "common/numbers.h"
 #include "common/short_string.h"
+#include "formats/alias_record.h"
 
 // The header's count is a signed 16-bit field: no table may hold more station aliases.
 inline constexpr std::int64_t kMostStationAliases = 32767;

@@ -15,6 +15,8 @@
 
 #include "common/short_string.h"
 
+// The name of the alias table file, beside its source.
+inline constexpr const char* kAliasTableName = "TEVO_USD.DAT";
 inline constexpr std::uint16_t kAliasRecordSize = 28;
 inline constexpr std::size_t kAliasNameCapacity = 14;
 inline constexpr std::size_t kAliasCodeCapacity = 9;

@@ -1,20 +1,19 @@
-#include "common/source_check.h"
+#include "checker/source_check.h"
 
+#include "common/bytes.h"
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
 
 namespace {
 
-PathText gReportSource;
-CheckSite gReportSite{1, 0};
-std::int64_t gFindings = 0;
-TextStream gScan;
-ShortText gScanLine;
-
-bool InLeadRange(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+// The report of the run at hand: made anew, as a whole, by StartReport.
+struct Report {
+  PathText source;
+  CheckSite site{1, 0};
+  std::int64_t findings = 0;
+};
+Report gReport;
 
 bool IsTrailByte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
@@ -28,7 +27,7 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
 // starts none (0x80, 0xA0, 0xFD..0xFF, a lead byte without its second byte).
 std::size_t SjisCharLength(std::string_view text, std::size_t i) {
   unsigned char byte = ByteAt(text, i);
-  if (InLeadRange(byte)) {
+  if (IsShiftJisLeadByte(byte)) {
     return i + 1 < text.size() && IsTrailByte(ByteAt(text, i + 1)) ? 2 : 0;
   }
   if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return 0;
@@ -79,15 +78,14 @@ const std::string_view kBom{"\xEF\xBB\xBF", 3};
 
 void Begin(std::string_view prefix, std::int64_t line) {
   WriteText(gStandardOutput, prefix);
-  WriteHostText(gStandardOutput, gReportSource.view());
+  WriteHostText(gStandardOutput, gReport.source.view());
   WriteText(gStandardOutput, texts::kLineNo);
   WriteText(gStandardOutput, FormatInteger(line, 5).view());
   WriteText(gStandardOutput, texts::kColon);
 }
 
 void SayHex(unsigned char byte) {
-  static const char kHex[] = "0123456789ABCDEF";
-  char text[4] = {'<', kHex[byte >> 4], kHex[byte & 0xF], '>'};
+  char text[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
   WriteText(gStandardOutput, std::string_view(text, 4));
 }
 
@@ -132,15 +130,15 @@ void CheckEncoding(std::int64_t number, const SourceEncoding& encoding) {
     if (encoding.utf8) {
       Say(texts::kLooksUtf8);
       Say(texts::kTailCommand);
-      SayHost(gReportSource.view());
+      SayHost(gReport.source.view());
       Say(texts::kPipeIconv);
     } else {
       Say(texts::kRemoveBom);
       Say(texts::kTailCommand);
-      SayHost(gReportSource.view());
+      SayHost(gReport.source.view());
       Say(texts::kRedirect);
     }
-    SayHost(ConvertedName(gReportSource.view()).view());
+    SayHost(ConvertedName(gReport.source.view()).view());
     EndMessage();
     return;
   }
@@ -148,9 +146,9 @@ void CheckEncoding(std::int64_t number, const SourceEncoding& encoding) {
     BeginFinding(number);
     Say(texts::kLooksUtf8);
     Say(texts::kIconvCommand);
-    SayHost(gReportSource.view());
+    SayHost(gReport.source.view());
     Say(texts::kRedirect);
-    SayHost(ConvertedName(gReportSource.view()).view());
+    SayHost(ConvertedName(gReport.source.view()).view());
     EndMessage();
   }
 }
@@ -230,13 +228,11 @@ void CheckIdeographicBlank(std::int64_t number, std::string_view text) {
 // ---- The report ------------------------------------------------------------------
 
 void StartReport(std::string_view source, CheckSite site) {
-  gReportSource = source;
-  gReportSite = site;
-  gFindings = 0;
+  gReport = Report{PathText(source), site, 0};
 }
 
 void BeginFinding(std::int64_t line) {
-  ++gFindings;
+  ++gReport.findings;
   Begin(texts::kWarning, line);
 }
 
@@ -276,25 +272,25 @@ void SayKept(std::string_view token, std::size_t kept) {
 
 void EndMessage() {
   WriteLineEnd(gStandardOutput);
-  CheckIo(gReportSite);
+  CheckIo(gReport.site);
 }
 
 std::int64_t FindingCount() {
-  return gFindings;
+  return gReport.findings;
 }
 
 int FinishReport(CheckSite site) {
-  WriteHostText(gStandardOutput, gReportSource.view());
-  if (gFindings == 0) {
+  WriteHostText(gStandardOutput, gReport.source.view());
+  if (gReport.findings == 0) {
     WriteText(gStandardOutput, texts::kNoFindings);
   } else {
     WriteText(gStandardOutput, texts::kFindingsAre);
-    WriteText(gStandardOutput, FormatInteger(gFindings, 0).view());
+    WriteText(gStandardOutput, FormatInteger(gReport.findings, 0).view());
     WriteText(gStandardOutput, texts::kFindingsEnd);
   }
   WriteLineEnd(gStandardOutput);
   CheckIo(site);
-  return gFindings == 0 ? 0 : kExitFindings;
+  return gReport.findings == 0 ? 0 : kExitFindings;
 }
 
 // ---- The encoding of the whole source --------------------------------------------
@@ -304,17 +300,18 @@ SourceEncoding ScanSourceEncoding(std::string_view name, CheckSite open, CheckSi
   SourceEncoding encoding;
   bool all_utf8 = true;
   bool non_ascii = false;
-  gScan = TextStream{};
-  OpenTextForReading(gScan, name);
+  TextStream scan;
+  ShortText scan_line;
+  OpenTextForReading(scan, name);
   CheckIo(open);
   LineFacts facts;
   for (std::int64_t number = 1;; ++number) {
-    bool at_end = AtEndOfText(gScan);
+    bool at_end = AtEndOfText(scan);
     CheckIo(read);
     if (at_end) break;
-    ReadTextLine(gScan, gScanLine, facts);
+    ReadTextLine(scan, scan_line, facts);
     CheckIo(read);
-    std::string_view text = gScanLine.view();
+    std::string_view text = scan_line.view();
     if (number == 1 && text.substr(0, 3) == kBom) {
       encoding.bom = true;
       text.remove_prefix(3);
@@ -328,13 +325,13 @@ SourceEncoding ScanSourceEncoding(std::string_view name, CheckSite open, CheckSi
     for (std::size_t i = 0; i < text.size();) {
       std::size_t length = SjisCharLength(text, i);
       // A lead byte cut off from its second byte at 255 is the long line's finding.
-      if (length == 0 && !(cut && i + 1 == text.size() && InLeadRange(ByteAt(text, i)))) {
+      if (length == 0 && !(cut && i + 1 == text.size() && IsShiftJisLeadByte(ByteAt(text, i)))) {
         encoding.invalid_sjis = true;
       }
       i += length == 0 ? 1 : length;
     }
   }
-  CloseText(gScan);
+  CloseText(scan);
   CheckIo(close);
   encoding.utf8 = all_utf8 && non_ascii;
   return encoding;

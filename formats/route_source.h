@@ -8,13 +8,10 @@
 
 #include "common/numbers.h"
 #include "common/short_string.h"
+#include "formats/route_files.h"
 
-inline constexpr std::size_t kRouteCodeCapacity = 9;
-inline constexpr std::size_t kRouteNameCapacity = 14;
 // The kind of a route entry without a kind token.
 inline constexpr std::uint8_t kDefaultRouteKind = 6;
-// The largest start index a listing line can hold (a signed 16-bit field).
-inline constexpr std::int64_t kLargestStartIndex = 32767;
 
 // What a line is, by the first byte of its first token: ";" a comment, "#" a route
 // entry line, "0" to "9" a data line; anything else, and a line without a token, is
@@ -54,6 +51,20 @@ enum class RouteDataOutcome : std::uint8_t {
   kIgnored,  // value1 0 or below, or value2 below 0: routepak warns, nothing is written
 };
 
+// How many values a data line with `outcome` appends to the route data file.
+constexpr int ValuesAppended(RouteDataOutcome outcome) {
+  switch (outcome) {
+    case RouteDataOutcome::kZero:
+    case RouteDataOutcome::kOne:
+      return 1;
+    case RouteDataOutcome::kTwo:
+      return 2;
+    case RouteDataOutcome::kIgnored:
+      break;
+  }
+  return 0;
+}
+
 // A data line taken apart: the outcome, and both number tokens with what ParseInteger
 // made of them (value2 and `second` are empty for kZero).
 struct RouteData {
@@ -66,3 +77,9 @@ struct RouteData {
 // Decides a data line whose first token (starting with a digit) is `first`; for any
 // other outcome than kZero the second token is taken off `line`.
 void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data);
+
+// What a line does to the two files, as routepak compiles it: nothing (a comment, a
+// warning, an entry that is no entry, a data line that is ignored), a route entry, or
+// values appended to the route data file.
+enum class RouteLineEffect : std::uint8_t { kNothing, kEntry, kValues };
+RouteLineEffect EffectOfRouteLine(const ShortText& line);

@@ -1,4 +1,4 @@
-#include "aliaspak/alias_record.h"
+#include "formats/alias_record.h"
 
 #include <string_view>
 

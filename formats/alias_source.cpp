@@ -1,4 +1,4 @@
-#include "aliaspak/alias_source.h"
+#include "formats/alias_source.h"
 
 #include <cstdint>
 

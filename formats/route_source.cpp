@@ -1,4 +1,4 @@
-#include "routepak/route_source.h"
+#include "formats/route_source.h"
 
 #include "common/routines.h"
 
@@ -50,4 +50,29 @@ void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
   } else {
     data.outcome = RouteDataOutcome::kIgnored;
   }
+}
+
+RouteLineEffect EffectOfRouteLine(const ShortText& line) {
+  ShortText rest = line;
+  ShortText first;
+  NextToken(rest, first);
+  switch (ClassifyRouteLine(first)) {
+    case RouteLineClass::kEntry: {
+      RouteEntry entry;
+      RouteEntryTokens tokens;
+      TakeRouteEntry(rest, entry, tokens);
+      return entry.code.empty() || entry.name.empty() ? RouteLineEffect::kNothing
+                                                      : RouteLineEffect::kEntry;
+    }
+    case RouteLineClass::kData: {
+      RouteData data;
+      TakeRouteData(first, rest, data);
+      return ValuesAppended(data.outcome) > 0 ? RouteLineEffect::kValues
+                                              : RouteLineEffect::kNothing;
+    }
+    case RouteLineClass::kComment:
+    case RouteLineClass::kUnrecognised:
+      break;
+  }
+  return RouteLineEffect::kNothing;
 }

@@ -1,0 +1,46 @@
+// The one run of a source checker (routechk, aliaschk): the prologue, one pass of the
+// source to judge its encoding, then the report: every line as the compiler reads it,
+// first the findings any source text draws, then those of the checker's language, and
+// at the end the finding for bytes behind a 0x1A and the closing line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "checker/source_check.h"
+#include "common/io.h"
+#include "common/short_string.h"
+#include "frame/tool.h"
+
+// The sites of the driver's checks, in the checker's own unit.
+struct CheckerSites {
+  std::uint16_t scan_open = 5;
+  std::uint16_t scan_read = 6;
+  std::uint16_t scan_close = 7;
+  std::uint16_t open_source = 8;
+  std::uint16_t at_end = 9;
+  std::uint16_t read_line = 10;
+  std::uint16_t report = 11;
+  std::uint16_t end_marker = 12;
+  std::uint16_t close_source = 13;
+  std::uint16_t closing_line = 14;
+};
+
+// What a checker's language adds to the run; one object per run, made fresh by it.
+class SourceLanguageCheck {
+ public:
+  // After the report is started, before the first line: `source` is the file's name.
+  virtual void Start(std::string_view source) = 0;
+  // The findings of line `number` (as ReadTextLine delivered it) in the language.
+  virtual void CheckLine(std::int64_t number, const ShortText& line) = 0;
+  // After the last line, before the finding for bytes behind a 0x1A.
+  virtual void Finish() = 0;
+
+ protected:
+  ~SourceLanguageCheck() = default;
+};
+
+// The whole run after start-up, from the banner to the exit code (0 nothing found,
+// kExitFindings with findings, 1 a refusal); never returns.
+[[noreturn]] void RunChecker(const ToolDescription& tool, const CheckerSites& sites,
+                             SourceLanguageCheck& language);

@@ -1,0 +1,27 @@
+#include "frame/tool.h"
+
+#include "common/io.h"
+#include "common/routines.h"
+
+namespace {
+
+[[noreturn]] void Refuse(const ToolRefusal& refusal, std::string_view name, CheckSite site) {
+  if (refusal.name_first) {
+    WriteHostErrorLine(name, refusal.second, site);
+  } else {
+    WriteErrorLine(refusal.first, refusal.second, site);
+  }
+  StopProcess(1);
+}
+
+}  // namespace
+
+PathText RunPrologue(const ToolDescription& tool) {
+  AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
+  WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
+  if (ArgumentCount() < 1) Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
+  PathText name = Argument(1);
+  if (!FileExists(name.view()))
+    Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
+  return name;
+}
