@@ -340,7 +340,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"a duplicate route code",
        {Sjis("# A1 東京"), "1", Sjis("# A1 大阪"), "2"},
        {{3,
-         "経路コード「A1」は line No.1 と同じです。同じ経路コードの経路が 2 つ書き込まれます。"}},
+         "経路コード「A1」は 1 行目と同じです。同じ経路コードの経路が 2 つ書き込まれます。"}},
        Entry("A1", Sjis("東京"), 6, 1) + Entry("A1", Sjis("大阪"), 6, 2),
        {1, 2},
        {}},
@@ -562,11 +562,11 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
       {"duplicate codes within a section, not across",
        Lines({"1 A", "1 B", "", "1 C", "1 D"}),
        {{2,
-         "コード「1」は line No.1 と同じです。発着駅エイリアスの中で同じコードが 2 "
+         "コード「1」は 1 行目と同じです。発着駅エイリアスの中で同じコードが 2 "
          "つ登録されます。"},
         {3, "この区切り行より後は経路関係データの読みです。", true},
         {5,
-         "コード「1」は line No.4 と同じです。経路関係データの読みの中で同じコードが 2 "
+         "コード「1」は 4 行目と同じです。経路関係データの読みの中で同じコードが 2 "
          "つ登録されます。"}},
        Header(2) + Record(0, 0, "A", "1") + Record(0, 0, "B", "1") + Record(0, 0, "C", "1") +
            Record(0, 0, "D", "1")},
