@@ -315,7 +315,8 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"second values",
        {"5 x", "5 0", "5 -3", "5 70000", "5 65536", "5 $FFFF"},
        {{1,
-         "2 つ目の値「x」は数値として解釈できないので 0 とみなされ、最初の値 5 だけが書き込まれます。"},
+         "2 つ目の値「x」は数値として解釈できないので 0 とみなされ、最初の値 5 "
+         "だけが書き込まれます。"},
         {2, "2 つ目の値の 0 は書き込まれず、最初の値 5 だけが書き込まれます。"},
         {3, "2 つ目の値「-3」は負の数なので、この行は無視されます。" + kRange},
         {4, "2 つ目の値「70000」は 16 ビットに収まらず、4464 として書き込まれます。" + kRange},
@@ -339,8 +340,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {}},
       {"a duplicate route code",
        {Sjis("# A1 東京"), "1", Sjis("# A1 大阪"), "2"},
-       {{3,
-         "経路コード「A1」は 1 行目と同じです。同じ経路コードの経路が 2 つ書き込まれます。"}},
+       {{3, "経路コード「A1」は 1 行目と同じです。同じ経路コードの経路が 2 つ書き込まれます。"}},
        Entry("A1", Sjis("東京"), 6, 1) + Entry("A1", Sjis("大阪"), 6, 2),
        {1, 2},
        {}},
@@ -593,7 +593,8 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        {{1,
          "行の長さが 258 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの 3 "
          "バイト（「999」から）は読まれません。行を 255 バイト以内にしてください。"},
-        {1, "番号「" + std::string(247, '9') + "」は数値として解釈できないので、0 として登録されます。"}},
+        {1, "番号「" + std::string(247, '9') +
+                "」は数値として解釈できないので、0 として登録されます。"}},
        Header(1) + Record(2, 0, "N1", "A1")},
       {"bytes behind a 0x1A",
        "A1 N1\r\nA2 N2\x1A"
@@ -618,11 +619,11 @@ TEST(Aliaschk, MoreThan32767StationAliasesAgreesWithAliaspak) {
   for (int i = 1; i <= 32768; ++i) source += std::to_string(i) + " N\r\n";
   TempDir dir;
   WriteBytes(dir.path() / "A.TXT", source);
-  ExpectOutcome(Checker(ALIASCHK_EXE, dir, {"A.TXT"}), dir, ChkBanner("ALIASCHK"), 2,
-                {{"A.TXT", source}},
-                ReportOf("A.TXT", {{32768,
-                                    "発着駅エイリアスが 32767 個を超えます。aliaspak "
-                                    "はこの行でエラーになって止まり、エイリアステーブルは完成しません。"}}));
+  ExpectOutcome(
+      Checker(ALIASCHK_EXE, dir, {"A.TXT"}), dir, ChkBanner("ALIASCHK"), 2, {{"A.TXT", source}},
+      ReportOf("A.TXT", {{32768,
+                          "発着駅エイリアスが 32767 個を超えます。aliaspak "
+                          "はこの行でエラーになって止まり、エイリアステーブルは完成しません。"}}));
   RunResult compiled = Aliaspak(dir, {"A.TXT"});
   EXPECT_EQ(compiled.exit_code, 1);
   std::string table = ReadBytes(dir.path() / "TEVO_USD.DAT");

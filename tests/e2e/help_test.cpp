@@ -62,8 +62,9 @@ TEST(HelpTest, HelpPrintsTheBannerAndTheUsage) {
       EXPECT_NE(out.find(Sjis("終了コード:\r\n  0 ")), std::string::npos) << Show(out);
 #ifdef _WIN32
       // No man on Windows: the usage names the documents the .zip holds.
-      const std::string tail = Sjis("詳しくは、展開したフォルダの doc\\man\\ja\\") + tool.name +
-                               Sjis(".txt（マニュアル）と\r\ndoc\\README.ja.md をご覧ください。\r\n");
+      const std::string tail =
+          Sjis("詳しくは、展開したフォルダの doc\\man\\ja\\") + tool.name +
+          Sjis(".txt（マニュアル）と\r\ndoc\\README.ja.md をご覧ください。\r\n");
       EXPECT_EQ(out.find("man "), std::string::npos) << Utf8(out);
       EXPECT_NE(out.find(Sjis(" | /? | ")), std::string::npos) << Utf8(out);
 #else
