@@ -105,8 +105,8 @@ inline constexpr std::string_view kFindingsEnd{" \x8C\x8F\x82\xC5\x82\xB5\x82\xB
 // Findings of both checkers.
 // "ファイルの先頭に UTF-8 の BOM（EF BB BF）があり、最初のトークンの一部として読まれます。" (87 bytes): a byte-order mark on the first line
 inline constexpr std::string_view kBom{"\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x90\xE6\x93\xAA\x82\xC9 UTF-8 \x82\xCC BOM\x81iEF BB BF\x81j\x82\xAA\x82\xA0\x82\xE8\x81" "A\x8D\xC5\x8F\x89\x82\xCC\x83g\x81[\x83N\x83\x93\x82\xCC\x88\xEA\x95\x94\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDC\x82\xEA\x82\xDC\x82\xB7\x81" "B", 87};
-// "ファイルは UTF-8 で保存されているようです。Shift_JIS (CP932) に変換してください: " (81 bytes): the source is UTF-8; the command follows
-inline constexpr std::string_view kLooksUtf8{"\x83t\x83@\x83" "C\x83\x8B\x82\xCD UTF-8 \x82\xC5\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xE6\x82\xA4\x82\xC5\x82\xB7\x81" "BShift_JIS (CP932) \x82\xC9\x95\xCF\x8A\xB7\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2: ", 81};
+// "ファイルは UTF-8 で保存されているようです。Shift_JIS（CP932）に変換してください: " (81 bytes): the source is UTF-8; the command follows
+inline constexpr std::string_view kLooksUtf8{"\x83t\x83@\x83" "C\x83\x8B\x82\xCD UTF-8 \x82\xC5\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xE6\x82\xA4\x82\xC5\x82\xB7\x81" "BShift_JIS\x81iCP932\x81j\x82\xC9\x95\xCF\x8A\xB7\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2: ", 81};
 // "BOM を取り除いてください: " (26 bytes): the BOM on an otherwise ASCII source; the command follows
 inline constexpr std::string_view kRemoveBom{"BOM \x82\xF0\x8E\xE6\x82\xE8\x8F\x9C\x82\xA2\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2: ", 26};
 // "tail -c +4 " (11 bytes): the command that drops the BOM, before the source name
@@ -117,8 +117,8 @@ inline constexpr std::string_view kPipeIconv{" | iconv -f UTF-8 -t CP932 > ", 29
 inline constexpr std::string_view kIconvCommand{"iconv -f UTF-8 -t CP932 ", 24};
 // " > " (3 bytes): before the name of the converted file
 inline constexpr std::string_view kRedirect{" > ", 3};
-// "Shift_JIS (CP932) の文字にならないバイトがあります。" (52 bytes): invalid Shift-JIS, before the position
-inline constexpr std::string_view kNotSjisAt{"Shift_JIS (CP932) \x82\xCC\x95\xB6\x8E\x9A\x82\xC9\x82\xC8\x82\xE7\x82\xC8\x82\xA2\x83o\x83" "C\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B", 52};
+// "Shift_JIS（CP932）の文字にならないバイトがあります。" (52 bytes): invalid Shift-JIS, before the position
+inline constexpr std::string_view kNotSjisAt{"Shift_JIS\x81iCP932\x81j\x82\xCC\x95\xB6\x8E\x9A\x82\xC9\x82\xC8\x82\xE7\x82\xC8\x82\xA2\x83o\x83" "C\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B", 52};
 // " バイト目が " (12 bytes): invalid Shift-JIS, before the byte
 inline constexpr std::string_view kNotSjisByte{" \x83o\x83" "C\x83g\x96\xDA\x82\xAA ", 12};
 // " で、この行に " (14 bytes): invalid Shift-JIS, before the count

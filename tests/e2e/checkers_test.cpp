@@ -353,7 +353,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"a byte that is no Shift-JIS",
        {"# A1 \x80X"},
        {{1,
-         "Shift_JIS (CP932) の文字にならないバイトがあります。6 バイト目が <80> で、この行に 1 "
+         "Shift_JIS（CP932）の文字にならないバイトがあります。6 バイト目が <80> で、この行に 1 "
          "か所あります。文字コードを Shift_JIS にしてください。"},
         {1,
          "経路コード「A1」には値がありません。ファイルの最後の経路で、開始位置 1 "
@@ -390,7 +390,7 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
       {{"UTF-8",
         {},
         {{1,
-          "ファイルは UTF-8 で保存されているようです。Shift_JIS (CP932) に変換してください: iconv "
+          "ファイルは UTF-8 で保存されているようです。Shift_JIS（CP932）に変換してください: iconv "
           "-f UTF-8 -t CP932 R.TXT > R-SJIS.TXT"},
          {1,
           "経路コード「A1」には値がありません。ファイルの最後の経路で、開始位置 1 "
@@ -573,7 +573,7 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
       {"a byte that is no Shift-JIS",
        Lines({"A1 \xFD"}),
        {{1,
-         "Shift_JIS (CP932) の文字にならないバイトがあります。4 バイト目が <FD> で、この行に 1 "
+         "Shift_JIS（CP932）の文字にならないバイトがあります。4 バイト目が <FD> で、この行に 1 "
          "か所あります。文字コードを Shift_JIS にしてください。"}},
        Header(1) + Record(0, 0, "\xFD", "A1")},
       {"a BOM on UTF-8",
@@ -583,7 +583,8 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        {{1,
          "ファイルの先頭に UTF-8 の BOM（EF BB "
          "BF）があり、最初のトークンの一部として読まれます。ファイルは UTF-8 "
-         "で保存されているようです。Shift_JIS (CP932) に変換してください: tail -c +4 A.TXT | iconv "
+         "で保存されているようです。Shift_JIS（CP932）に変換してください: tail -c +4 A.TXT | "
+         "iconv "
          "-f UTF-8 -t CP932 > A-SJIS.TXT"}},
        Header(1) + Record(0, 0, utf8_station,
                           "\xEF\xBB\xBF"
