@@ -6,7 +6,7 @@ with the readable text beside it. Run from the repository root after editing TEX
 # written as CR LF; every line fits 79 columns (bytes) of a terminal.
 EXIT_CODES = (
     "終了コード:\n"
-    "  0      最後まで処理しました。\n"
+    "  0      実行が完了しました。\n"
     "  1      中止しました（{refusals}）。\n"
     "{extra}"
     "  255    Ctrl-C で中断しました。\n"
