@@ -15,9 +15,33 @@ endif()
 install(TARGETS routepak aliaspak aliaslst routelst routechk aliaschk
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Manual pages are of no use where there is no man; the Windows package has the
-# Markdown documents only.
-if(NOT WIN32)
+# Where there is no man (Windows), the manual pages go into the package as text,
+# rendered at build time: doc/man/TOOL.txt in English, doc/man/ja/TOOL.txt in Japanese.
+if(WIN32)
+  find_program(TEVO_GROFF groff REQUIRED)
+  set(texts)
+  foreach(tool routepak aliaspak aliaslst routelst routechk aliaschk)
+    foreach(lang en ja)
+      if(lang STREQUAL "ja")
+        set(page ${PROJECT_SOURCE_DIR}/man/ja/${tool}.1)
+        set(out ${PROJECT_BINARY_DIR}/man-text/ja/${tool}.txt)
+      else()
+        set(page ${PROJECT_SOURCE_DIR}/man/${tool}.1)
+        set(out ${PROJECT_BINARY_DIR}/man-text/${tool}.txt)
+      endif()
+      add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man-text/ja
+        COMMAND ${CMAKE_COMMAND} -DGROFF=${TEVO_GROFF} -DPAGE=${page} -DOUT=${out}
+                -P ${CMAKE_CURRENT_LIST_DIR}/render-man.cmake
+        DEPENDS ${page} ${CMAKE_CURRENT_LIST_DIR}/render-man.cmake
+        VERBATIM)
+      list(APPEND texts ${out})
+    endforeach()
+  endforeach()
+  add_custom_target(tevo_man_text ALL DEPENDS ${texts})
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/man-text/
+    DESTINATION ${TEVO_INSTALL_DOCDIR}/man FILES_MATCHING PATTERN "*.txt")
+else()
   install(FILES
     ${PROJECT_SOURCE_DIR}/man/routepak.1
     ${PROJECT_SOURCE_DIR}/man/aliaspak.1

@@ -6,7 +6,7 @@ with the readable text beside it. Run from the repository root after editing TEX
 # written as CR LF; every line fits 79 columns (bytes) of a terminal.
 EXIT_CODES = (
     "終了コード:\n"
-    "  0      最後まで処理しました。\n"
+    "  0      実行が完了しました。\n"
     "  1      中止しました（{refusals}）。\n"
     "{extra}"
     "  255    Ctrl-C で中断しました。\n"
@@ -14,6 +14,12 @@ EXIT_CODES = (
     "         「Runtime error 番号 at 場所.」が出ます。\n"
 )
 MORE = "詳しくは「man {tool}」をご覧ください。\n"
+# On Windows there is no man: the .zip holds the manual pages as text in doc\man\ja\
+# (Japanese) and doc\man\ (English), beside the README files.
+MORE_WINDOWS = (
+    "詳しくは、展開したフォルダの doc\\man\\ja\\{tool}.txt（マニュアル）と\n"
+    "doc\\README.ja.md をご覧ください。\n"
+)
 
 ROUTEPAK_USAGE = (
     "使い方: routepak 経路ソースファイル\n"
@@ -21,9 +27,9 @@ ROUTEPAK_USAGE = (
     "\n"
     "経路ソースファイル（Shift_JIS のテキスト）を読み、同じディレクトリに経路一覧\n"
     "TEVO_USD.RT と経路データファイル TEVO_URT.DAT を書き込みます。すでにある\n"
-    "ファイルは、上書きしてよいかを標準入力に聞いてから書き込みます（Y で続行）。\n"
+    "ファイルは、上書きしてよいか確認してから書き込みます（Y で続行）。\n"
     "\n"
-    "経路ソースの各行は、最初のトークンの先頭の文字で決まります:\n"
+    "各行の種類は、最初のトークンの先頭の文字で決まります:\n"
     "  ; コメント            読み飛ばします。\n"
     "  # 経路コード 経路名 種別\n"
     "                        経路を登録します。「#」のあとに空白が必要です。\n"
@@ -33,7 +39,8 @@ ROUTEPAK_USAGE = (
     "  0                     経路データの終わりの 0 を書き込みます。\n"
     "それ以外の行は、警告を出して無視します。\n"
     "\n"
-    + EXIT_CODES.format(refusals="入力ファイルがない、上書きしないなど", extra="")
+    + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
+                        "         上書きを断ったなど", extra="")
     + MORE.format(tool="routepak")
 )
 
@@ -43,8 +50,8 @@ ALIASPAK_USAGE = (
     "\n"
     "エイリアスソースファイル（Shift_JIS のテキスト）を読み、同じディレクトリに\n"
     "エイリアステーブル TEVO_USD.DAT を書き込みます。登録したレコードと個数は\n"
-    "標準出力に出ます。すでにあるファイルは、上書きしてよいかを標準入力に聞いて\n"
-    "から書き込みます（Y で続行）。\n"
+    "標準出力に出ます。すでにあるファイルは、上書きしてよいか確認してから書き込み\n"
+    "ます（Y で続行）。エイリアスソースにはコメントを書けません。\n"
     "\n"
     "エイリアスソースは 1 行に 1 レコードです:\n"
     "  コード 名前 種別 番号\n"
@@ -52,7 +59,8 @@ ALIASPAK_USAGE = (
     "付けた 16 進数です。コードか名前のない行（空行など）は区切り行です。最初の\n"
     "区切り行より前は発着駅エイリアス、後は経路関係データの読みとして登録します。\n"
     "\n"
-    + EXIT_CODES.format(refusals="入力ファイルがない、上書きしないなど", extra="")
+    + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
+                        "         上書きを断ったなど", extra="")
     + MORE.format(tool="aliaspak")
 )
 
@@ -63,9 +71,9 @@ ALIASLST_USAGE = (
     "エイリアステーブルファイル（aliaspak が書き込む TEVO_USD.DAT）を読み、\n"
     "1 レコードを 1 行にして標準出力に書き出します。ファイルは変更しません。\n"
     "各行は、コード（9 バイト）、名前（14 バイト）、種別、番号をタブで区切った\n"
-    "ものです。最初の行はヘッダーレコードで、番号は発着駅エイリアスの個数です。\n"
+    "ものです。最初の行はヘッダレコードで、番号は発着駅エイリアスの個数です。\n"
     "\n"
-    + EXIT_CODES.format(refusals="ファイル名がない、ファイルが見つからない", extra="")
+    + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない", extra="")
     + MORE.format(tool="aliaslst")
 )
 
@@ -83,7 +91,7 @@ ROUTELST_USAGE = (
     "ソースに書けない内容（負の値、壊れた行など）は、標準エラー出力に知らせ、\n"
     "ソースにはコメント行として残します。\n"
     "\n"
-    + EXIT_CODES.format(refusals="ファイル名がない、ファイルが見つからない",
+    + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない",
                         extra="  2      ソースに書けない内容をコメント行として残しました。\n")
     + MORE.format(tool="routelst")
 )
@@ -92,14 +100,14 @@ ROUTECHK_USAGE = (
     "使い方: routechk 経路ソースファイル\n"
     "        routechk --help | -h | --version\n"
     "\n"
-    "経路ソースファイルを routepak と同じように読み、routepak が黙って切り詰め\n"
-    "たり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に書き出し\n"
-    "ます。ファイルは書き込みません。\n"
+    "経路ソースファイルを routepak と同じように読み、routepak が警告を出さずに\n"
+    "切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に\n"
+    "書き出します。ファイルは書き込みません。\n"
     "\n"
     "  [警告] 指摘です。件数に数えます。\n"
     "  [注意] 知っておくとよいことです。件数には数えません。\n"
     "\n"
-    + EXIT_CODES.format(refusals="入力ファイルがない、見つからない",
+    + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
                         extra="  2      指摘がありました。\n")
     + MORE.format(tool="routechk")
 )
@@ -108,14 +116,14 @@ ALIASCHK_USAGE = (
     "使い方: aliaschk エイリアスソースファイル\n"
     "        aliaschk --help | -h | --version\n"
     "\n"
-    "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が黙って切り\n"
-    "詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に書き\n"
-    "出します。ファイルは書き込みません。\n"
+    "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が警告を\n"
+    "出さずに切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で\n"
+    "標準出力に書き出します。ファイルは書き込みません。\n"
     "\n"
     "  [警告] 指摘です。件数に数えます。\n"
     "  [注意] 知っておくとよいことです。件数には数えません。\n"
     "\n"
-    + EXIT_CODES.format(refusals="入力ファイルがない、見つからない",
+    + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
                         extra="  2      指摘がありました。\n")
     + MORE.format(tool="aliaschk")
 )
@@ -170,13 +178,13 @@ TEXTS = [
     ("kFindingsEnd", " 件でした。", None, "closing line behind the count"),
     ("SourceText", None, None, "Findings of both checkers"),
     ("kBom", "ファイルの先頭に UTF-8 の BOM（EF BB BF）があり、最初のトークンの一部として読まれます。", None, "a byte-order mark on the first line"),
-    ("kLooksUtf8", "ファイルは UTF-8 で保存されているようです。Shift_JIS (CP932) に変換してください: ", None, "the source is UTF-8; the command follows"),
+    ("kLooksUtf8", "ファイルは UTF-8 で保存されているようです。Shift_JIS（CP932）に変換してください: ", None, "the source is UTF-8; the command follows"),
     ("kRemoveBom", "BOM を取り除いてください: ", None, "the BOM on an otherwise ASCII source; the command follows"),
     ("kTailCommand", "tail -c +4 ", None, "the command that drops the BOM, before the source name"),
     ("kPipeIconv", " | iconv -f UTF-8 -t CP932 > ", None, "behind the source name: the conversion of what tail gives"),
     ("kIconvCommand", "iconv -f UTF-8 -t CP932 ", None, "the conversion command, before the source name"),
     ("kRedirect", " > ", None, "before the name of the converted file"),
-    ("kNotSjisAt", "Shift_JIS (CP932) の文字にならないバイトがあります。", None, "invalid Shift-JIS, before the position"),
+    ("kNotSjisAt", "Shift_JIS（CP932）の文字にならないバイトがあります。", None, "invalid Shift-JIS, before the position"),
     ("kNotSjisByte", " バイト目が ", None, "invalid Shift-JIS, before the byte"),
     ("kNotSjisCount", " で、この行に ", None, "invalid Shift-JIS, before the count"),
     ("kNotSjisEnd", " か所あります。文字コードを Shift_JIS にしてください。", None, "invalid Shift-JIS, behind the count"),
@@ -192,7 +200,7 @@ TEXTS = [
     ("kEndMarkerEnd", " バイトは読まれません。0x1A を取り除いてください。", None, "bytes behind 0x1A, behind their count"),
     ("kIdeographicBlank", "全角の空白は区切りになりません。", None, "the ideographic blank, before the token"),
     ("kIdeographicBlankEnd", "は 1 つのトークンとして読まれます。区切りには半角の空白かタブを使ってください。", None, "the ideographic blank, behind the token"),
-    ("kCodesNotChecked", "コードが多すぎるため、この行から後は重複を調べていません。", None, "note: the table of codes is full"),
+    ("kCodesNotChecked", "コードが多すぎるため、この行以降は重複を調べていません。", None, "note: the table of codes is full"),
     ("RouteCheck", None, None, "Findings of routechk"),
     ("kRouteIgnored", "routepak はこの行に警告を出して無視します。", None, "what routepak does with the line"),
     ("kOnlyBlanks", "空白とタブだけの行です。", None, "a line of blanks and tabs only"),
@@ -225,25 +233,25 @@ TEXTS = [
     ("kAsWritten", " として書き込まれます。", None, "behind the value routepak writes"),
     ("kKindFix", "種別は 0 から 9 の 1 桁で書いてください。", None, "a kind token: what to do"),
     ("kAfterKind", "種別のあとの", None, "before the first token past the kind"),
-    ("kIgnoredFrom", "から後は無視されます。", None, "behind the first ignored token"),
+    ("kIgnoredFrom", "以降は無視されます。", None, "behind the first ignored token"),
     ("kStartIndex", "この経路の開始位置は ", None, "a start index past 32767, before it"),
-    ("kStartIndexEnd", " で、32767 を超えます。routepak はこの行でエラーになって止まり、この経路から後は書き込まれません。", None, "a start index past 32767, behind it"),
-    ("kSameAsLine", "は line No.", None, "a duplicate code, before the earlier line"),
-    ("kSameRoute", " と同じです。同じ経路コードの経路が 2 つ書き込まれます。", None, "a duplicate route code, behind the earlier line"),
+    ("kStartIndexEnd", " で、32767 を超えます。routepak はこの行でエラーになって止まり、この経路以降は書き込まれません。", None, "a start index past 32767, behind it"),
+    ("kSameAsLine", "は ", None, "a duplicate code, before the number of the earlier line"),
+    ("kSameRoute", " 行目と同じです。同じ経路コードの経路が 2 つ書き込まれます。", None, "a duplicate route code, behind the earlier line"),
     ("kNoValues", "には値がありません。開始位置は次の経路と同じ ", None, "note: a route without values of its own, before the start index"),
     ("kNoValuesLast", "には値がありません。ファイルの最後の経路で、開始位置 ", None, "note: the last route has no values, before its start index"),
     ("kNoValuesLastEnd", " の値はありません。", None, "note: the last route has no values, behind its start index"),
     ("kNoValuesEnd", " です。", None, "note: a route without values, behind the start index"),
     ("kZeroRest", "「0」の行では 0 だけが書き込まれ、後ろの", None, "a line of 0 and more, before the ignored token"),
-    ("kZeroRestEnd", "から後は無視されます。別の値は次の行に書いてください。", None, "a line of 0 and more, behind the ignored token"),
+    ("kZeroRestEnd", "以降は無視されます。別の値は次の行に書いてください。", None, "a line of 0 and more, behind the ignored token"),
     ("kValue", "値", None, "before a value token"),
     ("kSecondValue", "2 つ目の値", None, "before the second value token"),
-    ("kNoNumberLine", "は数として読めないので 0 とみなされ、この行は無視されます。", None, "a first value that is no number"),
+    ("kNoNumberLine", "は数値として解釈できないので 0 とみなされ、この行は無視されます。", None, "a first value that is no number"),
     ("kWrapsTo", "は 16 ビットに収まらず、", None, "a value that wraps, before what it wraps to"),
     ("kWrappedIgnored", " になるので、この行は無視されます。", None, "a value that wraps to 0 or below (the line is ignored)"),
     ("kValueFix", "値は 1 から 32767 で書いてください。", None, "a value out of range: what to do"),
     ("kFirstZero", "最初の値が 0 なので、この行は無視されます。0 を書き込むには「0」だけの行にしてください。", None, "a first value of 0 spelt otherwise than 0"),
-    ("kNoNumberSecond", "は数として読めないので 0 とみなされ、最初の値 ", None, "a second value that is no number, before the first value"),
+    ("kNoNumberSecond", "は数値として解釈できないので 0 とみなされ、最初の値 ", None, "a second value that is no number, before the first value"),
     ("kOnlyFirst", " だけが書き込まれます。", None, "behind the first value, the only one written"),
     ("kWrappedZero", "0 になるので、最初の値 ", None, "a second value that wraps to 0, before the first value"),
     ("kSecondZero", "2 つ目の値の 0 は書き込まれず、最初の値 ", None, "a second value 0, before the first value"),
@@ -252,12 +260,12 @@ TEXTS = [
     ("kThirdValueEnd", "は無視されます。1 行に書ける値は 2 つまでです。", None, "behind the first token past the second value"),
     ("AliasCheck", None, None, "Findings of aliaschk"),
     ("kSingleToken", "だけの行は区切り行になり、登録されません。", None, "a line of one token"),
-    ("kBreakStarts", "この行から後は経路関係データの読みになります。", None, "a line of one token that is the first break"),
+    ("kBreakStarts", "この行より後は経路関係データの読みになります。", None, "a line of one token that is the first break"),
     ("kBreakNoEffect", "区切り行はすでにあるので、何も変わりません。", None, "a line of one token after the first break"),
     ("kSingleTokenFix", "登録するには、コードと名前を空白で区切って書いてください。", None, "a line of one token: what to do"),
-    ("kReadingsFromHere", "この区切り行から後は経路関係データの読みです。", None, "note: the first break"),
+    ("kReadingsFromHere", "この区切り行より後は経路関係データの読みです。", None, "note: the first break"),
     ("kLaterBreak", "2 つ目以降の区切り行です。意味を持つのは最初の区切り行だけで、この行は何も変えません。", None, "a break after the first one"),
-    ("kNoComments", "コメントの書き方はありません。「;」で始まる行も登録され、コードは", None, "a line starting with ;, before the code"),
+    ("kNoComments", "エイリアスソースにはコメントを書けません。「;」で始まる行も登録され、コードは", None, "a line starting with ;, before the code"),
     ("kNameIs", "、名前は", None, "between the code and the name a record gets"),
     ("kCode", "コード", None, "before an alias code"),
     ("kName", "名前", None, "before an alias name"),
@@ -265,14 +273,14 @@ TEXTS = [
     ("kKeep14Stored", "先頭 14 バイトだけが登録され、", None, "what aliaspak keeps of a name"),
     ("kNameFix", "名前を 14 バイト以内にしてください。", None, "an overlong name: what to do"),
     ("kNumber", "番号", None, "before a number token"),
-    ("kNoNumberStored", "は数として読めないので、0 として登録されます。", None, "a kind or number that is no number"),
+    ("kNoNumberStored", "は数値として解釈できないので、0 として登録されます。", None, "a kind or number that is no number"),
     ("kKindRange", "は 0 から 255 に収まらず、", None, "a kind out of range, before the stored value"),
     ("kNumberRange", "は 16 ビットに収まらず、", None, "a number out of range, before the stored value"),
     ("kAsStored", " として登録されます。", None, "behind the value aliaspak stores"),
     ("kAfterNumber", "番号のあとの", None, "before the first token past the fourth"),
-    ("kSameStation", " と同じです。発着駅エイリアスの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the station aliases"),
-    ("kSameReading", " と同じです。経路関係データの読みの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the reading entries"),
-    ("kTooManyStations", "発着駅エイリアスが 32767 個を超えます。aliaspak はこの行でエラーになって止まり、表は完成しません。", None, "the station alias past 32767"),
+    ("kSameStation", " 行目と同じです。発着駅エイリアスの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the station aliases"),
+    ("kSameReading", " 行目と同じです。経路関係データの読みの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the reading entries"),
+    ("kTooManyStations", "発着駅エイリアスが 32767 個を超えます。aliaspak はこの行でエラーになって止まり、エイリアステーブルは完成しません。", None, "the station alias past 32767"),
     ("Aliaslst", None, None, "Refusals of aliaslst"),
     ("kSpecifyFileName", "ファイル名を指定してください。", 30, "no argument"),
     ("kFileNotFound", "ファイルが見つかりません。", 26, "the table does not exist"),
@@ -284,13 +292,13 @@ TEXTS = [
     ("kNotAListingLine", ": 37 バイトと CR LF の行ではありません。", None, "a listing line of another length or line end"),
     ("kCodeEmpty", ": 経路コードが空です。", None, "a listing line without a code"),
     ("kCodeTooLong", ": 経路コードが 9 バイトを超えています。", None, "a code of 10 or 11 bytes"),
-    ("kCodeSeparator", ": 経路コードに空白、タブ、CR、LF、1A (16 進) のどれかが入っています。", None, "a code a source cannot hold"),
+    ("kCodeSeparator", ": 経路コードに空白、タブ、CR、LF、0x1A のどれかが入っています。", None, "a code a source cannot hold"),
     ("kNameEmpty", ": 経路名が空です。", None, "a listing line without a name"),
     ("kNameTooLong", ": 経路名が 14 バイトを超えています。", None, "a name of 15 or 16 bytes"),
-    ("kNameSeparator", ": 経路名に空白、タブ、CR、LF、1A (16 進) のどれかが入っています。", None, "a name a source cannot hold"),
+    ("kNameSeparator", ": 経路名に空白、タブ、CR、LF、0x1A のどれかが入っています。", None, "a name a source cannot hold"),
     ("kKindNotNumber", ": 種別が 0 から 255 までの数ではありません。", None, "a kind field that does not parse"),
     ("kKindIs", ": 種別 ", None, "before a kind that no kind token gives"),
-    ("kKindUnwritable", " はソースに書けません。種別の文字 (種別 + 30 (16 進)) が空白、タブ、CR、LF、1A のどれかになります。", None, "behind that kind"),
+    ("kKindUnwritable", " はソースに書けません。種別の文字（種別 + 0x30）が空白、タブ、CR、LF、0x1A のどれかになります。", None, "behind that kind"),
     ("kStartNotNumber", ": 開始位置が 1 から 32767 までの数ではありません。", None, "a start index field that does not parse"),
     ("kStartGoesDown", ": 開始位置が前の経路の開始位置より小さくなっています。", None, "a start index below the one before"),
     ("kStartPastValues", ": 開始位置が経路データの値の個数 + 1 を超えています。", None, "a start index past the values"),
@@ -305,6 +313,26 @@ TEXTS = [
     ("kRoutechkUsage", ROUTECHK_USAGE, None, "usage text of routechk"),
     ("kAliaschkUsage", ALIASCHK_USAGE, None, "usage text of aliaschk"),
 ]
+
+
+def windows_usage(usage: str, tool: str) -> str:
+    """The usage text as a Windows build prints it: /? among the options, and the
+    documents of the .zip as the place to read more, as there is no man."""
+    more = MORE.format(tool=tool)
+    assert usage.endswith(more), tool
+    options = "--help | -h | --version\n"
+    assert usage.count(options) == 1, tool
+    return usage[: -len(more)].replace(options, "--help | -h | /? | --version\n") + (
+        MORE_WINDOWS.format(tool=tool)
+    )
+
+
+# The names whose text differs in a Windows build, with that text.
+WINDOWS_TEXTS = {
+    name: windows_usage(text, name[1:-len("Usage")].lower())
+    for name, text, _, _ in TEXTS
+    if text is not None and name.endswith("Usage")
+}
 
 HEX = set("0123456789abcdefABCDEF")
 
@@ -337,10 +365,9 @@ lines = [
     "// clang-format off",
     "namespace texts {",
 ]
-for name, text, count, what in TEXTS:
-    if text is None:
-        lines += ["", "// " + what + "."]
-        continue
+
+
+def definition(name, text, count, what):
     data = text.replace("\n", "\r\n").encode("cp932")
     if count is not None:
         assert len(data) == count, (name, len(data), count)
@@ -354,7 +381,22 @@ for name, text, count, what in TEXTS:
     else:
         # A text of whole lines: its first line in quotes, then every line as it reads.
         lines.append("// \"%s\" (%d bytes): %s, %d lines:" % (rows[0], len(data), what, len(rows)))
-        lines += [("//   | " + row).rstrip() for row in rows]
+        lines.extend(("//   | " + row).rstrip() for row in rows)
     lines.append("inline constexpr std::string_view %s{%s, %d};" % (name, literal(data), len(data)))
+
+
+for name, text, count, what in TEXTS:
+    if text is None:
+        lines += ["", "// " + what + "."]
+        continue
+    if name in WINDOWS_TEXTS:
+        # A Windows build says where its own documents are instead.
+        lines.append("#ifdef _WIN32")
+        definition(name, WINDOWS_TEXTS[name], count, what + " (Windows)")
+        lines.append("#else")
+        definition(name, text, count, what)
+        lines.append("#endif")
+    else:
+        definition(name, text, count, what)
 lines += ["", "}  // namespace texts", "// clang-format on", ""]
 open("common/texts.h", "w", encoding="utf-8").write("\n".join(lines))

@@ -286,13 +286,13 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {}},
       {"a token past the kind",
        {Sjis("# A1 東京 3 駅"), "1"},
-       {{1, "種別のあとの「駅」から後は無視されます。"}},
+       {{1, "種別のあとの「駅」以降は無視されます。"}},
        Entry("A1", Sjis("東京"), 3, 1),
        {1},
        {}},
       {"a first value that is no number",
        {"12,34"},
-       {{1, "値「12,34」は数として読めないので 0 とみなされ、この行は無視されます。"}},
+       {{1, "値「12,34」は数値として解釈できないので 0 とみなされ、この行は無視されます。"}},
        "",
        {},
        {1}},
@@ -315,7 +315,8 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"second values",
        {"5 x", "5 0", "5 -3", "5 70000", "5 65536", "5 $FFFF"},
        {{1,
-         "2 つ目の値「x」は数として読めないので 0 とみなされ、最初の値 5 だけが書き込まれます。"},
+         "2 つ目の値「x」は数値として解釈できないので 0 とみなされ、最初の値 5 "
+         "だけが書き込まれます。"},
         {2, "2 つ目の値の 0 は書き込まれず、最初の値 5 だけが書き込まれます。"},
         {3, "2 つ目の値「-3」は負の数なので、この行は無視されます。" + kRange},
         {4, "2 つ目の値「70000」は 16 ビットに収まらず、4464 として書き込まれます。" + kRange},
@@ -333,14 +334,13 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {{1, "3 つ目からの「5」は無視されます。1 行に書ける値は 2 つまでです。"},
         {2,
          "「0」の行では 0 "
-         "だけが書き込まれ、後ろの「5」から後は無視されます。別の値は次の行に書いてください。"}},
+         "だけが書き込まれ、後ろの「5」以降は無視されます。別の値は次の行に書いてください。"}},
        "",
        {3, 4, 0},
        {}},
       {"a duplicate route code",
        {Sjis("# A1 東京"), "1", Sjis("# A1 大阪"), "2"},
-       {{3,
-         "経路コード「A1」は line No.1 と同じです。同じ経路コードの経路が 2 つ書き込まれます。"}},
+       {{3, "経路コード「A1」は 1 行目と同じです。同じ経路コードの経路が 2 つ書き込まれます。"}},
        Entry("A1", Sjis("東京"), 6, 1) + Entry("A1", Sjis("大阪"), 6, 2),
        {1, 2},
        {}},
@@ -386,7 +386,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"a byte that is no Shift-JIS",
        {"# A1 \x80X"},
        {{1,
-         "Shift_JIS (CP932) の文字にならないバイトがあります。6 バイト目が <80> で、この行に 1 "
+         "Shift_JIS（CP932）の文字にならないバイトがあります。6 バイト目が <80> で、この行に 1 "
          "か所あります。文字コードを Shift_JIS にしてください。"},
         {1,
          "経路コード「A1」には値がありません。ファイルの最後の経路で、開始位置 1 "
@@ -423,7 +423,7 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
       {{"UTF-8",
         {},
         {{1,
-          "ファイルは UTF-8 で保存されているようです。Shift_JIS (CP932) に変換してください: iconv "
+          "ファイルは UTF-8 で保存されているようです。Shift_JIS（CP932）に変換してください: iconv "
           "-f UTF-8 -t CP932 R.TXT > R-SJIS.TXT"},
          {1,
           "経路コード「A1」には値がありません。ファイルの最後の経路で、開始位置 1 "
@@ -505,7 +505,7 @@ TEST(Routechk, StartIndexPast32767AgreesWithRoutepak) {
       Checker(ROUTECHK_EXE, dir, {"R.TXT"}), dir, ChkBanner("ROUTECHK"), 2, {{"R.TXT", source}},
       ReportOf("R.TXT", {{16385,
                           "この経路の開始位置は 32769 で、32767 を超えます。routepak "
-                          "はこの行でエラーになって止まり、この経路から後は書き込まれません。"},
+                          "はこの行でエラーになって止まり、この経路以降は書き込まれません。"},
                          {16385,
                           "経路コード「Z9」には値がありません。ファイルの最後の経路で、開始位置 "
                           "32769 の値はありません。",
@@ -544,26 +544,26 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
       {"a line of one token",
        Lines({"1234 TOKYO", "X", "1235 OSAKA"}),
        {{2,
-         "「X」だけの行は区切り行になり、登録されません。この行から後は経路関係データの読みになりま"
+         "「X」だけの行は区切り行になり、登録されません。この行より後は経路関係データの読みになりま"
          "す。登録するには、コードと名前を空白で区切って書いてください。"}},
        Header(1) + Record(0, 0, "TOKYO", "1234") + Record(0, 0, "OSAKA", "1235")},
       {"a single token after the first break",
        Lines({"1 A", "", "X", "2 B"}),
-       {{2, "この区切り行から後は経路関係データの読みです。", true},
+       {{2, "この区切り行より後は経路関係データの読みです。", true},
         {3,
          "「X」だけの行は区切り行になり、登録されません。区切り行はすでにあるので、何も変わりません"
          "。登録するには、コードと名前を空白で区切って書いてください。"}},
        Header(1) + Record(0, 0, "A", "1") + Record(0, 0, "B", "2")},
       {"the first break is a note, a later one a finding",
        Lines({"1 A", "", "2 B", " \t", "3 C"}),
-       {{2, "この区切り行から後は経路関係データの読みです。", true},
+       {{2, "この区切り行より後は経路関係データの読みです。", true},
         {4,
          "2 つ目以降の区切り行です。意味を持つのは最初の区切り行だけで、この行は何も変えません。"}},
        Header(1) + Record(0, 0, "A", "1") + Record(0, 0, "B", "2") + Record(0, 0, "C", "3")},
       {"a line meant as a comment",
        Lines({Sjis("; 駅の一覧")}),
        {{1,
-         "コメントの書き方はありません。「;」で始まる行も登録され、コードは「;"
+         "エイリアスソースにはコメントを書けません。「;」で始まる行も登録され、コードは「;"
          "」、名前は「駅の一覧」になります。"}},
        Header(1) + Record(0, 0, Sjis("駅の一覧"), ";")},
       {"a code over 9 bytes",
@@ -581,32 +581,32 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        Header(1) + Record(0, 0, haneda.substr(0, 14), "HND")},
       {"kinds and numbers",
        Lines({"1 A x", "2 B 300", "3 C -1", "4 D 1 1.5", "5 E 1 70000", "6 F 1 -32768"}),
-       {{1, "種別「x」は数として読めないので、0 として登録されます。"},
+       {{1, "種別「x」は数値として解釈できないので、0 として登録されます。"},
         {2, "種別「300」は 0 から 255 に収まらず、44 として登録されます。"},
         {3, "種別「-1」は 0 から 255 に収まらず、255 として登録されます。"},
-        {4, "番号「1.5」は数として読めないので、0 として登録されます。"},
+        {4, "番号「1.5」は数値として解釈できないので、0 として登録されます。"},
         {5, "番号「70000」は 16 ビットに収まらず、4464 として登録されます。"}},
        Header(6) + Record(0, 0, "A", "1") + Record(44, 0, "B", "2") + Record(255, 0, "C", "3") +
            Record(1, 0, "D", "4") + Record(1, 4464, "E", "5") + Record(1, -32768, "F", "6")},
       {"tokens past the fourth",
        Lines({"1 A 2 3 X Y"}),
-       {{1, "番号のあとの「X」から後は無視されます。"}},
+       {{1, "番号のあとの「X」以降は無視されます。"}},
        Header(1) + Record(2, 3, "A", "1")},
       {"duplicate codes within a section, not across",
        Lines({"1 A", "1 B", "", "1 C", "1 D"}),
        {{2,
-         "コード「1」は line No.1 と同じです。発着駅エイリアスの中で同じコードが 2 "
+         "コード「1」は 1 行目と同じです。発着駅エイリアスの中で同じコードが 2 "
          "つ登録されます。"},
-        {3, "この区切り行から後は経路関係データの読みです。", true},
+        {3, "この区切り行より後は経路関係データの読みです。", true},
         {5,
-         "コード「1」は line No.4 と同じです。経路関係データの読みの中で同じコードが 2 "
+         "コード「1」は 4 行目と同じです。経路関係データの読みの中で同じコードが 2 "
          "つ登録されます。"}},
        Header(2) + Record(0, 0, "A", "1") + Record(0, 0, "B", "1") + Record(0, 0, "C", "1") +
            Record(0, 0, "D", "1")},
       {"a byte that is no Shift-JIS",
        Lines({"A1 \xFD"}),
        {{1,
-         "Shift_JIS (CP932) の文字にならないバイトがあります。4 バイト目が <FD> で、この行に 1 "
+         "Shift_JIS（CP932）の文字にならないバイトがあります。4 バイト目が <FD> で、この行に 1 "
          "か所あります。文字コードを Shift_JIS にしてください。"}},
        Header(1) + Record(0, 0, "\xFD", "A1")},
       {"a BOM on UTF-8",
@@ -616,7 +616,8 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        {{1,
          "ファイルの先頭に UTF-8 の BOM（EF BB "
          "BF）があり、最初のトークンの一部として読まれます。ファイルは UTF-8 "
-         "で保存されているようです。Shift_JIS (CP932) に変換してください: tail -c +4 A.TXT | iconv "
+         "で保存されているようです。Shift_JIS（CP932）に変換してください: tail -c +4 A.TXT | "
+         "iconv "
          "-f UTF-8 -t CP932 > A-SJIS.TXT"}},
        Header(1) + Record(0, 0, utf8_station,
                           "\xEF\xBB\xBF"
@@ -626,7 +627,8 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        {{1,
          "行の長さが 258 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの 3 "
          "バイト（「999」から）は読まれません。行を 255 バイト以内にしてください。"},
-        {1, "番号「" + std::string(247, '9') + "」は数として読めないので、0 として登録されます。"}},
+        {1, "番号「" + std::string(247, '9') +
+                "」は数値として解釈できないので、0 として登録されます。"}},
        Header(1) + Record(2, 0, "N1", "A1")},
       {"bytes behind a 0x1A",
        "A1 N1\r\nA2 N2\x1A"
@@ -651,11 +653,11 @@ TEST(Aliaschk, MoreThan32767StationAliasesAgreesWithAliaspak) {
   for (int i = 1; i <= 32768; ++i) source += std::to_string(i) + " N\r\n";
   TempDir dir;
   WriteBytes(dir.path() / "A.TXT", source);
-  ExpectOutcome(Checker(ALIASCHK_EXE, dir, {"A.TXT"}), dir, ChkBanner("ALIASCHK"), 2,
-                {{"A.TXT", source}},
-                ReportOf("A.TXT", {{32768,
-                                    "発着駅エイリアスが 32767 個を超えます。aliaspak "
-                                    "はこの行でエラーになって止まり、表は完成しません。"}}));
+  ExpectOutcome(
+      Checker(ALIASCHK_EXE, dir, {"A.TXT"}), dir, ChkBanner("ALIASCHK"), 2, {{"A.TXT", source}},
+      ReportOf("A.TXT", {{32768,
+                          "発着駅エイリアスが 32767 個を超えます。aliaspak "
+                          "はこの行でエラーになって止まり、エイリアステーブルは完成しません。"}}));
   RunResult compiled = Aliaspak(dir, {"A.TXT"});
   EXPECT_EQ(compiled.exit_code, 1);
   std::string table = ReadBytes(dir.path() / "TEVO_USD.DAT");

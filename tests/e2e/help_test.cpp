@@ -60,7 +60,16 @@ TEST(HelpTest, HelpPrintsTheBannerAndTheUsage) {
       const std::string head = tool.banner + kCRLF + Sjis("使い方: ") + tool.name + " ";
       EXPECT_EQ(Show(out.substr(0, head.size())), Show(head));
       EXPECT_NE(out.find(Sjis("終了コード:\r\n  0 ")), std::string::npos) << Show(out);
+#ifdef _WIN32
+      // No man on Windows: the usage names the documents the .zip holds.
+      const std::string tail =
+          Sjis("詳しくは、展開したフォルダの doc\\man\\ja\\") + tool.name +
+          Sjis(".txt（マニュアル）と\r\ndoc\\README.ja.md をご覧ください。\r\n");
+      EXPECT_EQ(out.find("man "), std::string::npos) << Utf8(out);
+      EXPECT_NE(out.find(Sjis(" | /? | ")), std::string::npos) << Utf8(out);
+#else
       const std::string tail = Sjis("詳しくは「man ") + tool.name + Sjis("」をご覧ください。\r\n");
+#endif
       ASSERT_GE(out.size(), tail.size());
       EXPECT_EQ(Show(out.substr(out.size() - tail.size())), Show(tail));
       // Whole lines, each of them fitting a terminal of 80 columns.

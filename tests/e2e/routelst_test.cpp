@@ -167,26 +167,23 @@ TEST(routelst, ReportsListingLinesNoSourceGives) {
       {body37, "37 バイトと CR LF の行ではありません。", body37},
       {"\r\n", "37 バイトと CR LF の行ではありません。", ""},
       {Entry("", "N", 1, 1), "経路コードが空です。", Entry("", "N", 1, 1).substr(0, 37)},
-      {Entry("A B", "N", 1, 1),
-       "経路コードに空白、タブ、CR、LF、1A (16 進) のどれかが入っています。",
+      {Entry("A B", "N", 1, 1), "経路コードに空白、タブ、CR、LF、0x1A のどれかが入っています。",
        Entry("A B", "N", 1, 1).substr(0, 37)},
-      {Entry("A\tB", "N", 1, 1),
-       "経路コードに空白、タブ、CR、LF、1A (16 進) のどれかが入っています。",
+      {Entry("A\tB", "N", 1, 1), "経路コードに空白、タブ、CR、LF、0x1A のどれかが入っています。",
        Entry("A\tB", "N", 1, 1).substr(0, 37)},
-      {Entry("A\x1A", "N", 1, 1),
-       "経路コードに空白、タブ、CR、LF、1A (16 進) のどれかが入っています。",
+      {Entry("A\x1A", "N", 1, 1), "経路コードに空白、タブ、CR、LF、0x1A のどれかが入っています。",
        "A^Z" + Entry("A\x1A", "N", 1, 1).substr(2, 35)},
       {Entry("ABCDEFGHIJ", "N", 1, 1), "経路コードが 9 バイトを超えています。",
        Entry("ABCDEFGHIJ", "N", 1, 1).substr(0, 37)},
       {Entry("ABCDEFGHIJK", "N", 1, 1), "経路コードが 9 バイトを超えています。",
        Entry("ABCDEFGHIJK", "N", 1, 1).substr(0, 37)},
       {Entry("A", "", 1, 1), "経路名が空です。", Entry("A", "", 1, 1).substr(0, 37)},
-      {Entry("A", "N M", 1, 1), "経路名に空白、タブ、CR、LF、1A (16 進) のどれかが入っています。",
+      {Entry("A", "N M", 1, 1), "経路名に空白、タブ、CR、LF、0x1A のどれかが入っています。",
        Entry("A", "N M", 1, 1).substr(0, 37)},
       {body37.substr(0, 20) + "\r" + body37.substr(21) + "\r\n",
-       "経路名に空白、タブ、CR、LF、1A (16 進) のどれかが入っています。",
+       "経路名に空白、タブ、CR、LF、0x1A のどれかが入っています。",
        body37.substr(0, 20) + "^M" + body37.substr(21)},
-      {Entry("A", "N\rM", 1, 1), "経路名に空白、タブ、CR、LF、1A (16 進) のどれかが入っています。",
+      {Entry("A", "N\rM", 1, 1), "経路名に空白、タブ、CR、LF、0x1A のどれかが入っています。",
        Field("A", 11) + "N^MM" + Entry("A", "N\rM", 1, 1).substr(14, 23)},
       {Entry("A", "abcdefghijklmno", 1, 1), "経路名が 14 バイトを超えています。",
        Entry("A", "abcdefghijklmno", 1, 1).substr(0, 37)},
@@ -227,8 +224,8 @@ TEST(routelst, ReportsKindsNoTokenGives) {
     ExpectListed(line, "",
                  Sjis("[エラー] ") + kListing + ": line No.    1" + Sjis(": 種別 ") +
                      std::to_string(kind) +
-                     Sjis(" はソースに書けません。種別の文字 (種別 + 30 (16 進)) が空白、タブ、CR、"
-                          "LF、1A のどれかになります。ソースにはコメント行として残しました。\r\n"),
+                     Sjis(" はソースに書けません。種別の文字（種別 + 0x30）が空白、タブ、CR、LF、"
+                          "0x1A のどれかになります。ソースにはコメント行として残しました。\r\n"),
                  kFindings, SourceHeader() + Kept("line", 1, line.substr(0, 37)));
   }
 }
