@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/host.h"
+#include "host/host.h"
 #include "common/short_string.h"
 
 // ---- The I/O status --------------------------------------------------------------

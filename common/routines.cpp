@@ -1,6 +1,6 @@
 #include "common/routines.h"
 
-#include "common/host.h"
+#include "host/host.h"
 #include "common/texts.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "aliaslst/aliaslst.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/host_memory.h"
+#include "host/host_memory.h"
 #include "fuzz/sameness.h"
 
 namespace {

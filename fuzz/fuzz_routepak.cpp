@@ -22,7 +22,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/host_memory.h"
+#include "host/host_memory.h"
 #include "fuzz/sameness.h"
 #include "routepak/routepak.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "child.h"
-#include "common/host.h"
+#include "host/host.h"
 #include "common/io.h"
 #include "common/routines.h"
 #include "support/files.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "child.h"
-#include "common/host.h"
+#include "host/host.h"
 #include "common/io.h"
 #include "common/request_log.h"
 #include "support/files.h"
