@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host.h"
 #include "common/io.h"
 #include "common/request_log.h"
 #include "common/routines.h"
+#include "host/host.h"
 
 namespace memory_host {
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/host.h"
 #include "common/io.h"
+#include "host/host.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
