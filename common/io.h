@@ -30,8 +30,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/host.h"
 #include "common/short_string.h"
+#include "host/host.h"
 
 // ---- The I/O status --------------------------------------------------------------
 

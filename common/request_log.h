@@ -25,7 +25,7 @@
 
 #include <cstdint>
 
-#include "common/host.h"
+#include "host/host.h"
 
 // Where a CheckIo stands (see io.h).
 struct CheckSite;

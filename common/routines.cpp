@@ -1,7 +1,7 @@
 #include "common/routines.h"
 
-#include "common/host.h"
 #include "common/texts.h"
+#include "host/host.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "common/host.h"
+#include "host/host.h"
 
 struct TextStream;
 

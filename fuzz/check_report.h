@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/host_memory.h"
+#include "host/host_memory.h"
 
 namespace fuzz {
 

@@ -13,8 +13,8 @@
 
 #include "aliaslst/aliaslst.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/host_memory.h"
 #include "fuzz/sameness.h"
+#include "host/host_memory.h"
 
 namespace {
 

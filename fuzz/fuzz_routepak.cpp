@@ -22,8 +22,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/host_memory.h"
 #include "fuzz/sameness.h"
+#include "host/host_memory.h"
 #include "routepak/routepak.h"
 
 namespace {

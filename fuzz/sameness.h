@@ -23,7 +23,7 @@
 
 #include "common/request_log.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/host_memory.h"
+#include "host/host_memory.h"
 
 namespace fuzz {
 

@@ -2,7 +2,7 @@
 // (a full disk cannot be had on demand here, so the conversion is checked directly),
 // a pipe nobody reads, the NUL device, and file identity under Windows spellings.
 #ifdef _WIN32
-#include "common/host_win32.h"
+#include "host/host_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/host.h"
 #include "common/io.h"
+#include "host/host.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;

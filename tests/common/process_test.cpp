@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "child.h"
-#include "common/host.h"
 #include "common/io.h"
 #include "common/routines.h"
+#include "host/host.h"
 #include "support/files.h"
 #include "support/sjis.h"
 

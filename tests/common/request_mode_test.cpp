@@ -11,9 +11,9 @@
 #include <string>
 
 #include "child.h"
-#include "common/host.h"
 #include "common/io.h"
 #include "common/request_log.h"
+#include "host/host.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;

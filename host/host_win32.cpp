@@ -12,11 +12,11 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include "common/host_win32.h"
+#include "host/host_win32.h"
 
 #include <windows.h>
 
-#include "common/host.h"
+#include "host/host.h"
 
 namespace {
 

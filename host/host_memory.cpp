@@ -1,13 +1,13 @@
 // The host backend over an in-memory file system (see host_memory.h).
-#include "fuzz/host_memory.h"
+#include "host/host_memory.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "common/host.h"
 #include "common/io.h"
 #include "common/request_log.h"
 #include "common/routines.h"
+#include "host/host.h"
 
 namespace memory_host {
 namespace {

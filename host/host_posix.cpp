@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/host.h"
+#include "host/host.h"
 
 namespace {
 

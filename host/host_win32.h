@@ -1,8 +1,8 @@
-// What the Windows host backend adds to common/host.h, for its own tests only: the
+// What the Windows host backend adds to host/host.h, for its own tests only: the
 // conversion of Win32 error codes into the tools' error numbers.
 #pragma once
 
-#include "common/host.h"
+#include "host/host.h"
 
 // The tools' number for the Win32 failure `code` of a read or other call (`writing`
 // false) or of a write. Codes below 100 are the MS-DOS numbers and pass unchanged;
