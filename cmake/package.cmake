@@ -52,7 +52,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The library dependencies (libc6, libstdc++6, libgcc-s1) come from dpkg-shlibdeps.
+# The library dependencies come from dpkg-shlibdeps: libc6 alone, as the tools carry
+# their C++ runtime (CMakeLists.txt).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Compressed manual pages, changelog.gz and the copyright file in the .deb only
