@@ -9,6 +9,7 @@
 #include "common/routines.h"
 #include "common/source_check.h"
 #include "common/texts.h"
+#include "frame/prologue.h"
 
 namespace {
 

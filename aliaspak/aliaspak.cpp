@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
+#include "frame/prologue.h"
 
 namespace {
 

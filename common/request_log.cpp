@@ -250,8 +250,9 @@ void ClearLog() {
 }
 
 // Plays every logged request. On a failure, restores the model's outcome at the
-// earliest failing request and tells the layer above (which may not return); true then.
-bool PlayAll() {
+// earliest failing request in the files and returns true with what the layer above
+// must apply in `*failure`.
+bool PlayAll(request_log::PlayedFailure* played) {
   if (gEntryCount == 0) return false;
   std::uint32_t output = kNoSlot;
   std::uint32_t earliest = kNoLimit;
@@ -292,9 +293,8 @@ bool PlayAll() {
     ClearLog();
     return false;
   }
-  // A pipe whose reader went away ends the tool at once, as the model's request did.
-  if (found.error == kHostReaderGone) HostEndForReaderGone();
-
+  // A pipe whose reader went away (kHostReaderGone) is reported like any failure: the
+  // layer above ends the run with it before anything else reaches the host.
   request_log::PlayedFailure failure{};
   const Entry& entry = gEntries[found.entry];
   failure.error = found.error;
@@ -316,16 +316,23 @@ bool PlayAll() {
   }
   ClearLog();
   gNumber = found.number;
-  request_log::OnPlayedFailure(failure);
+  *played = failure;
   return true;
 }
 
-// Plays the log when coalescing; true when the model's failure is now pending, so that
-// the request that asked must not be made.
-bool PlayFirst() {
+// True when the played failure ends the run (the model stopped at its check, a break, a
+// reader gone): then no further request is made or numbered.
+bool EndsRun(const request_log::PlayedFailure& played) {
+  return played.error != kHostOk &&
+         (played.checked || played.error == kHostBreak || played.error == kHostReaderGone);
+}
+
+// Plays the log when coalescing; true when a played request failed (`*played`), so
+// that the request that asked must not be made.
+bool PlayFirst(request_log::PlayedFailure* played) {
   CarryNone();
   if (gMode == RequestMode::kModel) return false;
-  return PlayAll();
+  return PlayAll(played);
 }
 
 HostError TakeBreak(HostError error) {
@@ -402,40 +409,50 @@ void AdoptForReading(HostHandle handle) {
   gReader.handle = handle;
 }
 
-HostError Direct() {
-  PlayFirst();
+Result Direct() {
+  Result result;
+  if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   Begin();
   CarrySingle();
-  return TakeBreak(kHostOk);
+  result.error = TakeBreak(kHostOk);
+  return result;
 }
 
-HostError Play() {
-  PlayFirst();
-  return TakeBreak(kHostOk);
+Result Play() {
+  Result result;
+  PlayFirst(&result.played);
+  result.error = TakeBreak(kHostOk);
+  return result;
 }
 
-HostError Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done) {
+Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done,
+             std::uint32_t held_output) {
+  Result result;
   *done = 0;
   std::uint32_t s = SlotOf(handle);
-  if (gMode == RequestMode::kModel) return WriteNow(s, handle, buffer, size, done);
+  if (gMode == RequestMode::kModel) {
+    result.error = WriteNow(s, handle, buffer, size, done);
+    return result;
+  }
   WriteSlot* slot = s == kNoSlot ? nullptr : &gSlots[s];
   bool appending = slot != nullptr && (slot->output || slot->position == slot->length);
   if (!appending || size > kSlotBytes || size == 0 || size > 0xFFFF) {
-    if (PlayFirst()) {
+    if (PlayFirst(&result.played)) {
       *done = size;
-      return kHostOk;
+      return result;
     }
-    return TakeBreak(WriteNow(s, handle, buffer, size, done));
+    result.error = TakeBreak(WriteNow(s, handle, buffer, size, done));
+    return result;
   }
-  std::uint32_t held = slot->output ? 0 : HeldStandardOutput();
+  std::uint32_t held = slot->output ? 0 : held_output;
   Entry* last = gEntryCount > gFirstUnchecked ? &gEntries[gEntryCount - 1] : nullptr;
   bool merge = last != nullptr && last->slot == s && last->length == size &&
                last->first + last->count == gNumber + 1 && last->count < 0xFFFF &&
                last->held == held;
   if (slot->count + size > kSlotBytes || (!merge && gEntryCount == kEntries)) {
-    if (PlayFirst()) {
+    if (PlayFirst(&result.played)) {
       *done = size;
-      return kHostOk;
+      return result;
     }
     merge = false;
   }
@@ -455,16 +472,18 @@ HostError Write(HostHandle handle, const void* buffer, std::uint32_t size, std::
                                     0};
   }
   *done = size;
-  return TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
+  result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
+  return result;
 }
 
-HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
+Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
+  Result result;
   *done = 0;
   if (gMode == RequestMode::kCoalesced && handle == gReader.handle && size > 0) {
     std::uint32_t unread = gReader.count - gReader.position;
     bool serve = unread >= size || (unread > 0 && gReader.short_block);
     if (!serve) {
-      if (PlayFirst()) return kHostOk;
+      if (PlayFirst(&result.played)) return result;
       HostError back = ReturnReadAhead();
       Begin();
       CarrySingle();
@@ -475,7 +494,8 @@ HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_
         // The large block failed: the model's own request tells what the model met.
         error = HostRead(handle, buffer, size, done);
         CarryNone();
-        return TakeBreak(error);
+        result.error = TakeBreak(error);
+        return result;
       }
       CarryNone();
       gReader.position = 0;
@@ -485,27 +505,31 @@ HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_
       std::memcpy(buffer, gReadData, n);
       gReader.position = n;
       *done = n;
-      return TakeBreak(error);
+      result.error = TakeBreak(error);
+      return result;
     }
     Begin();
     std::uint32_t n = unread < size ? unread : size;
     std::memcpy(buffer, gReadData + gReader.position, n);
     gReader.position += n;
     *done = n;
-    return HostBreakPending() ? kHostBreak : kHostOk;
+    result.error = HostBreakPending() ? kHostBreak : kHostOk;
+    return result;
   }
-  if (PlayFirst()) return kHostOk;
+  if (PlayFirst(&result.played)) return result;
   std::uint32_t s = SlotOf(handle);
   Begin();
   CarrySingle();
   HostError error = HostRead(handle, buffer, size, done);
   CarryNone();
   if (s != kNoSlot) gSlots[s].position += *done;
-  return TakeBreak(error);
+  result.error = TakeBreak(error);
+  return result;
 }
 
-HostError Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
-  PlayFirst();
+Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
+  Result result;
+  if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   if (gMode == RequestMode::kCoalesced && handle == gReader.handle) {
     if (origin == HostOrigin::kCurrent) offset -= gReader.count - gReader.position;
     gReader.position = gReader.count = 0;
@@ -516,11 +540,13 @@ HostError Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::i
   CarryNone();
   std::uint32_t s = SlotOf(handle);
   if (s != kNoSlot && error == kHostOk) gSlots[s].position = *position;
-  return TakeBreak(error);
+  result.error = TakeBreak(error);
+  return result;
 }
 
-HostError Close(HostHandle handle) {
-  PlayFirst();
+Result Close(HostHandle handle) {
+  Result result;
+  if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   Begin();
   CarrySingle();
   HostError error = HostClose(handle);
@@ -528,7 +554,8 @@ HostError Close(HostHandle handle) {
   std::uint32_t s = SlotOf(handle);
   if (s != kNoSlot) gSlots[s] = WriteSlot{};
   if (handle == gReader.handle) gReader = ReadSlot{};
-  return TakeBreak(error);
+  result.error = TakeBreak(error);
+  return result;
 }
 
 void Checked(std::uint16_t unit, std::uint16_t site) {

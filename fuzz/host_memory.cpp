@@ -8,6 +8,7 @@
 #include "common/io.h"
 #include "common/request_log.h"
 #include "common/routines.h"
+#include "frame/prologue.h"
 
 namespace memory_host {
 namespace {

@@ -7,6 +7,7 @@
 #include "common/routines.h"
 #include "common/source_check.h"
 #include "common/texts.h"
+#include "frame/prologue.h"
 #include "routepak/route_source.h"
 
 namespace {

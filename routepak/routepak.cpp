@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
+#include "frame/prologue.h"
 #include "routepak/route_source.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "common/host.h"
 #include "common/io.h"
+#include "frame/prologue.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;

@@ -16,6 +16,7 @@
 
 #include "common/io.h"
 #include "common/routines.h"
+#include "frame/prologue.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;

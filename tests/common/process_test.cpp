@@ -16,6 +16,7 @@
 #include "common/host.h"
 #include "common/io.h"
 #include "common/routines.h"
+#include "frame/prologue.h"
 #include "support/files.h"
 #include "support/sjis.h"
 
@@ -268,9 +269,15 @@ TEST_F(EndingDeathTest, KeyboardBreakEndsWith255AndNoReport) {
 #else
         raise(SIGINT);  // reported by the next host call
 #endif
+        // The break is a status: the open and everything after it do nothing, and
+        // the frame's next look ends the run.
         TextStream input;
         OpenTextForReading(input, file.string());
-        _exit(kChildSetupFailed + 1);
+        if (input.state != StreamState::kClosed) _exit(kChildSetupFailed + 1);
+        WriteText(gStandardOutput, " after break");
+        WriteLineEnd(gStandardOutput);
+        CheckIo({3, 1});
+        _exit(kChildSetupFailed + 2);
       },
       ::testing::ExitedWithCode(255), "");
   EXPECT_EQ(ReadBytes(out), "before break");

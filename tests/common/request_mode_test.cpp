@@ -14,6 +14,7 @@
 #include "common/host.h"
 #include "common/io.h"
 #include "common/request_log.h"
+#include "frame/prologue.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
