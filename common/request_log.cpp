@@ -375,6 +375,10 @@ void SetRequestMode(RequestMode mode) {
   gChosenMode = mode;
 }
 
+RequestMode BuiltRequestMode() {
+  return kBuiltMode;
+}
+
 RequestMode CurrentRequestMode() {
   return gChosenMode;
 }
