@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/errors.h"
+
 namespace {
 
 #ifdef TEVO_REQUEST_MODE_MODEL
@@ -235,7 +237,7 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
     std::uint32_t end = place.byte + skip + taken;
     if (end > slot.reached) slot.reached = end;
     if (!Ok(error) || taken < length - skip) {
-      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{101} : error, skip + taken};
+      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{kErrorDiskWrite} : error, skip + taken};
       return true;
     }
     Advance(place, s);

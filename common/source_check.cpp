@@ -1,5 +1,6 @@
 #include "common/source_check.h"
 
+#include "common/bytes.h"
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
@@ -13,10 +14,6 @@ std::int64_t gFindings = 0;
 TextStream gScan;
 ShortText gScanLine;
 
-bool InLeadRange(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 bool IsTrailByte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
@@ -29,7 +26,7 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
 // starts none (0x80, 0xA0, 0xFD..0xFF, a lead byte without its second byte).
 std::size_t SjisCharLength(std::string_view text, std::size_t i) {
   unsigned char byte = ByteAt(text, i);
-  if (InLeadRange(byte)) {
+  if (IsShiftJisLeadByte(byte)) {
     return i + 1 < text.size() && IsTrailByte(ByteAt(text, i + 1)) ? 2 : 0;
   }
   if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return 0;
@@ -87,8 +84,7 @@ void Begin(std::string_view prefix, std::int64_t line) {
 }
 
 void SayHex(unsigned char byte) {
-  static const char kHex[] = "0123456789ABCDEF";
-  char text[4] = {'<', kHex[byte >> 4], kHex[byte & 0xF], '>'};
+  char text[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
   WriteText(gStandardOutput, std::string_view(text, 4));
 }
 
@@ -280,10 +276,6 @@ void EndMessage() {
   CheckIo(gReportSite);
 }
 
-std::int64_t FindingCount() {
-  return gFindings;
-}
-
 int FinishReport(CheckSite site) {
   WriteHostText(gStandardOutput, gReportSource.view());
   if (gFindings == 0) {
@@ -329,7 +321,7 @@ SourceEncoding ScanSourceEncoding(std::string_view name, CheckSite open, CheckSi
     for (std::size_t i = 0; i < text.size();) {
       std::size_t length = SjisCharLength(text, i);
       // A lead byte cut off from its second byte at 255 is the long line's finding.
-      if (length == 0 && !(cut && i + 1 == text.size() && InLeadRange(ByteAt(text, i)))) {
+      if (length == 0 && !(cut && i + 1 == text.size() && IsShiftJisLeadByte(ByteAt(text, i)))) {
         encoding.invalid_sjis = true;
       }
       i += length == 0 ? 1 : length;

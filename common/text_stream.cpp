@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/errors.h"
 #include "common/host_name.h"
 #include "common/io_status.h"
 #include "common/outputs.h"
@@ -75,7 +76,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
     return;
   }
   HostError error = result.error;
-  if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = 101;
+  if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = kErrorDiskWrite;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
   Note(error);
 }
@@ -116,7 +117,7 @@ bool Writable(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kWriting) {
-    Fail(105);
+    Fail(kErrorNotOpenForOutput);
     return false;
   }
   return true;
@@ -128,7 +129,7 @@ bool Readable(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kReading) {
-    Fail(104);
+    Fail(kErrorNotOpenForInput);
     return false;
   }
   return true;
@@ -331,7 +332,7 @@ void FinishWrite(TextStream& stream) {
 void CloseText(TextStream& stream) {
   if (Halted()) return;
   if (stream.state == StreamState::kClosed) {
-    Fail(103);
+    Fail(kErrorFileNotOpen);
     return;
   }
   if (!stream.standard) EmptyAwaitingOutputs();
