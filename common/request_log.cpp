@@ -44,18 +44,7 @@ struct WriteSlot {
 WriteSlot gSlots[kSlots];
 unsigned char gSlotData[kSlots][kSlotBytes];
 
-// A run of logged model requests with consecutive numbers from `first`, each `length`
-// bytes, on one slot, their bytes back to back in the slot's data in log order.
-struct Entry {
-  std::uint32_t first;
-  std::uint16_t count;
-  std::uint16_t length;
-  std::uint8_t slot;
-  std::uint8_t held;  // bytes standard output held at these requests
-  bool checked;
-  std::uint16_t unit;
-  std::uint16_t site;
-};
+using request_log::Entry;
 Entry gEntries[kEntries];
 std::uint32_t gEntryCount = 0;
 std::uint32_t gFirstUnchecked = 0;
@@ -75,25 +64,21 @@ std::uint32_t gNumber = 0;     // of the latest model request
 bool gBreakSeen = false;       // a host call of a play reported the break
 unsigned char gHeldCopy[256];  // bytes standard output held at a failed request
 
-// The model requests the host call in progress carries.
-enum class Call : std::uint8_t { kNone, kSingle, kSlot };
-Call gCall = Call::kNone;
-std::uint32_t gCallSlot = 0;
-std::uint32_t gCallEntry = 0;  // entry of the first carried request
-std::uint32_t gCallSub = 0;    // its place in that entry
-std::uint32_t gCallStart = 0;  // slot byte where the call begins
-std::uint32_t gCallEnd = 0;    // slot byte where it ends
+// The model requests the host call in progress carries (published, see the header).
+request_log::HostCall gCall;
 
 std::uint32_t Begin() {
   return ++gNumber;
 }
 
 void CarrySingle() {
-  gCall = Call::kSingle;
+  gCall = request_log::HostCall{};
+  gCall.kind = request_log::HostCall::kSingle;
+  gCall.number = gNumber;
 }
 
 void CarryNone() {
-  gCall = Call::kNone;
+  gCall.kind = request_log::HostCall::kNone;
 }
 
 std::uint32_t SlotOf(HostHandle handle) {
@@ -167,12 +152,15 @@ Place Locate(std::uint32_t s, std::uint32_t byte) {
 
 HostError SlotWrite(std::uint32_t s, const Place& from, std::uint32_t start, std::uint32_t end,
                     std::uint32_t* done) {
-  gCall = Call::kSlot;
-  gCallSlot = s;
-  gCallEntry = from.entry;
-  gCallSub = from.sub;
-  gCallStart = start;
-  gCallEnd = end;
+  gCall = request_log::HostCall{request_log::HostCall::kSlot,
+                                0,
+                                s,
+                                from.entry,
+                                from.sub,
+                                start,
+                                end,
+                                gEntries,
+                                gEntryCount};
   HostError error = HostWrite(gSlots[s].handle, gSlotData[s] + start, end - start, done);
   CarryNone();
   if (error == kHostBreak) gBreakSeen = true;
@@ -387,6 +375,8 @@ RequestMode CurrentRequestMode() {
 
 namespace request_log {
 
+const HostCall& gHostCall = gCall;
+
 void Reset() {
   gMode = gChosenMode;
   for (WriteSlot& slot : gSlots) slot = WriteSlot{};
@@ -571,38 +561,6 @@ void Checked(std::uint16_t unit, std::uint16_t site) {
     gEntries[e].site = site;
   }
   gFirstUnchecked = gEntryCount;
-}
-
-bool CarriedRequest(std::uint32_t i, Carried* carried) {
-  if (gCall == Call::kSingle) {
-    if (i != 0) return false;
-    *carried = Carried{gNumber, 0, 0, 0};
-    return true;
-  }
-  if (gCall != Call::kSlot) return false;
-  // Walks from the first carried request; a test host asks in order from 0, so the
-  // walk resumes where the previous question left it.
-  static std::uint32_t cached_i = 0;
-  static Place cached{};
-  if (i == 0 || i < cached_i) {
-    cached_i = 0;
-    std::uint32_t entry_start = 0;
-    for (std::uint32_t e = NextEntryOf(gCallSlot, 0); e < gCallEntry;
-         e = NextEntryOf(gCallSlot, e + 1)) {
-      entry_start += static_cast<std::uint32_t>(gEntries[e].count) * gEntries[e].length;
-    }
-    cached = Place{gCallEntry, gCallSub, entry_start + gCallSub * gEntries[gCallEntry].length};
-  }
-  while (cached_i < i) {
-    Advance(cached, gCallSlot);
-    ++cached_i;
-  }
-  if (cached.entry >= gEntryCount || cached.byte >= gCallEnd) return false;
-  carried->number = NumberAt(cached);
-  carried->offset = cached.byte > gCallStart ? cached.byte - gCallStart : 0;
-  carried->before = cached.byte < gCallStart ? gCallStart - cached.byte : 0;
-  carried->length = gEntries[cached.entry].length;
-  return true;
 }
 
 }  // namespace request_log

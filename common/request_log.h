@@ -12,8 +12,8 @@
 // location of the run-time error report.
 //
 // Every model request is numbered, from 1 in each run, in the order the model issues
-// it; a coalesced host call carries the numbers of the model requests it performs (see
-// CarriedRequest), so that a test host can fail exactly the request the model would.
+// it; the host call in progress is described in gHostCall (the model requests it
+// carries), so that a test host can fail exactly the request the model would.
 //
 // The log is played before every request that goes to the host on its own (an open, a
 // close, a seek, a read that needs the host, a delivery to the error channel or to a
@@ -91,18 +91,36 @@ Result Close(HostHandle handle);
 // A CheckIo at `unit`:`site`: the logged requests since the previous one belong to it.
 void Checked(std::uint16_t unit, std::uint16_t site);
 
-// One model request a host call carries: its number, the offset in the call's bytes
-// where its part begins, how many of its bytes went to the host in an earlier call
-// (standard output's rest after a short write), and its length (0: all of the call).
-struct Carried {
-  std::uint32_t number;
-  std::uint32_t offset;
-  std::uint32_t before;
-  std::uint32_t length;
+// A run of logged model requests with consecutive numbers from `first`, each `length`
+// bytes, on one slot, their bytes back to back in the slot's data in log order.
+struct Entry {
+  std::uint32_t first;
+  std::uint16_t count;
+  std::uint16_t length;
+  std::uint8_t slot;
+  std::uint8_t held;  // bytes standard output held at these requests
+  bool checked;
+  std::uint16_t unit;
+  std::uint16_t site;
 };
-// For a test host: the `i`-th (from 0) of the model requests that the host call in
-// progress performs, in order; false past the last one. A call the layer makes for
-// itself (a seek to replay from, a cut) carries none.
-bool CarriedRequest(std::uint32_t i, Carried* carried);
+
+// The host call in progress, as data for a host that must know which model requests
+// it performs (the in-memory test host): none (a call the layer makes for itself, a
+// seek to replay from, a cut), one request (`number`), or a played write of `slot`
+// whose bytes [start, end) in the slot's data begin in request `sub` of entry `entry`
+// of the log `entries[0..entry_count)`. The layer only writes it.
+struct HostCall {
+  enum Kind : std::uint8_t { kNone, kSingle, kSlot };
+  Kind kind = kNone;
+  std::uint32_t number = 0;
+  std::uint32_t slot = 0;
+  std::uint32_t entry = 0;
+  std::uint32_t sub = 0;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  const Entry* entries = nullptr;
+  std::uint32_t entry_count = 0;
+};
+extern const HostCall& gHostCall;
 
 }  // namespace request_log

@@ -9,6 +9,7 @@
 #include "common/request_log.h"
 #include "common/routines.h"
 #include "frame/prologue.h"
+#include "fuzz/carried_request.h"
 
 namespace memory_host {
 namespace {
@@ -36,13 +37,13 @@ bool InMissingDirectory(const char* name) {
   return std::strchr(name, '/') != nullptr;
 }
 
-// Counts the model requests the call carries (see common/request_log.h: request
+// Counts the model requests the call carries (see fuzz/carried_request.h: request
 // number n has index n - 1); the fault's error when it is set for one of them, else 0.
 // `*at` is the offset in the call's bytes where the failing request begins. A call the
 // layer makes for itself carries no request: it is neither counted nor failed.
 HostError Fault(const char* kind, std::uint32_t size = 0, std::uint32_t* at = nullptr) {
-  request_log::Carried carried{};
-  for (std::uint32_t i = 0; request_log::CarriedRequest(i, &carried); ++i) {
+  Carried carried{};
+  for (std::uint32_t i = 0; CarriedRequest(i, &carried); ++i) {
     long long index = static_cast<long long>(carried.number) - 1;
     if (static_cast<std::size_t>(index) + 1 > gMachine.requests) gMachine.requests = index + 1;
     if (gMachine.fault_at < 0) continue;
