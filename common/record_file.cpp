@@ -73,8 +73,7 @@ std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t si
   std::uint32_t total = 0;
   while (total < size) {
     std::uint32_t done = 0;
-    request_log::Result result =
-        request_log::Read(file.handle, bytes + total, size - total, &done);
+    request_log::Result result = request_log::Read(file.handle, bytes + total, size - total, &done);
     if (Note(result)) break;
     if (result.error != kHostOk || done == 0) break;
     total += done;

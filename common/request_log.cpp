@@ -159,14 +159,14 @@ Place Locate(std::uint32_t s, std::uint32_t byte) {
 HostError SlotWrite(std::uint32_t s, const Place& from, std::uint32_t start, std::uint32_t end,
                     std::uint32_t* done) {
   gRun.call = request_log::HostCall{request_log::HostCall::kSlot,
-                                0,
-                                s,
-                                from.entry,
-                                from.sub,
-                                start,
-                                end,
-                                gEntries,
-                                gRun.entry_count};
+                                    0,
+                                    s,
+                                    from.entry,
+                                    from.sub,
+                                    start,
+                                    end,
+                                    gEntries,
+                                    gRun.entry_count};
   HostError error = HostWrite(gRun.slots[s].handle, gSlotData[s] + start, end - start, done);
   CarryNone();
   if (error == kHostBreak) gRun.break_seen = true;
@@ -222,7 +222,8 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
       return true;
     }
   }
-  for (bool first = true; place.entry < gRun.entry_count && NumberAt(place) < limit; first = false) {
+  for (bool first = true; place.entry < gRun.entry_count && NumberAt(place) < limit;
+       first = false) {
     std::uint32_t length = gEntries[place.entry].length;
     // Standard output has no position: what it took of the request stays taken.
     std::uint32_t skip = slot.output && first ? done - place.byte : 0;
@@ -231,7 +232,8 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
     std::uint32_t end = place.byte + skip + taken;
     if (end > slot.reached) slot.reached = end;
     if (!Ok(error) || taken < length - skip) {
-      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{kErrorDiskWrite} : error, skip + taken};
+      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{kErrorDiskWrite} : error,
+                  skip + taken};
       return true;
     }
     Advance(place, s);
@@ -360,7 +362,8 @@ HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::
   CarryNone();
   if (s != kNoSlot) {
     gRun.slots[s].position += *done;
-    if (gRun.slots[s].position > gRun.slots[s].length) gRun.slots[s].length = gRun.slots[s].position;
+    if (gRun.slots[s].position > gRun.slots[s].length)
+      gRun.slots[s].length = gRun.slots[s].position;
   }
   return error;
 }
@@ -460,13 +463,13 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
     ++last->count;
   } else {
     gEntries[gRun.entry_count++] = Entry{number,
-                                    1,
-                                    static_cast<std::uint16_t>(size),
-                                    static_cast<std::uint8_t>(s),
-                                    static_cast<std::uint8_t>(held),
-                                    false,
-                                    0,
-                                    0};
+                                         1,
+                                         static_cast<std::uint16_t>(size),
+                                         static_cast<std::uint8_t>(s),
+                                         static_cast<std::uint8_t>(held),
+                                         false,
+                                         0,
+                                         0};
   }
   *done = size;
   result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);

@@ -44,8 +44,8 @@ PathText DirectoryOf(std::string_view path) {
 
 bool IsLeadByteAt(std::string_view text, std::size_t position) {
   std::size_t run = 0;
-  for (std::size_t i = position; i >= 1 && IsShiftJisLeadByte(static_cast<unsigned char>(text[i - 1]));
-       --i) {
+  for (std::size_t i = position;
+       i >= 1 && IsShiftJisLeadByte(static_cast<unsigned char>(text[i - 1])); --i) {
     ++run;
   }
   return run % 2 == 1;

@@ -70,13 +70,13 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   if (count == 0 || stream.failed) return;
   std::uint32_t held = HeldStandardOutput();
   std::uint32_t done = 0;
-  request_log::Result result =
-      request_log::Write(stream.handle, stream.buffer, count, &done, held);
+  request_log::Result result = request_log::Write(stream.handle, stream.buffer, count, &done, held);
   if (result.played.error != kHostOk && Note(request_log::Result{kHostOk, result.played})) {
     return;
   }
   HostError error = result.error;
-  if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle)) error = kErrorDiskWrite;
+  if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle))
+    error = kErrorDiskWrite;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
   Note(error);
 }

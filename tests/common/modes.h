@@ -27,7 +27,6 @@ inline std::string ModeName(const ::testing::TestParamInfo<RequestMode>& info) {
   return info.param == RequestMode::kModel ? "Model" : "Coalesced";
 }
 
-#define INSTANTIATE_IN_BOTH_MODES(Fixture)                                              \
-  INSTANTIATE_TEST_SUITE_P(Modes, Fixture,                                              \
-                           ::testing::Values(RequestMode::kModel, RequestMode::kCoalesced), \
-                           ModeName)
+#define INSTANTIATE_IN_BOTH_MODES(Fixture) \
+  INSTANTIATE_TEST_SUITE_P(                \
+      Modes, Fixture, ::testing::Values(RequestMode::kModel, RequestMode::kCoalesced), ModeName)

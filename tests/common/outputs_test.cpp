@@ -181,7 +181,9 @@ namespace {
 
 // A write into a pipe whose reader has gone ends the process at once, without a
 // report: by SIGPIPE on POSIX, with exit code 141 on Windows.
-TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheProcess) {
+// A reader gone is a status like any failure: the write reports it, nothing more is
+// done, and the frame's next look ends the process as the host ends a tool for it.
+TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheRunAtTheNextCheck) {
   const auto write_into_dead_pipe = [] {
     RecordFile file;
 #ifdef _WIN32
@@ -191,6 +193,7 @@ TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheProcess) {
     CloseHandle(read_end);
     file.handle = reinterpret_cast<HostHandle>(write_end);
 #else
+    signal(SIGPIPE, SIG_IGN);  // as the tools run: the write fails instead
     int ends[2];
     if (pipe(ends) != 0) std::_Exit(3);
     close(ends[0]);
@@ -200,6 +203,8 @@ TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheProcess) {
     file.record_size = 1;
     const unsigned char byte = 'x';
     WriteRecord(file, &byte);
+    if (!Halted()) std::_Exit(5);
+    CheckIo({1, 1});
     std::_Exit(4);  // not reached
   };
 #ifdef _WIN32
