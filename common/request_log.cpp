@@ -374,10 +374,6 @@ void SetRequestMode(RequestMode mode) {
   gChosenMode = mode;
 }
 
-RequestMode BuiltRequestMode() {
-  return kBuiltMode;
-}
-
 RequestMode CurrentRequestMode() {
   return gChosenMode;
 }

@@ -34,8 +34,6 @@ enum class RequestMode : std::uint8_t { kModel, kCoalesced };
 // before StartTool). The tools start in the mode the build chose (TEVO_REQUEST_MODE).
 void SetRequestMode(RequestMode mode);
 RequestMode CurrentRequestMode();
-// The mode the build chose, in which every process starts.
-RequestMode BuiltRequestMode();
 
 namespace request_log {
 

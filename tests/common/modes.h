@@ -12,15 +12,19 @@
 class InBothModes : public ::testing::TestWithParam<RequestMode> {
  protected:
   void SetUp() override {
+    before_ = CurrentRequestMode();
     SetRequestMode(GetParam());
     request_log::Reset();
   }
   void TearDown() override {
-    SetRequestMode(BuiltRequestMode());
+    SetRequestMode(before_);
     request_log::Reset();
   }
   // One host request per record and per block: the host sees each as it is made.
   bool Model() const { return GetParam() == RequestMode::kModel; }
+
+ private:
+  RequestMode before_ = RequestMode::kCoalesced;
 };
 
 inline std::string ModeName(const ::testing::TestParamInfo<RequestMode>& info) {

@@ -68,11 +68,13 @@ void WriteUntilTheLimit(RequestMode mode, const fs::path& out, const fs::path& t
 
 class RequestModeTest : public ::testing::Test {
  protected:
-  // Each test chooses its mode; the next test finds the mode the build chose.
+  // Each test chooses its mode; the next test finds the mode it was started in.
+  void SetUp() override { before_ = CurrentRequestMode(); }
   void TearDown() override {
-    SetRequestMode(BuiltRequestMode());
+    SetRequestMode(before_);
     request_log::Reset();
   }
+  RequestMode before_ = RequestMode::kCoalesced;
   fs::path Path(const std::string& name) const { return dir_.path() / name; }
   TempDir dir_;
 };
