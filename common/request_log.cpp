@@ -296,6 +296,7 @@ bool PlayAll(request_log::PlayedFailure* played) {
   request_log::PlayedFailure failure{};
   const Entry& entry = gEntries[found.entry];
   failure.error = found.error;
+  failure.number = found.number;
   failure.checked = entry.checked;
   failure.unit = entry.unit;
   failure.site = entry.site;

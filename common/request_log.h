@@ -42,6 +42,7 @@ namespace request_log {
 // there, kHostReaderGone a pipe whose reader went away.
 struct PlayedFailure {
   std::uint16_t error = 0;
+  std::uint32_t number = 0;  // the model request that failed
   bool checked = false;    // a CheckIo followed the request: the model stopped there
   std::uint16_t unit = 0;  // that CheckIo's location (when checked)
   std::uint16_t site = 0;
