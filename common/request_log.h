@@ -43,8 +43,8 @@ namespace request_log {
 struct PlayedFailure {
   std::uint16_t error = 0;
   std::uint32_t number = 0;  // the model request that failed
-  bool checked = false;    // a CheckIo followed the request: the model stopped there
-  std::uint16_t unit = 0;  // that CheckIo's location (when checked)
+  bool checked = false;      // a CheckIo followed the request: the model stopped there
+  std::uint16_t unit = 0;    // that CheckIo's location (when checked)
   std::uint16_t site = 0;
   bool on_output = false;  // the request was a delivery of standard output
   // Bytes standard output held undelivered when the model made the request, and where
