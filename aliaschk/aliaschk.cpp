@@ -10,6 +10,7 @@
 #include "common/texts.h"
 #include "formats/alias_record.h"
 #include "formats/alias_source.h"
+#include "frame/prologue.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "common/routines.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
+#include "frame/prologue.h"
 #include "frame/tool.h"
 
 namespace {

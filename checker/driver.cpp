@@ -1,5 +1,7 @@
 #include "checker/driver.h"
 
+#include "frame/run.h"
+
 namespace {
 
 // The driver's own state for one run, made fresh by RunChecker.

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/routines.h"
 #include "common/texts.h"
+#include "frame/prologue.h"
 
 namespace {
 
@@ -273,10 +274,6 @@ void SayKept(std::string_view token, std::size_t kept) {
 void EndMessage() {
   WriteLineEnd(gStandardOutput);
   CheckIo(gReport.site);
-}
-
-std::int64_t FindingCount() {
-  return gReport.findings;
 }
 
 int FinishReport(CheckSite site) {

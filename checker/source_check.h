@@ -41,8 +41,6 @@ void SayHost(std::string_view host_text);
 void SayKept(std::string_view token, std::size_t kept);
 // Ends the line (CR LF) and checks it.
 void EndMessage();
-// Findings so far.
-std::int64_t FindingCount();
 // Writes the closing line (the count of findings, or that none were found), checked
 // at `site`, and returns the exit code: 0 without findings, 2 with findings.
 int FinishReport(CheckSite site);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/errors.h"
+
 namespace {
 
 #ifdef TEVO_REQUEST_MODE_MODEL
@@ -11,7 +13,6 @@ constexpr RequestMode kBuiltMode = RequestMode::kCoalesced;
 #endif
 
 RequestMode gChosenMode = kBuiltMode;  // for the runs that start from now on
-RequestMode gMode = kBuiltMode;        // of the run in progress
 
 // Fixed sizes: three logged files (standard output and two more), one file read in large
 // blocks, and the runs of logged requests. Nothing grows with the input. A test build
@@ -39,24 +40,10 @@ struct WriteSlot {
   std::uint32_t count = 0;    // bytes logged
   std::uint32_t reached = 0;  // while playing: bytes from `position` the host has taken
 };
-WriteSlot gSlots[kSlots];
 unsigned char gSlotData[kSlots][kSlotBytes];
 
-// A run of logged model requests with consecutive numbers from `first`, each `length`
-// bytes, on one slot, their bytes back to back in the slot's data in log order.
-struct Entry {
-  std::uint32_t first;
-  std::uint16_t count;
-  std::uint16_t length;
-  std::uint8_t slot;
-  std::uint8_t held;  // bytes standard output held at these requests
-  bool checked;
-  std::uint16_t unit;
-  std::uint16_t site;
-};
+using request_log::Entry;
 Entry gEntries[kEntries];
-std::uint32_t gEntryCount = 0;
-std::uint32_t gFirstUnchecked = 0;
 
 // The file read in large blocks: `data` holds the host's bytes from the model's position
 // on; `short_block` tells that the host had no more to give when they were read.
@@ -66,38 +53,44 @@ struct ReadSlot {
   std::uint32_t count = 0;
   bool short_block = false;
 };
-ReadSlot gReader;
 unsigned char gReadData[kReadBytes];
 
-std::uint32_t gNumber = 0;     // of the latest model request
-bool gBreakSeen = false;       // a host call of a play reported the break
 unsigned char gHeldCopy[256];  // bytes standard output held at a failed request
 
-// The model requests the host call in progress carries.
-enum class Call : std::uint8_t { kNone, kSingle, kSlot };
-Call gCall = Call::kNone;
-std::uint32_t gCallSlot = 0;
-std::uint32_t gCallEntry = 0;  // entry of the first carried request
-std::uint32_t gCallSub = 0;    // its place in that entry
-std::uint32_t gCallStart = 0;  // slot byte where the call begins
-std::uint32_t gCallEnd = 0;    // slot byte where it ends
+// The state of the run in progress, in one place; Reset starts it afresh. The large
+// arrays beside it (the slots' data, the entries, the read block) hold only what the
+// counts here say is there.
+struct LogRun {
+  RequestMode mode = kBuiltMode;
+  WriteSlot slots[kSlots];
+  std::uint32_t entry_count = 0;
+  std::uint32_t first_unchecked = 0;  // entries from here on await their check
+  ReadSlot reader;
+  std::uint32_t number = 0;  // of the latest model request
+  bool break_seen = false;   // a host call of a play reported the break
+  // The model requests the host call in progress carries (published, see the header).
+  request_log::HostCall call;
+};
+LogRun gRun;
 
 std::uint32_t Begin() {
-  return ++gNumber;
+  return ++gRun.number;
 }
 
 void CarrySingle() {
-  gCall = Call::kSingle;
+  gRun.call = request_log::HostCall{};
+  gRun.call.kind = request_log::HostCall::kSingle;
+  gRun.call.number = gRun.number;
 }
 
 void CarryNone() {
-  gCall = Call::kNone;
+  gRun.call.kind = request_log::HostCall::kNone;
 }
 
 std::uint32_t SlotOf(HostHandle handle) {
   if (handle == kNoHandle) return kNoSlot;
   for (std::uint32_t s = 0; s < kSlots; ++s) {
-    if (gSlots[s].handle == handle) return s;
+    if (gRun.slots[s].handle == handle) return s;
   }
   return kNoSlot;
 }
@@ -115,9 +108,9 @@ struct Place {
 };
 
 // The first request of slot `s` at or after `from` in the log (sub 0); entry
-// gEntryCount when there is none.
+// gRun.entry_count when there is none.
 std::uint32_t NextEntryOf(std::uint32_t s, std::uint32_t from) {
-  while (from < gEntryCount && gEntries[from].slot != s) ++from;
+  while (from < gRun.entry_count && gEntries[from].slot != s) ++from;
   return from;
 }
 
@@ -137,7 +130,7 @@ std::uint32_t NumberAt(const Place& place) {
 // Bytes of slot `s` logged by requests numbered below `limit`.
 std::uint32_t BytesBefore(std::uint32_t s, std::uint32_t limit) {
   std::uint32_t bytes = 0;
-  for (std::uint32_t e = NextEntryOf(s, 0); e < gEntryCount; e = NextEntryOf(s, e + 1)) {
+  for (std::uint32_t e = NextEntryOf(s, 0); e < gRun.entry_count; e = NextEntryOf(s, e + 1)) {
     const Entry& entry = gEntries[e];
     if (entry.first >= limit) break;
     std::uint32_t n = limit - entry.first < entry.count ? limit - entry.first : entry.count;
@@ -165,15 +158,18 @@ Place Locate(std::uint32_t s, std::uint32_t byte) {
 
 HostError SlotWrite(std::uint32_t s, const Place& from, std::uint32_t start, std::uint32_t end,
                     std::uint32_t* done) {
-  gCall = Call::kSlot;
-  gCallSlot = s;
-  gCallEntry = from.entry;
-  gCallSub = from.sub;
-  gCallStart = start;
-  gCallEnd = end;
-  HostError error = HostWrite(gSlots[s].handle, gSlotData[s] + start, end - start, done);
+  gRun.call = request_log::HostCall{request_log::HostCall::kSlot,
+                                    0,
+                                    s,
+                                    from.entry,
+                                    from.sub,
+                                    start,
+                                    end,
+                                    gEntries,
+                                    gRun.entry_count};
+  HostError error = HostWrite(gRun.slots[s].handle, gSlotData[s] + start, end - start, done);
   CarryNone();
-  if (error == kHostBreak) gBreakSeen = true;
+  if (error == kHostBreak) gRun.break_seen = true;
   return error;
 }
 
@@ -189,7 +185,7 @@ struct SlotFailure {
 // not take everything, the model's requests one by one from the one it stopped in.
 // True when one of them failed (`*failure`).
 bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
-  WriteSlot& slot = gSlots[s];
+  WriteSlot& slot = gRun.slots[s];
   std::uint32_t n = BytesBefore(s, limit);
   slot.reached = 0;
   if (n == 0) return false;
@@ -220,13 +216,14 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
     std::int64_t position = 0;
     HostError seek =
         HostSeek(slot.handle, slot.position + place.byte, HostOrigin::kStart, &position);
-    if (seek == kHostBreak) gBreakSeen = true;
+    if (seek == kHostBreak) gRun.break_seen = true;
     if (!Ok(seek)) {
       *failure = {NumberAt(place), place.entry, seek, 0};
       return true;
     }
   }
-  for (bool first = true; place.entry < gEntryCount && NumberAt(place) < limit; first = false) {
+  for (bool first = true; place.entry < gRun.entry_count && NumberAt(place) < limit;
+       first = false) {
     std::uint32_t length = gEntries[place.entry].length;
     // Standard output has no position: what it took of the request stays taken.
     std::uint32_t skip = slot.output && first ? done - place.byte : 0;
@@ -235,7 +232,8 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
     std::uint32_t end = place.byte + skip + taken;
     if (end > slot.reached) slot.reached = end;
     if (!Ok(error) || taken < length - skip) {
-      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{101} : error, skip + taken};
+      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{kErrorDiskWrite} : error,
+                  skip + taken};
       return true;
     }
     Advance(place, s);
@@ -244,15 +242,16 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
 }
 
 void ClearLog() {
-  for (WriteSlot& slot : gSlots) slot.count = 0;
-  gEntryCount = 0;
-  gFirstUnchecked = 0;
+  for (WriteSlot& slot : gRun.slots) slot.count = 0;
+  gRun.entry_count = 0;
+  gRun.first_unchecked = 0;
 }
 
 // Plays every logged request. On a failure, restores the model's outcome at the
-// earliest failing request and tells the layer above (which may not return); true then.
-bool PlayAll() {
-  if (gEntryCount == 0) return false;
+// earliest failing request in the files and returns true with what the layer above
+// must apply in `*failure`.
+bool PlayAll(request_log::PlayedFailure* played) {
+  if (gRun.entry_count == 0) return false;
   std::uint32_t output = kNoSlot;
   std::uint32_t earliest = kNoLimit;
   SlotFailure found{};
@@ -261,8 +260,8 @@ bool PlayAll() {
   // requests from before any failure.
   for (std::uint32_t pass = 0; pass < 2; ++pass) {
     for (std::uint32_t s = 0; s < kSlots; ++s) {
-      if (gSlots[s].handle == kNoHandle || gSlots[s].output != (pass == 1)) continue;
-      if (gSlots[s].output) output = s;
+      if (gRun.slots[s].handle == kNoHandle || gRun.slots[s].output != (pass == 1)) continue;
+      if (gRun.slots[s].output) output = s;
       SlotFailure failure{};
       if (PlaySlot(s, earliest, &failure) && failure.number < earliest) {
         earliest = failure.number;
@@ -272,7 +271,7 @@ bool PlayAll() {
     }
   }
   for (std::uint32_t s = 0; s < kSlots; ++s) {
-    WriteSlot& slot = gSlots[s];
+    WriteSlot& slot = gRun.slots[s];
     if (slot.handle == kNoHandle || slot.output) continue;
     std::int64_t model_end = slot.position + BytesBefore(s, earliest);
     if (s == failed_slot) model_end += found.written;
@@ -292,12 +291,12 @@ bool PlayAll() {
     ClearLog();
     return false;
   }
-  // A pipe whose reader went away ends the tool at once, as the model's request did.
-  if (found.error == kHostReaderGone) HostEndForReaderGone();
-
+  // A pipe whose reader went away (kHostReaderGone) is reported like any failure: the
+  // layer above ends the run with it before anything else reaches the host.
   request_log::PlayedFailure failure{};
   const Entry& entry = gEntries[found.entry];
   failure.error = found.error;
+  failure.number = found.number;
   failure.checked = entry.checked;
   failure.unit = entry.unit;
   failure.site = entry.site;
@@ -308,29 +307,36 @@ bool PlayAll() {
     // request, if it was logged; else they still begin the stream's buffer.
     if (output != kNoSlot) {
       std::uint32_t before = BytesBefore(output, earliest);
-      if (before < gSlots[output].count) {
+      if (before < gRun.slots[output].count) {
         std::memcpy(gHeldCopy, gSlotData[output] + before, failure.held);
         failure.held_bytes = gHeldCopy;
       }
     }
   }
   ClearLog();
-  gNumber = found.number;
-  request_log::OnPlayedFailure(failure);
+  gRun.number = found.number;
+  *played = failure;
   return true;
 }
 
-// Plays the log when coalescing; true when the model's failure is now pending, so that
-// the request that asked must not be made.
-bool PlayFirst() {
+// True when the played failure ends the run (the model stopped at its check, a break, a
+// reader gone): then no further request is made or numbered.
+bool EndsRun(const request_log::PlayedFailure& played) {
+  return played.error != kHostOk &&
+         (played.checked || played.error == kHostBreak || played.error == kHostReaderGone);
+}
+
+// Plays the log when coalescing; true when a played request failed (`*played`), so
+// that the request that asked must not be made.
+bool PlayFirst(request_log::PlayedFailure* played) {
   CarryNone();
-  if (gMode == RequestMode::kModel) return false;
-  return PlayAll();
+  if (gRun.mode == RequestMode::kModel) return false;
+  return PlayAll(played);
 }
 
 HostError TakeBreak(HostError error) {
-  if (gBreakSeen) {
-    gBreakSeen = false;
+  if (gRun.break_seen) {
+    gRun.break_seen = false;
     return kHostBreak;
   }
   return error;
@@ -339,25 +345,26 @@ HostError TakeBreak(HostError error) {
 // Gives the host back the bytes read ahead of the model's position on `handle`.
 HostError ReturnReadAhead() {
   CarryNone();
-  std::uint32_t unread = gReader.count - gReader.position;
-  gReader.position = gReader.count = 0;
+  std::uint32_t unread = gRun.reader.count - gRun.reader.position;
+  gRun.reader.position = gRun.reader.count = 0;
   if (unread == 0) return kHostOk;
   std::int64_t position = 0;
-  return HostSeek(gReader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
+  return HostSeek(gRun.reader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
                   &position);
 }
 
 // A write the host gets at once.
 HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::uint32_t size,
                    std::uint32_t* done) {
-  if (handle == gReader.handle && gMode == RequestMode::kCoalesced) ReturnReadAhead();
+  if (handle == gRun.reader.handle && gRun.mode == RequestMode::kCoalesced) ReturnReadAhead();
   Begin();
   CarrySingle();
   HostError error = HostWrite(handle, buffer, size, done);
   CarryNone();
   if (s != kNoSlot) {
-    gSlots[s].position += *done;
-    if (gSlots[s].position > gSlots[s].length) gSlots[s].length = gSlots[s].position;
+    gRun.slots[s].position += *done;
+    if (gRun.slots[s].position > gRun.slots[s].length)
+      gRun.slots[s].length = gRun.slots[s].position;
   }
   return error;
 }
@@ -374,19 +381,16 @@ RequestMode CurrentRequestMode() {
 
 namespace request_log {
 
+const HostCall& gHostCall = gRun.call;
+
 void Reset() {
-  gMode = gChosenMode;
-  for (WriteSlot& slot : gSlots) slot = WriteSlot{};
-  gReader = ReadSlot{};
-  ClearLog();
-  gNumber = 0;
-  gBreakSeen = false;
-  CarryNone();
+  gRun = LogRun{};
+  gRun.mode = gChosenMode;
 }
 
 void AdoptForWriting(HostHandle handle, bool output) {
-  if (gMode == RequestMode::kModel || SlotOf(handle) != kNoSlot) return;
-  for (WriteSlot& slot : gSlots) {
+  if (gRun.mode == RequestMode::kModel || SlotOf(handle) != kNoSlot) return;
+  for (WriteSlot& slot : gRun.slots) {
     if (slot.handle != kNoHandle) continue;
     slot = WriteSlot{};
     slot.handle = handle;
@@ -397,45 +401,55 @@ void AdoptForWriting(HostHandle handle, bool output) {
 }
 
 void AdoptForReading(HostHandle handle) {
-  if (gMode == RequestMode::kModel || gReader.handle != kNoHandle) return;
-  gReader = ReadSlot{};
-  gReader.handle = handle;
+  if (gRun.mode == RequestMode::kModel || gRun.reader.handle != kNoHandle) return;
+  gRun.reader = ReadSlot{};
+  gRun.reader.handle = handle;
 }
 
-HostError Direct() {
-  PlayFirst();
+Result Direct() {
+  Result result;
+  if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   Begin();
   CarrySingle();
-  return TakeBreak(kHostOk);
+  result.error = TakeBreak(kHostOk);
+  return result;
 }
 
-HostError Play() {
-  PlayFirst();
-  return TakeBreak(kHostOk);
+Result Play() {
+  Result result;
+  PlayFirst(&result.played);
+  result.error = TakeBreak(kHostOk);
+  return result;
 }
 
-HostError Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done) {
+Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done,
+             std::uint32_t held_output) {
+  Result result;
   *done = 0;
   std::uint32_t s = SlotOf(handle);
-  if (gMode == RequestMode::kModel) return WriteNow(s, handle, buffer, size, done);
-  WriteSlot* slot = s == kNoSlot ? nullptr : &gSlots[s];
+  if (gRun.mode == RequestMode::kModel) {
+    result.error = WriteNow(s, handle, buffer, size, done);
+    return result;
+  }
+  WriteSlot* slot = s == kNoSlot ? nullptr : &gRun.slots[s];
   bool appending = slot != nullptr && (slot->output || slot->position == slot->length);
   if (!appending || size > kSlotBytes || size == 0 || size > 0xFFFF) {
-    if (PlayFirst()) {
+    if (PlayFirst(&result.played)) {
       *done = size;
-      return kHostOk;
+      return result;
     }
-    return TakeBreak(WriteNow(s, handle, buffer, size, done));
+    result.error = TakeBreak(WriteNow(s, handle, buffer, size, done));
+    return result;
   }
-  std::uint32_t held = slot->output ? 0 : HeldStandardOutput();
-  Entry* last = gEntryCount > gFirstUnchecked ? &gEntries[gEntryCount - 1] : nullptr;
+  std::uint32_t held = slot->output ? 0 : held_output;
+  Entry* last = gRun.entry_count > gRun.first_unchecked ? &gEntries[gRun.entry_count - 1] : nullptr;
   bool merge = last != nullptr && last->slot == s && last->length == size &&
-               last->first + last->count == gNumber + 1 && last->count < 0xFFFF &&
+               last->first + last->count == gRun.number + 1 && last->count < 0xFFFF &&
                last->held == held;
-  if (slot->count + size > kSlotBytes || (!merge && gEntryCount == kEntries)) {
-    if (PlayFirst()) {
+  if (slot->count + size > kSlotBytes || (!merge && gRun.entry_count == kEntries)) {
+    if (PlayFirst(&result.played)) {
       *done = size;
-      return kHostOk;
+      return result;
     }
     merge = false;
   }
@@ -445,26 +459,28 @@ HostError Write(HostHandle handle, const void* buffer, std::uint32_t size, std::
   if (merge) {
     ++last->count;
   } else {
-    gEntries[gEntryCount++] = Entry{number,
-                                    1,
-                                    static_cast<std::uint16_t>(size),
-                                    static_cast<std::uint8_t>(s),
-                                    static_cast<std::uint8_t>(held),
-                                    false,
-                                    0,
-                                    0};
+    gEntries[gRun.entry_count++] = Entry{number,
+                                         1,
+                                         static_cast<std::uint16_t>(size),
+                                         static_cast<std::uint8_t>(s),
+                                         static_cast<std::uint8_t>(held),
+                                         false,
+                                         0,
+                                         0};
   }
   *done = size;
-  return TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
+  result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
+  return result;
 }
 
-HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
+Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
+  Result result;
   *done = 0;
-  if (gMode == RequestMode::kCoalesced && handle == gReader.handle && size > 0) {
-    std::uint32_t unread = gReader.count - gReader.position;
-    bool serve = unread >= size || (unread > 0 && gReader.short_block);
+  if (gRun.mode == RequestMode::kCoalesced && handle == gRun.reader.handle && size > 0) {
+    std::uint32_t unread = gRun.reader.count - gRun.reader.position;
+    bool serve = unread >= size || (unread > 0 && gRun.reader.short_block);
     if (!serve) {
-      if (PlayFirst()) return kHostOk;
+      if (PlayFirst(&result.played)) return result;
       HostError back = ReturnReadAhead();
       Begin();
       CarrySingle();
@@ -475,101 +491,77 @@ HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_
         // The large block failed: the model's own request tells what the model met.
         error = HostRead(handle, buffer, size, done);
         CarryNone();
-        return TakeBreak(error);
+        result.error = TakeBreak(error);
+        return result;
       }
       CarryNone();
-      gReader.position = 0;
-      gReader.count = got;
-      gReader.short_block = got < block;
+      gRun.reader.position = 0;
+      gRun.reader.count = got;
+      gRun.reader.short_block = got < block;
       std::uint32_t n = got < size ? got : size;
       std::memcpy(buffer, gReadData, n);
-      gReader.position = n;
+      gRun.reader.position = n;
       *done = n;
-      return TakeBreak(error);
+      result.error = TakeBreak(error);
+      return result;
     }
     Begin();
     std::uint32_t n = unread < size ? unread : size;
-    std::memcpy(buffer, gReadData + gReader.position, n);
-    gReader.position += n;
+    std::memcpy(buffer, gReadData + gRun.reader.position, n);
+    gRun.reader.position += n;
     *done = n;
-    return HostBreakPending() ? kHostBreak : kHostOk;
+    result.error = HostBreakPending() ? kHostBreak : kHostOk;
+    return result;
   }
-  if (PlayFirst()) return kHostOk;
+  if (PlayFirst(&result.played)) return result;
   std::uint32_t s = SlotOf(handle);
   Begin();
   CarrySingle();
   HostError error = HostRead(handle, buffer, size, done);
   CarryNone();
-  if (s != kNoSlot) gSlots[s].position += *done;
-  return TakeBreak(error);
+  if (s != kNoSlot) gRun.slots[s].position += *done;
+  result.error = TakeBreak(error);
+  return result;
 }
 
-HostError Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
-  PlayFirst();
-  if (gMode == RequestMode::kCoalesced && handle == gReader.handle) {
-    if (origin == HostOrigin::kCurrent) offset -= gReader.count - gReader.position;
-    gReader.position = gReader.count = 0;
+Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
+  Result result;
+  if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
+  if (gRun.mode == RequestMode::kCoalesced && handle == gRun.reader.handle) {
+    if (origin == HostOrigin::kCurrent) offset -= gRun.reader.count - gRun.reader.position;
+    gRun.reader.position = gRun.reader.count = 0;
   }
   Begin();
   CarrySingle();
   HostError error = HostSeek(handle, offset, origin, position);
   CarryNone();
   std::uint32_t s = SlotOf(handle);
-  if (s != kNoSlot && error == kHostOk) gSlots[s].position = *position;
-  return TakeBreak(error);
+  if (s != kNoSlot && error == kHostOk) gRun.slots[s].position = *position;
+  result.error = TakeBreak(error);
+  return result;
 }
 
-HostError Close(HostHandle handle) {
-  PlayFirst();
+Result Close(HostHandle handle) {
+  Result result;
+  if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   Begin();
   CarrySingle();
   HostError error = HostClose(handle);
   CarryNone();
   std::uint32_t s = SlotOf(handle);
-  if (s != kNoSlot) gSlots[s] = WriteSlot{};
-  if (handle == gReader.handle) gReader = ReadSlot{};
-  return TakeBreak(error);
+  if (s != kNoSlot) gRun.slots[s] = WriteSlot{};
+  if (handle == gRun.reader.handle) gRun.reader = ReadSlot{};
+  result.error = TakeBreak(error);
+  return result;
 }
 
 void Checked(std::uint16_t unit, std::uint16_t site) {
-  for (std::uint32_t e = gFirstUnchecked; e < gEntryCount; ++e) {
+  for (std::uint32_t e = gRun.first_unchecked; e < gRun.entry_count; ++e) {
     gEntries[e].checked = true;
     gEntries[e].unit = unit;
     gEntries[e].site = site;
   }
-  gFirstUnchecked = gEntryCount;
-}
-
-bool CarriedRequest(std::uint32_t i, Carried* carried) {
-  if (gCall == Call::kSingle) {
-    if (i != 0) return false;
-    *carried = Carried{gNumber, 0, 0, 0};
-    return true;
-  }
-  if (gCall != Call::kSlot) return false;
-  // Walks from the first carried request; a test host asks in order from 0, so the
-  // walk resumes where the previous question left it.
-  static std::uint32_t cached_i = 0;
-  static Place cached{};
-  if (i == 0 || i < cached_i) {
-    cached_i = 0;
-    std::uint32_t entry_start = 0;
-    for (std::uint32_t e = NextEntryOf(gCallSlot, 0); e < gCallEntry;
-         e = NextEntryOf(gCallSlot, e + 1)) {
-      entry_start += static_cast<std::uint32_t>(gEntries[e].count) * gEntries[e].length;
-    }
-    cached = Place{gCallEntry, gCallSub, entry_start + gCallSub * gEntries[gCallEntry].length};
-  }
-  while (cached_i < i) {
-    Advance(cached, gCallSlot);
-    ++cached_i;
-  }
-  if (cached.entry >= gEntryCount || cached.byte >= gCallEnd) return false;
-  carried->number = NumberAt(cached);
-  carried->offset = cached.byte > gCallStart ? cached.byte - gCallStart : 0;
-  carried->before = cached.byte < gCallStart ? gCallStart - cached.byte : 0;
-  carried->length = gEntries[cached.entry].length;
-  return true;
+  gRun.first_unchecked = gRun.entry_count;
 }
 
 }  // namespace request_log

@@ -12,23 +12,21 @@
 // location of the run-time error report.
 //
 // Every model request is numbered, from 1 in each run, in the order the model issues
-// it; a coalesced host call carries the numbers of the model requests it performs (see
-// CarriedRequest), so that a test host can fail exactly the request the model would.
+// it; the host call in progress is described in gHostCall (the model requests it
+// carries), so that a test host can fail exactly the request the model would.
 //
 // The log is played before every request that goes to the host on its own (an open, a
 // close, a seek, a read that needs the host, a delivery to the error channel or to a
 // terminal), when it is full, and at the end of the run. When a played write fails,
-// the model's outcome at the earliest failing request is restored: the files the layer
-// created are cut back to the length the model leaves there, later requests are dropped,
-// and the layer above is told through OnPlayedFailure.
+// the model's outcome at the earliest failing request is restored in the files: the
+// files the layer created are cut back to the length the model leaves there and later
+// requests are dropped; the call returns that failure (Result::played) for the layer
+// above to apply. This unit never ends the process and calls nothing above it.
 #pragma once
 
 #include <cstdint>
 
 #include "host/host.h"
-
-// Where a CheckIo stands (see io.h).
-struct CheckSite;
 
 enum class RequestMode : std::uint8_t { kModel, kCoalesced };
 
@@ -39,17 +37,28 @@ RequestMode CurrentRequestMode();
 
 namespace request_log {
 
-// What the layer above learns of a played write that failed: the model's failure.
+// A played write that failed: the model's failure at the earliest failing request.
+// `error` is 0 when no play failed; kHostBreak is a keyboard break that cut the play
+// there, kHostReaderGone a pipe whose reader went away.
 struct PlayedFailure {
-  std::uint16_t error;
-  bool checked;        // a CheckIo followed the request: the model stopped there
-  std::uint16_t unit;  // that CheckIo's location (when checked)
-  std::uint16_t site;
-  bool on_output;  // the request was a delivery of standard output
+  std::uint16_t error = 0;
+  std::uint32_t number = 0;  // the model request that failed
+  bool checked = false;      // a CheckIo followed the request: the model stopped there
+  std::uint16_t unit = 0;    // that CheckIo's location (when checked)
+  std::uint16_t site = 0;
+  bool on_output = false;  // the request was a delivery of standard output
   // Bytes standard output held undelivered when the model made the request, and where
   // they are now: `held_bytes`, or (when null) the start of the stream's own buffer.
-  std::uint32_t held;
-  const unsigned char* held_bytes;
+  std::uint32_t held = 0;
+  const unsigned char* held_bytes = nullptr;
+};
+
+// The outcome of one model request: the host's answer for it, and the failure of a
+// play that went before it. When the play failed and the model stopped there (checked,
+// a break, a reader gone), the request itself was not made.
+struct Result {
+  HostError error = kHostOk;
+  PlayedFailure played;
 };
 
 // Starts a run: the log is empty, no handle is known, numbering restarts.
@@ -64,39 +73,53 @@ void AdoptForReading(HostHandle handle);
 
 // A model request that goes to the host on its own (an open, a create, an existence or
 // identity test, the report): plays the log first, then numbers the request. The call
-// itself follows at once. Returns kHostBreak when a break arrived while playing.
-HostError Direct();
+// itself follows at once. Its error is kHostBreak when a break arrived while playing.
+Result Direct();
 // Plays the log (before an immediate delivery, at the end of a run, at a break).
-HostError Play();
+Result Play();
 
 // The model's requests, each with the shape and outcome of the host call it stands for.
-HostError Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done);
-HostError Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done);
-HostError Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position);
-HostError Close(HostHandle handle);
+// `held_output` is how many bytes standard output holds undelivered at a write to
+// another file (what the model's failure there leaves it to deliver).
+Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done,
+             std::uint32_t held_output);
+Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done);
+Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position);
+Result Close(HostHandle handle);
 
 // A CheckIo at `unit`:`site`: the logged requests since the previous one belong to it.
 void Checked(std::uint16_t unit, std::uint16_t site);
 
-// One model request a host call carries: its number, the offset in the call's bytes
-// where its part begins, how many of its bytes went to the host in an earlier call
-// (standard output's rest after a short write), and its length (0: all of the call).
-struct Carried {
-  std::uint32_t number;
-  std::uint32_t offset;
-  std::uint32_t before;
-  std::uint32_t length;
+// A run of logged model requests with consecutive numbers from `first`, each `length`
+// bytes, on one slot, their bytes back to back in the slot's data in log order.
+struct Entry {
+  std::uint32_t first;
+  std::uint16_t count;
+  std::uint16_t length;
+  std::uint8_t slot;
+  std::uint8_t held;  // bytes standard output held at these requests
+  bool checked;
+  std::uint16_t unit;
+  std::uint16_t site;
 };
-// For a test host: the `i`-th (from 0) of the model requests that the host call in
-// progress performs, in order; false past the last one. A call the layer makes for
-// itself (a seek to replay from, a cut) carries none.
-bool CarriedRequest(std::uint32_t i, Carried* carried);
 
-// Provided by the layer above: how many bytes standard output holds undelivered now.
-std::uint32_t HeldStandardOutput();
-// Provided by the layer above: the model's failure at the earliest failing request of a
-// play. It stops the run when the model stopped there, or leaves the failure pending;
-// an `error` of kHostBreak is a keyboard break that cut the play there.
-void OnPlayedFailure(const PlayedFailure& failure);
+// The host call in progress, as data for a host that must know which model requests
+// it performs (the in-memory test host): none (a call the layer makes for itself, a
+// seek to replay from, a cut), one request (`number`), or a played write of `slot`
+// whose bytes [start, end) in the slot's data begin in request `sub` of entry `entry`
+// of the log `entries[0..entry_count)`. The layer only writes it.
+struct HostCall {
+  enum Kind : std::uint8_t { kNone, kSingle, kSlot };
+  Kind kind = kNone;
+  std::uint32_t number = 0;
+  std::uint32_t slot = 0;
+  std::uint32_t entry = 0;
+  std::uint32_t sub = 0;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  const Entry* entries = nullptr;
+  std::uint32_t entry_count = 0;
+};
+extern const HostCall& gHostCall;
 
 }  // namespace request_log

@@ -1,18 +1,11 @@
 #include "common/routines.h"
 
-#include "common/texts.h"
-#include "host/host.h"
+#include "common/bytes.h"
 
 namespace {
 
-constexpr std::uint16_t kUnit = 1;
-
 bool IsSeparator(unsigned char byte) {
   return byte == 0x20 || byte == 0x09;
-}
-
-bool InLeadRange(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 }  // namespace
@@ -38,13 +31,6 @@ ShortText PadField(std::string_view text, int width) {
   return field;
 }
 
-bool FileExists(std::string_view path) {
-  std::uint16_t error = ProbeFile(path);
-  // A file another run holds is there: calling it missing would be false.
-  if (error == kHostSharingViolation) RuntimeErrorStop(error, {kUnit, 7});
-  return error == 0;
-}
-
 PathText DirectoryOf(std::string_view path) {
   std::size_t end = path.size();  // bytes up to and including the last separator
   for (; end >= 1; --end) {
@@ -58,78 +44,9 @@ PathText DirectoryOf(std::string_view path) {
 
 bool IsLeadByteAt(std::string_view text, std::size_t position) {
   std::size_t run = 0;
-  for (std::size_t i = position; i >= 1 && InLeadRange(static_cast<unsigned char>(text[i - 1]));
-       --i) {
+  for (std::size_t i = position;
+       i >= 1 && IsShiftJisLeadByte(static_cast<unsigned char>(text[i - 1])); --i) {
     ++run;
   }
   return run % 2 == 1;
-}
-
-void OpenErrorChannel() {
-  OpenStandardText(gErrorChannel, 2, true, Delivery::kImmediate);
-  CheckIo({kUnit, 1});
-}
-
-void WriteBanner(std::string_view title, std::string_view version, CheckSite first) {
-  WriteErrorLine(title, std::string_view(), first);
-  WriteErrorLine(version, texts::kMakerNotice,
-                 {first.unit, static_cast<std::uint16_t>(first.site + 1)});
-}
-
-void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage) {
-  PathText first = Argument(1);
-  bool version_asked = first.view() == "--version";
-  bool help_asked = first.view() == "--help" || first.view() == "-h" ||
-                    (first.view() == "/?" && HostTakesSlashHelp());
-  if (!version_asked && !help_asked) return;
-  WriteText(gStandardOutput, title);
-  WriteLineEnd(gStandardOutput);
-  WriteText(gStandardOutput, version);
-  WriteText(gStandardOutput, texts::kMakerNotice);
-  WriteLineEnd(gStandardOutput);
-  if (help_asked) {
-    WriteLineEnd(gStandardOutput);
-    WriteText(gStandardOutput, usage);
-    FinishWrite(gStandardOutput);
-  }
-  CheckIo({kUnit, 10});
-  StopProcess(0);
-}
-
-void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site) {
-  WriteText(gErrorChannel, first);
-  WriteText(gErrorChannel, second);
-  WriteLineEnd(gErrorChannel);
-  CheckIo(site);
-}
-
-void WriteHostErrorLine(std::string_view host_text, std::string_view second, CheckSite site) {
-  WriteHostText(gErrorChannel, host_text);
-  WriteText(gErrorChannel, second);
-  WriteLineEnd(gErrorChannel);
-  CheckIo(site);
-}
-
-void ConfirmOverwrite(std::string_view path) {
-  // Only "no such file" is absence. Any other failure of the test could hide a file
-  // that the creation would then empty unasked: the run stops first.
-  std::uint16_t error = ProbeFile(path);
-  if (error != 0 && error != 2 && error != 3) RuntimeErrorStop(error, {kUnit, 6});
-  if (error != 0) {
-    WriteHostText(gErrorChannel, path);
-    WriteText(gErrorChannel, texts::kCreatedNew);
-    WriteLineEnd(gErrorChannel);
-    CheckIo({kUnit, 2});
-    return;
-  }
-  WriteHostText(gErrorChannel, path);
-  WriteText(gErrorChannel, texts::kAlreadyExists);
-  WriteText(gErrorChannel, texts::kOverwritePrompt);
-  FinishWrite(gErrorChannel);
-  CheckIo({kUnit, 3});
-  ShortText answer;
-  ReadTextLine(gStandardInput, answer);
-  CheckIo({kUnit, 4});
-  if (answer.view() == "Y" || answer.view() == "y") return;
-  StopProcess(1);
 }

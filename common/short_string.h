@@ -77,26 +77,10 @@ class ShortString {
 using ShortText = ShortString<kShortCapacity>;
 using PathText = ShortString<kPathCapacity>;
 
-// Bytes of `text` from 1-based `index` for at most `count` bytes: an index below 1
-// counts as 1, an index past the end gives the empty string, a negative count counts
-// as 0, and the result never runs past the end of `text`.
-inline std::string_view Substring(std::string_view text, long index, long count) {
-  if (index < 1) index = 1;
-  if (count < 0) count = 0;
-  std::size_t from = static_cast<std::size_t>(index - 1);
-  if (from >= text.size()) return std::string_view();
-  return text.substr(from, static_cast<std::size_t>(count));
-}
-
 // `first` followed by `second`, cut to the capacity of the result.
 template <std::size_t Capacity = kShortCapacity>
 ShortString<Capacity> Join(std::string_view first, std::string_view second) {
   ShortString<Capacity> result(first);
   result.Append(second);
   return result;
-}
-
-// Same length and the same bytes in the same order.
-inline bool SameBytes(std::string_view a, std::string_view b) {
-  return a == b;
 }

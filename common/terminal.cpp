@@ -1,25 +1,17 @@
 #include "common/terminal.h"
 
+#include "common/bytes.h"
 #include "common/cp932_table.h"
-#include "common/io.h"
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsHost(const std::uint8_t* host_bits, std::uint32_t index) {
-  return (host_bits[index / 8] >> (index % 8) & 1) != 0;
-}
-
-bool IsCp932Lead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // The end of the run of bytes of one origin that starts at `from`.
 std::uint32_t RunEnd(const std::uint8_t* host_bits, std::uint32_t from, std::uint32_t count) {
-  bool host = IsHost(host_bits, from);
+  bool host = IsHostByte(host_bits, from);
   std::uint32_t end = from + 1;
-  while (end < count && IsHost(host_bits, end) == host) ++end;
+  while (end < count && IsHostByte(host_bits, end) == host) ++end;
   return end;
 }
 
@@ -30,7 +22,7 @@ std::uint32_t RunEnd(const std::uint8_t* host_bits, std::uint32_t from, std::uin
 bool EndsInLead(const unsigned char* bytes, std::uint32_t from, std::uint32_t end, bool host) {
   std::uint32_t i = from;
   while (i < end) {
-    bool lead = host ? HostIsLeadByte(bytes[i]) : IsCp932Lead(bytes[i]);
+    bool lead = host ? HostIsLeadByte(bytes[i]) : IsShiftJisLeadByte(bytes[i]);
     if (lead && i + 1 == end) return true;
     i += lead ? 2 : 1;
   }
@@ -61,7 +53,7 @@ std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_b
   if (!hold_back || count == 0) return count;
   std::uint32_t from = 0;
   while (RunEnd(host_bits, from, count) < count) from = RunEnd(host_bits, from, count);
-  if (EndsInLead(bytes, from, count, IsHost(host_bits, from))) *held = 1;
+  if (EndsInLead(bytes, from, count, IsHostByte(host_bits, from))) *held = 1;
   return count - *held;
 }
 
@@ -72,7 +64,7 @@ char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32
   unsigned char first = bytes[0];
   if (first < 0x80) return first;
   if (first >= 0xA1 && first <= 0xDF) return 0xFF61 + (first - 0xA1);  // half-width kana
-  if (!IsCp932Lead(first) || size < 2) return kReplacement;
+  if (!IsShiftJisLeadByte(first) || size < 2) return kReplacement;
   unsigned char second = bytes[1];
   if (second < 0x40 || second > 0xFC) return kReplacement;
   unsigned lead = first <= 0x9F ? first - 0x81u : first - 0xE0u + 31u;
@@ -90,7 +82,7 @@ std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* hos
   std::uint32_t i = 0;
   while (i < end) {
     std::uint32_t run_end = RunEnd(host_bits, i, end);
-    if (IsHost(host_bits, i)) {
+    if (IsHostByte(host_bits, i)) {
       for (; i < run_end; ++i) out[n++] = bytes[i];
       continue;
     }
@@ -111,7 +103,7 @@ std::uint32_t ConvertForConsole(const unsigned char* bytes, const std::uint8_t* 
   std::uint32_t i = 0;
   while (i < end) {
     std::uint32_t run_end = RunEnd(host_bits, i, end);
-    if (IsHost(host_bits, i)) {
+    if (IsHostByte(host_bits, i)) {
       n += HostTextToUtf16(bytes + i, run_end - i, out + n);
       i = run_end;
       continue;
@@ -123,31 +115,4 @@ std::uint32_t ConvertForConsole(const unsigned char* bytes, const std::uint8_t* 
     }
   }
   return n;
-}
-
-HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
-  std::uint32_t count = stream.count;
-  std::uint32_t held = 0;
-  HostError error = kHostOk;
-  if (stream.terminal == HostTerminal::kConsole) {
-    char16_t units[kTextBufferSize];
-    std::uint32_t n =
-        ConvertForConsole(stream.buffer, stream.host_bits, count, hold_back, units, &held);
-    if (n > 0) error = HostWriteConsole(stream.handle, units, n);
-  } else {
-    unsigned char bytes[3 * kTextBufferSize];
-    std::uint32_t n =
-        ConvertForUtf8(stream.buffer, stream.host_bits, count, hold_back, bytes, &held);
-    std::uint32_t done = 0;
-    if (n > 0) error = HostWrite(stream.handle, bytes, n, &done);
-  }
-  // A terminal is a character device: the count it took is not compared.
-  stream.count = 0;
-  if (held == 1) {
-    bool host = IsHost(stream.host_bits, count - 1);
-    stream.buffer[0] = stream.buffer[count - 1];
-    MarkOrigin(stream.host_bits, 0, host);
-    stream.count = 1;
-  }
-  return error;
 }

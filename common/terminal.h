@@ -2,14 +2,13 @@
 // Unicode: the tools' Shift-JIS (CP932) text is converted to the terminal's encoding
 // there, and bytes that came from the host (arguments, paths) go out as the host's
 // own text. Files, pipes and every other delivery get the bytes unchanged; this unit
-// is never involved in them.
+// is never involved in them. It converts bytes only: the stream that delivers them
+// (common/text_stream.cpp) hands it a buffer and its origin bits.
 #pragma once
 
 #include <cstdint>
 
 #include "host/host.h"
-
-struct TextStream;
 
 // Marks byte `index` of a stream buffer as host text (`host`) or Shift-JIS text, in
 // `host_bits` (one bit per buffered byte).
@@ -20,6 +19,11 @@ inline void MarkOrigin(std::uint8_t* host_bits, std::uint32_t index, bool host) 
   } else {
     host_bits[index / 8] = static_cast<std::uint8_t>(host_bits[index / 8] & ~bit);
   }
+}
+
+// True when byte `index` is marked as host text in `host_bits`.
+inline bool IsHostByte(const std::uint8_t* host_bits, std::uint32_t index) {
+  return (host_bits[index / 8] >> (index % 8) & 1) != 0;
 }
 
 // Decodes the Shift-JIS character at the front of `bytes` (`size` >= 1): its code
@@ -42,9 +46,3 @@ std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* hos
 std::uint32_t ConvertForConsole(const unsigned char* bytes, const std::uint8_t* host_bits,
                                 std::uint32_t count, bool hold_back, char16_t* out,
                                 std::uint32_t* held);
-
-// Delivers what `stream` (stream.terminal not kNone) holds to its terminal. With
-// `hold_back` (a delivery because the buffer is full, in the middle of a write) a
-// lead byte at the end stays in the buffer as its first byte, so that a character
-// split between two deliveries is shown whole; otherwise the buffer is emptied.
-HostError DeliverToTerminal(TextStream& stream, bool hold_back);

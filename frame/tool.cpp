@@ -2,6 +2,8 @@
 
 #include "common/io.h"
 #include "common/routines.h"
+#include "frame/prologue.h"
+#include "frame/run.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/run_tool.h"
 #include "host/host_memory.h"
 
 namespace fuzz {

@@ -14,6 +14,7 @@
 #include "aliaslst/aliaslst.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/sameness.h"
+#include "fuzz/run_tool.h"
 #include "host/host_memory.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "aliaspak/aliaspak.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/sameness.h"
+#include "fuzz/run_tool.h"
 #include "host/host_memory.h"
 
 namespace {

@@ -23,6 +23,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/sameness.h"
+#include "fuzz/run_tool.h"
 #include "host/host_memory.h"
 #include "routepak/routepak.h"
 

@@ -17,6 +17,7 @@
 #include "common/errors.h"
 #include "common/texts.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/run_tool.h"
 #include "host/host_memory.h"
 #include "routelst/routelst.h"
 #include "routepak/routepak.h"

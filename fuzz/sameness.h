@@ -23,6 +23,7 @@
 
 #include "common/request_log.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/run_tool.h"
 #include "host/host_memory.h"
 
 namespace fuzz {

@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/io.h"
-#include "common/request_log.h"
-#include "common/routines.h"
 #include "host/host.h"
 
 namespace memory_host {
@@ -23,6 +20,7 @@ std::map<HostHandle, OpenFile> gOpen;
 HostHandle gNextHandle = 3;
 std::size_t gInputPosition = 0;
 std::vector<std::string> gArguments;
+CarriedRequests gCarried = nullptr;
 
 constexpr HostError kNotFound = 2;
 constexpr HostError kPathNotFound = 3;
@@ -35,13 +33,13 @@ bool InMissingDirectory(const char* name) {
   return std::strchr(name, '/') != nullptr;
 }
 
-// Counts the model requests the call carries (see common/request_log.h: request
-// number n has index n - 1); the fault's error when it is set for one of them, else 0.
+// Counts the model requests the call carries (see SetCarriedRequests: request number
+// n has index n - 1); the fault's error when it is set for one of them, else 0.
 // `*at` is the offset in the call's bytes where the failing request begins. A call the
 // layer makes for itself carries no request: it is neither counted nor failed.
 HostError Fault(const char* kind, std::uint32_t size = 0, std::uint32_t* at = nullptr) {
-  request_log::Carried carried{};
-  for (std::uint32_t i = 0; request_log::CarriedRequest(i, &carried); ++i) {
+  Carried carried{};
+  for (std::uint32_t i = 0; gCarried != nullptr && gCarried(i, &carried); ++i) {
     long long index = static_cast<long long>(carried.number) - 1;
     if (static_cast<std::size_t>(index) + 1 > gMachine.requests) gMachine.requests = index + 1;
     if (gMachine.fault_at < 0) continue;
@@ -111,23 +109,13 @@ Machine& Current() {
   return gMachine;
 }
 
-int RunTool(void (*run)(), const std::vector<std::string>& args) {
-  std::vector<std::string> strings{"tool"};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : strings) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  int code = -1;
-  try {
-    StartTool(static_cast<int>(strings.size()), argv.data());
-    OpenErrorChannel();
-    run();
-  } catch (const MemoryExit& exit) {
-    code = exit.code;
-  }
+void SetCarriedRequests(CarriedRequests carried) {
+  gCarried = carried;
+}
+
+void EndRun() {
   gOpen.clear();
   gInputPosition = 0;
-  return code;
 }
 
 }  // namespace memory_host

@@ -6,13 +6,14 @@
 // once, standard output and standard error are captured, and no handle is a character
 // device. Handles of files are never reused within the process, so a handle an earlier
 // run left open is invalid (error 6) in every later run instead of naming another file.
-// HostExit does not end the process: it throws MemoryExit, which RunTool catches.
+// HostExit does not end the process: it throws MemoryExit, for the driver of the runs
+// (fuzz/run_tool.h) to catch.
 //
 // Faults: every model request of a run (open, create, empty, read, write, seek, close,
 // the existence test and the identity test; not the character-device question) has
-// an index from 0, counted in `requests`: the layer numbers them (common/request_log.h)
-// and each host call tells which it carries. In the one-request mode that is one per
-// host call; a coalesced write carries many, and a read the layer serves from a block
+// an index from 0, counted in `requests`: the layer numbers them, and the driver of the
+// runs tells for each host call which it carries (SetCarriedRequests). In the one-request mode that
+// is one per host call; a coalesced write carries many, and a read the layer serves from a block
 // read earlier reaches no host call at all. With `fault_at` set, request `fault_at`
 // fails with `fault_error` and does nothing (a write that carries it stores the bytes
 // of the requests before it, and with `fault_partial` the first half of the failing
@@ -61,9 +62,23 @@ struct Machine {
 // The state every host call works on. Replace it whole between runs.
 Machine& Current();
 
-// Runs `run` (a tool's Run function) as the tool's main does, with `args` behind the
-// program name, on the current machine; returns the exit code it ended with. Open
-// handles of the run are dropped afterwards, as at the end of a process.
-int RunTool(void (*run)(), const std::vector<std::string>& args);
+// One model request a host call carries: its number (from 1), the offset in the call's
+// bytes where its part begins, how many of its bytes went to the host in an earlier call
+// (standard output's rest after a short write), and its length (0: all of the call).
+struct Carried {
+  std::uint32_t number;
+  std::uint32_t offset;
+  std::uint32_t before;
+  std::uint32_t length;
+};
+// Tells the `i`-th (from 0) model request the host call in progress carries; false past
+// the last one. Whoever drives the runs installs it (the host knows no layer); without
+// one no call carries a request, so none is counted or failed.
+using CarriedRequests = bool (*)(std::uint32_t i, Carried* carried);
+void SetCarriedRequests(CarriedRequests carried);
+
+// Ends the "process" of a run: its open handles are dropped and standard input starts
+// from its beginning again, as for a new process.
+void EndRun();
 
 }  // namespace memory_host

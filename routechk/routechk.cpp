@@ -9,6 +9,7 @@
 #include "common/routines.h"
 #include "common/texts.h"
 #include "formats/route_source.h"
+#include "frame/prologue.h"
 
 namespace {
 

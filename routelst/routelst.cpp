@@ -10,6 +10,7 @@
 #include "common/routines.h"
 #include "common/texts.h"
 #include "formats/route_files.h"
+#include "frame/prologue.h"
 #include "frame/tool.h"
 
 namespace {

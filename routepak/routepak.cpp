@@ -8,6 +8,7 @@
 #include "common/texts.h"
 #include "formats/route_files.h"
 #include "formats/route_source.h"
+#include "frame/prologue.h"
 #include "frame/tool.h"
 
 namespace {

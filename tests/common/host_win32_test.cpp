@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/io.h"
+#include "frame/prologue.h"
 #include "host/host.h"
 #include "support/files.h"
 
@@ -51,7 +52,7 @@ TEST(HostWin32Test, Win32CodesBecomeTheToolsNumbers) {
   }
 }
 
-// The layer ends the tool at once on this answer (see HostEndForReaderGone).
+// The frame ends the run on this answer (see HostEndForReaderGone).
 TEST(HostWin32Test, WriteToAPipeNobodyReadsReportsTheReaderGone) {
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;

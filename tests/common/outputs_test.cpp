@@ -16,6 +16,8 @@
 
 #include "common/io.h"
 #include "common/routines.h"
+#include "frame/prologue.h"
+#include "modes.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +34,25 @@ class OutputsTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// The same, run in both request modes: the coalesced mode logs the writes to an
+// emptied output and hands them to the host only when it plays the log (at a close).
+class OutputsInBothModesTest : public InBothModes {
+ protected:
+  void SetUp() override {
+    InBothModes::SetUp();
+    ASSERT_EQ(TakeIoStatus(), 0) << "a failure was left pending";
+  }
+  std::string Name(const std::string& file) const { return NameBytes(dir_.path() / file); }
+  fs::path Path(const std::string& file) const { return dir_.path() / file; }
+  TempDir dir_;
+};
+INSTANTIATE_IN_BOTH_MODES(OutputsInBothModesTest);
+
 // Both outputs keep their bytes while they are opened one after the other; the first
 // operation on either empties both, so what is written lands in empty files. (The
 // sizes are looked at while the files are open: on Windows nobody else may read an
 // output while it is held.)
-TEST_F(OutputsTest, OutputsAreEmptiedTogetherOnceAllAreOpen) {
+TEST_P(OutputsInBothModesTest, OutputsAreEmptiedTogetherOnceAllAreOpen) {
   WriteBytes(Path("a.txt"), "old text");
   WriteBytes(Path("b.dat"), "old records");
   TextStream text;
@@ -50,7 +66,7 @@ TEST_F(OutputsTest, OutputsAreEmptiedTogetherOnceAllAreOpen) {
   WriteRecord(records, value);
   ASSERT_EQ(TakeIoStatus(), 0);
   EXPECT_EQ(fs::file_size(Path("a.txt")), 0u) << "emptied with the other output";
-  EXPECT_EQ(fs::file_size(Path("b.dat")), 2u);
+  EXPECT_EQ(fs::file_size(Path("b.dat")), Model() ? 2u : 0u) << "coalesced: not played yet";
   WriteText(text, "new");
   CloseText(text);
   CloseRecordFile(records);
@@ -77,7 +93,7 @@ TEST_F(OutputsTest, AnOutputThatCannotBeOpenedLeavesTheOthersAsTheyWere) {
 
 // While a failure is pending nothing reaches a file: no text, no record (so the second
 // value of a pair is not written when the first failed), no repositioning.
-TEST_F(OutputsTest, NothingReachesAFileWhileAFailureIsPending) {
+TEST_P(OutputsInBothModesTest, NothingReachesAFileWhileAFailureIsPending) {
   TextStream text;
   RecordFile records;
   CreateText(text, Name("a.txt"));
@@ -93,7 +109,7 @@ TEST_F(OutputsTest, NothingReachesAFileWhileAFailureIsPending) {
   SeekRecord(records, 0);
   WriteRecord(records, value);
   EXPECT_EQ(fs::file_size(Path("a.txt")), 0u);
-  EXPECT_EQ(fs::file_size(Path("b.dat")), 2u);
+  EXPECT_EQ(fs::file_size(Path("b.dat")), Model() ? 2u : 0u) << "coalesced: not played yet";
   EXPECT_EQ(TakeIoStatus(), 103);
   CloseText(text);
   CloseRecordFile(records);
@@ -165,7 +181,9 @@ namespace {
 
 // A write into a pipe whose reader has gone ends the process at once, without a
 // report: by SIGPIPE on POSIX, with exit code 141 on Windows.
-TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheProcess) {
+// A reader gone is a status like any failure: the write reports it, nothing more is
+// done, and the frame's next look ends the process as the host ends a tool for it.
+TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheRunAtTheNextCheck) {
   const auto write_into_dead_pipe = [] {
     RecordFile file;
 #ifdef _WIN32
@@ -175,6 +193,7 @@ TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheProcess) {
     CloseHandle(read_end);
     file.handle = reinterpret_cast<HostHandle>(write_end);
 #else
+    signal(SIGPIPE, SIG_IGN);  // as the tools run: the write fails instead
     int ends[2];
     if (pipe(ends) != 0) std::_Exit(3);
     close(ends[0]);
@@ -184,6 +203,8 @@ TEST(ReaderGoneDeathTest, WriteIntoAPipeWithoutReaderEndsTheProcess) {
     file.record_size = 1;
     const unsigned char byte = 'x';
     WriteRecord(file, &byte);
+    if (!Halted()) std::_Exit(5);
+    CheckIo({1, 1});
     std::_Exit(4);  // not reached
   };
 #ifdef _WIN32

@@ -15,7 +15,9 @@
 #include "child.h"
 #include "common/io.h"
 #include "common/routines.h"
+#include "frame/prologue.h"
 #include "host/host.h"
+#include "modes.h"
 #include "support/files.h"
 #include "support/sjis.h"
 
@@ -208,7 +210,17 @@ TEST_F(EndingDeathTest, OwnStreamKeepsOnlyDeliveredBlocksAfterAStop) {
   EXPECT_EQ(ReadBytes(out), "Runtime error 002 at 0003:0002.\r\n");
 }
 
-TEST_F(EndingDeathTest, ShortDeliveryToAFileIs101) {
+// A delivery the host takes only in part: the model stops at the check behind it; the
+// coalesced mode meets the failure when it plays the log (here at the end) and stops
+// at that same check, with the same bytes in the file and the same report.
+class ShortDeliveryDeathTest : public InBothModes {
+ protected:
+  fs::path Path(const char* name) const { return dir_.path() / name; }
+  TempDir dir_;
+};
+INSTANTIATE_IN_BOTH_MODES(ShortDeliveryDeathTest);
+
+TEST_P(ShortDeliveryDeathTest, ShortDeliveryToAFileIs101AtItsCheck) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no file-size limit to make a delivery short";
 #else
@@ -225,7 +237,8 @@ TEST_F(EndingDeathTest, ShortDeliveryToAFileIs101) {
         CheckIo({2, 1});
         WriteText(big, std::string(128, 'x'));  // one block, of which 100 bytes fit
         CheckIo({2, 2});
-        _exit(kChildSetupFailed + 1);
+        WriteText(gStandardOutput, "never shown");
+        StopProcess(0);
       },
       ::testing::ExitedWithCode(101), "");
   EXPECT_EQ(ReadBytes(file), std::string(100, 'x'));
@@ -268,9 +281,15 @@ TEST_F(EndingDeathTest, KeyboardBreakEndsWith255AndNoReport) {
 #else
         raise(SIGINT);  // reported by the next host call
 #endif
+        // The break is a status: the open and everything after it do nothing, and
+        // the frame's next look ends the run.
         TextStream input;
         OpenTextForReading(input, file.string());
-        _exit(kChildSetupFailed + 1);
+        if (input.state != StreamState::kClosed) _exit(kChildSetupFailed + 1);
+        WriteText(gStandardOutput, " after break");
+        WriteLineEnd(gStandardOutput);
+        CheckIo({3, 1});
+        _exit(kChildSetupFailed + 2);
       },
       ::testing::ExitedWithCode(255), "");
   EXPECT_EQ(ReadBytes(out), "before break");

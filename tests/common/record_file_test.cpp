@@ -57,7 +57,7 @@ TEST_F(RecordFileTest, RecordCountCountsWholeRecordsAndKeepsThePosition) {
     const std::string bytes = Numbered(c.length);
     WriteBytes(file, bytes);
     RecordFile records;
-    OpenRecordFile(records, file.string(), c.record_size);
+    OpenRecordFileForReading(records, file.string(), c.record_size);
     ASSERT_EQ(TakeIoStatus(), 0) << c.length;
     unsigned char record[kSize] = {};
     if (c.count >= 2) {
@@ -157,23 +157,6 @@ TEST_F(RecordFileTest, SeekPastTheEndWritesThere) {
   EXPECT_EQ(ReadBytes(file), std::string(6, '\0') + "\xAB\xCD");
 }
 
-TEST_F(RecordFileTest, OpenRecordFileReadsAndWritesInPlace) {
-  const fs::path file = Path("table.dat");
-  const std::string bytes = Numbered(3 * kSize);
-  WriteBytes(file, bytes);
-  RecordFile records;
-  OpenRecordFile(records, file.string(), kSize);
-  ASSERT_EQ(TakeIoStatus(), 0);
-  Record record{};
-  ReadRecord(records, record.data());
-  const Record marked = Filled('M');
-  WriteRecord(records, marked.data());  // record 1
-  CloseRecordFile(records);
-  EXPECT_EQ(TakeIoStatus(), 0);
-  EXPECT_EQ(AsString(record), bytes.substr(0, kSize));
-  EXPECT_EQ(ReadBytes(file), bytes.substr(0, kSize) + AsString(marked) + bytes.substr(2 * kSize));
-}
-
 TEST_F(RecordFileTest, ReadOnlyFileOpensOnlyForReading) {
   const fs::path file = Path("table.dat");
   const std::string bytes = Numbered(2 * kSize);
@@ -182,9 +165,6 @@ TEST_F(RecordFileTest, ReadOnlyFileOpensOnlyForReading) {
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   RecordFile records;
-  OpenRecordFile(records, file.string(), kSize);
-  EXPECT_EQ(TakeIoStatus(), 5);
-  EXPECT_FALSE(records.open);
   CreateRecordFile(records, file.string(), kSize);
   EXPECT_EQ(TakeIoStatus(), 5);
   EXPECT_FALSE(records.open);
@@ -206,7 +186,7 @@ TEST_F(RecordFileTest, FailedOpensLeaveTheFileClosed) {
   CreateRecordFile(records, Path("nodir/table.dat").string(), kSize);
   EXPECT_EQ(TakeIoStatus(), 3);
   EXPECT_FALSE(fs::exists(Path("nodir")));
-  OpenRecordFile(records, Path("missing.dat").string(), kSize);
+  OpenRecordFileForReading(records, Path("missing.dat").string(), kSize);
   EXPECT_EQ(TakeIoStatus(), 2);
   OpenRecordFileForReading(records, Path("nodir/table.dat").string(), kSize);
   EXPECT_EQ(TakeIoStatus(), 3);

@@ -1,7 +1,6 @@
-// The two request modes of the layer with the real host backend. The layer's other
-// unit tests look at the host between single requests, so they run in the one-request
-// mode (the environment below); here the coalesced mode is held against it: the same
-// files, reports and exit codes, with the writes reaching the host only when played.
+// The two request modes of the layer with the real host backend: the coalesced mode
+// held against the one-request mode, with the same files, reports and exit codes and
+// the writes reaching the host only when played.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -13,23 +12,13 @@
 #include "child.h"
 #include "common/io.h"
 #include "common/request_log.h"
+#include "frame/prologue.h"
 #include "host/host.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every test of the layer starts in the one-request mode unless it chooses otherwise.
-class ModelModeEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    SetRequestMode(RequestMode::kModel);
-    request_log::Reset();
-  }
-};
-const ::testing::Environment* const kModelMode =
-    ::testing::AddGlobalTestEnvironment(new ModelModeEnvironment);
 
 // In a child: standard output to `out`, StartTool with no arguments.
 [[maybe_unused]] void StartChild(const fs::path& out) {
@@ -79,10 +68,13 @@ void WriteUntilTheLimit(RequestMode mode, const fs::path& out, const fs::path& t
 
 class RequestModeTest : public ::testing::Test {
  protected:
+  // Each test chooses its mode; the next test finds the mode it was started in.
+  void SetUp() override { before_ = CurrentRequestMode(); }
   void TearDown() override {
-    SetRequestMode(RequestMode::kModel);
+    SetRequestMode(before_);
     request_log::Reset();
   }
+  RequestMode before_ = RequestMode::kCoalesced;
   fs::path Path(const std::string& name) const { return dir_.path() / name; }
   TempDir dir_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/io.h"
+#include "frame/prologue.h"
 #include "support/files.h"
 #include "support/sjis.h"
 

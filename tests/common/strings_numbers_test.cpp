@@ -37,23 +37,6 @@ TEST(ShortStringTest, AppendStopsAtCapacity) {
   EXPECT_EQ(text.At(5), 'e');
 }
 
-struct SubstringCase {
-  long index;
-  long count;
-  const char* expected;
-};
-
-TEST(ShortStringTest, SubstringClampsIndexAndCount) {
-  const SubstringCase cases[] = {
-      {0, 2, "AB"}, {1, 2, "AB"}, {-5, 1, "A"}, {2, 10, "BC"}, {2, -1, ""},
-      {3, 1, "C"},  {4, 1, ""},   {100, 5, ""}, {1, 0, ""},    {2, 1, "B"},
-  };
-  for (const SubstringCase& c : cases) {
-    EXPECT_EQ(Substring("ABC", c.index, c.count), c.expected)
-        << "index " << c.index << " count " << c.count;
-  }
-}
-
 TEST(ShortStringTest, JoinCutsTo255Bytes) {
   const std::string first(250, 'a');
   const std::string second = "0123456789";
@@ -61,14 +44,6 @@ TEST(ShortStringTest, JoinCutsTo255Bytes) {
   EXPECT_EQ(joined.size(), 255u);
   EXPECT_EQ(joined.view(), first + "01234");
   EXPECT_EQ(Join("AB", Sjis("経路")).view(), "AB" + Sjis("経路"));
-}
-
-TEST(ShortStringTest, EqualityIsByteForByte) {
-  EXPECT_TRUE(SameBytes("ROUTE", "ROUTE"));
-  EXPECT_FALSE(SameBytes("ROUTE", "route"));
-  EXPECT_FALSE(SameBytes("A", "A "));
-  EXPECT_FALSE(SameBytes("A", Sjis("Ａ")));
-  EXPECT_TRUE(SameBytes(Sjis("東京"), Sjis("東京")));
 }
 
 struct FormatCase {

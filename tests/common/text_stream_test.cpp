@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/io.h"
+#include "modes.h"
 #include "support/files.h"
 #include "support/sjis.h"
 
@@ -218,8 +219,22 @@ TEST_F(TextStreamTest, PendingFailureMakesReadsAndWritesDoNothing) {
   EXPECT_EQ(ReadBytes(out), "");
 }
 
-TEST_F(TextStreamTest, FileOutputIsDeliveredIn128ByteBlocksAndAtClose) {
+// A file gets whole 128-byte blocks and the rest at the close; in the coalesced mode
+// the blocks wait in the log and reach the host all at once when the close plays it.
+class TextOutputInBothModesTest : public InBothModes {
+ protected:
+  static long SizeOf(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    return ec ? -1 : static_cast<long>(size);
+  }
+  TempDir dir_;
+};
+INSTANTIATE_IN_BOTH_MODES(TextOutputInBothModesTest);
+
+TEST_P(TextOutputInBothModesTest, FileOutputIsDeliveredIn128ByteBlocksAndAtClose) {
   const fs::path out = dir_.path() / "out.txt";
+  const long block = Model() ? 128 : 0;  // what the host has of each delivered block
   TextStream stream;
   CreateText(stream, out.string());
   ASSERT_EQ(TakeIoStatus(), 0);
@@ -228,14 +243,14 @@ TEST_F(TextStreamTest, FileOutputIsDeliveredIn128ByteBlocksAndAtClose) {
   WriteText(stream, std::string(127, 'a'));
   EXPECT_EQ(SizeOf(out), 0);
   WriteText(stream, "b");
-  EXPECT_EQ(SizeOf(out), 128);
+  EXPECT_EQ(SizeOf(out), block);
   WriteLineEnd(stream);  // a file is buffered: no delivery at the line end
   FinishWrite(stream);
-  EXPECT_EQ(SizeOf(out), 128);
+  EXPECT_EQ(SizeOf(out), block);
   WriteText(stream, std::string(126, 'c'));
-  EXPECT_EQ(SizeOf(out), 256);
+  EXPECT_EQ(SizeOf(out), 2 * block);
   WriteText(stream, std::string(44, 'd'));
-  EXPECT_EQ(SizeOf(out), 256);
+  EXPECT_EQ(SizeOf(out), 2 * block);
   EXPECT_EQ(TakeIoStatus(), 0);
 
   CloseText(stream);

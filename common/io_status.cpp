@@ -1,0 +1,91 @@
+#include "common/io_status.h"
+
+#include <cstring>
+
+namespace {
+
+LayerRun gRun;
+
+}  // namespace
+
+TextStream& gStandardInput = gRun.input;
+TextStream& gStandardOutput = gRun.output;
+TextStream& gErrorChannel = gRun.error_channel;
+
+LayerRun& Layer() {
+  return gRun;
+}
+
+void StartLayerRun() {
+  request_log::Reset();
+  gRun = LayerRun{};
+}
+
+bool Note(HostError error) {
+  IoStatus& status = gRun.status;
+  if (error == kHostBreak) {
+    if (status.ending) {
+      status.broken_while_ending = true;
+    } else if (status.halt == Halt::kNone) {
+      status.halt = Halt::kBreak;
+    }
+  } else if (error == kHostReaderGone) {
+    if (status.halt == Halt::kNone) status.halt = Halt::kReaderGone;
+  } else if (error != kHostOk && status.error == 0) {
+    status.error = error;
+  }
+  return status.halt != Halt::kNone;
+}
+
+bool Note(const request_log::Result& result) {
+  const request_log::PlayedFailure& failure = result.played;
+  if (failure.error != kHostOk) {
+    // Standard output is put back to what it held when the model made the request: a
+    // failed delivery of its own holds nothing more.
+    TextStream& output = gRun.output;
+    bool broken = failure.error == kHostBreak;
+    if (failure.on_output) {
+      output.count = 0;
+      output.failed = !broken;
+    } else if (output.state == StreamState::kWriting) {
+      if (failure.held_bytes != nullptr) {
+        std::memcpy(output.buffer, failure.held_bytes, failure.held);
+      }
+      output.count = failure.held;
+    }
+    if (broken || failure.error == kHostReaderGone) {
+      Note(failure.error);
+    } else if (failure.checked) {
+      if (gRun.status.halt == Halt::kNone) {
+        gRun.status.halt = Halt::kStop;
+        gRun.status.error = failure.error;
+        gRun.status.stop_site = {failure.unit, failure.site};
+      }
+    } else {
+      gRun.status.error = failure.error;
+    }
+  }
+  return Note(result.error);
+}
+
+void Fail(std::uint16_t error) {
+  if (gRun.status.error == 0 && gRun.status.halt == Halt::kNone) gRun.status.error = error;
+}
+
+bool Pending() {
+  return gRun.status.error != 0 || gRun.status.halt != Halt::kNone;
+}
+
+bool Halted() {
+  return gRun.status.halt != Halt::kNone;
+}
+
+std::uint32_t HeldStandardOutput() {
+  return gRun.output.state == StreamState::kWriting ? gRun.output.count : 0;
+}
+
+std::uint16_t TakeIoStatus() {
+  std::uint16_t error = gRun.status.error;
+  if (gRun.status.halt == Halt::kNone) gRun.status.error = 0;
+  return error;
+}

@@ -1,0 +1,123 @@
+#include "common/record_file.h"
+
+#include "common/errors.h"
+#include "common/host_name.h"
+#include "common/io_status.h"
+#include "common/outputs.h"
+#include "common/request_log.h"
+
+namespace {
+
+void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size, bool create,
+                 HostAccess access, HostHold hold) {
+  if (Halted()) return;
+  if (file.open) CloseRecordFile(file);
+  if (!create) EmptyAwaitingOutputs();
+  if (Pending()) return;
+  HostHandle handle = kNoHandle;
+  HostName host_name(name);
+  if (Note(request_log::Direct())) return;
+  HostError error = create ? HostCreate(host_name.bytes, &handle)
+                           : HostOpen(host_name.bytes, access, hold, &handle);
+  if (Note(error)) return;
+  if (error != kHostOk) return;
+  if (!create) request_log::AdoptForReading(handle);
+  file.handle = handle;
+  file.open = true;
+  file.record_size = record_size;
+  if (create) AwaitEmptying(handle);
+}
+
+// True when `file` may be used now: no failure is pending (so the second record of a
+// pair is not written when the first failed) and it is open (else 103).
+bool Usable(RecordFile& file) {
+  if (Halted()) return false;
+  EmptyAwaitingOutputs();
+  if (Pending()) return false;
+  if (!file.open) {
+    Fail(kErrorFileNotOpen);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
+  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite, HostHold::kExclusive);
+}
+
+void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size) {
+  OpenRecords(file, name, record_size, false, HostAccess::kRead, HostHold::kShared);
+}
+
+void ReadRecord(RecordFile& file, unsigned char* record) {
+  if (!Usable(file)) return;
+  std::uint32_t done = 0;
+  request_log::Result result = request_log::Read(file.handle, record, file.record_size, &done);
+  if (Note(result)) return;
+  if (result.error == kHostOk && done < file.record_size) Fail(kErrorDiskRead);
+}
+
+void WriteRecord(RecordFile& file, const unsigned char* record) {
+  if (!Usable(file)) return;
+  std::uint32_t done = 0;
+  request_log::Result result =
+      request_log::Write(file.handle, record, file.record_size, &done, HeldStandardOutput());
+  if (Note(result)) return;
+  if (result.error == kHostOk && done < file.record_size) Fail(kErrorDiskWrite);
+}
+
+std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t size) {
+  if (!Usable(file)) return 0;
+  std::uint32_t total = 0;
+  while (total < size) {
+    std::uint32_t done = 0;
+    request_log::Result result = request_log::Read(file.handle, bytes + total, size - total, &done);
+    if (Note(result)) break;
+    if (result.error != kHostOk || done == 0) break;
+    total += done;
+  }
+  return total;
+}
+
+void SeekRecord(RecordFile& file, std::int64_t n) {
+  if (!Usable(file)) return;
+  std::int64_t position = 0;
+  Note(request_log::Seek(file.handle, n * file.record_size, HostOrigin::kStart, &position));
+}
+
+std::int64_t RecordCount(RecordFile& file) {
+  if (!Usable(file)) return 0;
+  std::int64_t here = 0;
+  std::int64_t length = 0;
+  std::int64_t back = 0;
+  // Each seek's result is taken at once (a failure of the play before it included).
+  request_log::Result result = request_log::Seek(file.handle, 0, HostOrigin::kCurrent, &here);
+  if (Note(request_log::Result{kHostOk, result.played})) return 0;
+  if (result.error == kHostOk) {
+    result = request_log::Seek(file.handle, 0, HostOrigin::kEnd, &length);
+    if (Note(request_log::Result{kHostOk, result.played})) return 0;
+  }
+  if (result.error == kHostOk) {
+    result = request_log::Seek(file.handle, here, HostOrigin::kStart, &back);
+    if (Note(request_log::Result{kHostOk, result.played})) return 0;
+  }
+  if (Note(result.error)) return 0;
+  if (result.error != kHostOk || file.record_size == 0) return 0;
+  return length / file.record_size;
+}
+
+void CloseRecordFile(RecordFile& file) {
+  if (Halted()) return;
+  EmptyAwaitingOutputs();
+  if (Halted()) return;
+  if (!file.open) {
+    Fail(kErrorFileNotOpen);
+    return;
+  }
+  ForgetAwaiting(file.handle);
+  if (Note(request_log::Close(file.handle))) return;
+  file.handle = kNoHandle;
+  file.open = false;
+}

@@ -1,0 +1,77 @@
+// Text streams: lines read and written through one 128-byte buffer per stream (see
+// common/text_buffer.h). A writing stream hands its buffer to the request log
+// (common/request_log.h) per full block, at each line end when immediate, and at its
+// close; in the shipped coalesced mode the log gathers those blocks into large host
+// writes, with the same outcome as one host request per block. Failures are left
+// pending in the run's status (common/io_status.h): while one is pending no byte
+// reaches the host through any stream (not even the rest of the call that failed), and
+// a stream whose delivery failed never delivers again, not even in the end sequence.
+// A standard stream on a terminal that shows Unicode is converted on delivery
+// (common/terminal.h).
+//
+// Listings. A tool that only lists a file (never writes it) opens it with
+// OpenTextForListing, which holds it shared: no run can write it while it is listed,
+// and a file another run is writing is not listed (32). A source read with
+// OpenTextForReading is not held. An output (CreateText) is held exclusively and
+// emptied with the other outputs (common/outputs.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/short_string.h"
+#include "common/text_buffer.h"
+
+// Standard input (handle 0) and standard output (handle 1), open from the tool's start
+// on; the error channel (handle 2), opened by OpenErrorChannel. They are the run's
+// (common/io_status.h).
+extern TextStream& gStandardInput;
+extern TextStream& gStandardOutput;
+extern TextStream& gErrorChannel;
+
+enum class Delivery : std::uint8_t { kByDevice, kImmediate };
+// Opens `stream` on inherited handle `number` (0, 1 or 2), for writing or reading.
+void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery);
+// Opens an existing file for reading only (a source: not held).
+void OpenTextForReading(TextStream& stream, std::string_view name);
+// Opens an existing file for reading only and holds it shared while it is open: for
+// a tool that lists a file another run may write. 32 when a run is writing it.
+void OpenTextForListing(TextStream& stream, std::string_view name);
+// Opens the file for writing, creating it where missing, held exclusively (32 when
+// another run holds it); an existing file is emptied with the other outputs.
+void CreateText(TextStream& stream, std::string_view name);
+// Reads one line into `line`: it ends at CR, CR LF or LF; of a longer line the first
+// 255 bytes are kept and the rest is skipped with its line end; 0x1A or the end of
+// the input ends the last line, and at the end the line is empty, again and again.
+void ReadTextLine(TextStream& stream, ShortText& line);
+// What ReadTextLine leaves out of a line, for a checker that must say it: the
+// compilers read with the same routine and never look at these facts.
+struct LineFacts {
+  std::int64_t length = 0;     // bytes of the line before its line end, the cut ones too
+  ShortString<16> cut_start;   // the first bytes behind the 255 kept ones
+  bool at_end_marker = false;  // the line stopped at a 0x1A: the text ends there
+};
+// ReadTextLine, byte for byte the same line and the same position afterwards, and
+// the facts of what it cut off.
+void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
+// True when no byte of data is left (before 0x1A or the end of the input).
+bool AtEndOfText(TextStream& stream);
+// For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that
+// ended the text, that byte included, to the end of the input; 0 when the input ended
+// without one. Reads those bytes (and only they were never delivered as text); the
+// stream stays at its end.
+std::int64_t CountBytesFromEndMarker(TextStream& stream);
+// Writes `text` right-aligned in `width` bytes (blanks in front; never cut).
+void WriteText(TextStream& stream, std::string_view text, int width = 0);
+// Writes `text` as WriteText does, for bytes that came from the host (an argument, a
+// path built from one): they are in the host's own encoding, not Shift-JIS, and no
+// conversion for the reader (a terminal) may touch them.
+void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
+// Writes `byte` right-aligned in `width` bytes.
+void WriteChar(TextStream& stream, unsigned char byte, int width = 0);
+// Writes CR LF and ends the write operation (see FinishWrite).
+void WriteLineEnd(TextStream& stream);
+// Ends a write operation: an immediate stream delivers what it holds.
+void FinishWrite(TextStream& stream);
+// Delivers what is buffered and closes the stream (a standard handle stays open).
+void CloseText(TextStream& stream);

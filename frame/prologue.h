@@ -1,0 +1,51 @@
+// The steps every tool's run begins with, on top of the layer's results: the error
+// channel, the banner, the answer to a request for help or the version, the existence
+// and identity tests, and the announce-or-ask step before an output file is created.
+// Each ends the run where its contract says, through the frame (frame/run.h).
+#pragma once
+
+#include <string_view>
+
+#include "frame/run.h"
+
+// Opens the error channel on handle 2; every write to it is delivered at once.
+void OpenErrorChannel();
+
+// Writes a tool's two banner lines on the error channel: `title`, then `version`
+// followed by the maker's notice. The lines are checked at `first` and at the site
+// after it.
+void WriteBanner(std::string_view title, std::string_view version, CheckSite first);
+
+// Answers a first argument that asks for help ("--help" or "-h", and "/?" where the
+// host's own programs take it) or for the version ("--version"): writes the banner
+// lines (`title`, then `version` and the maker's notice) on standard output, for help
+// followed by `usage` (whole lines, each ended with CR LF), and ends the process with
+// exit code 0. Nothing goes to standard error. Returns at once for any other first
+// argument and for none, so "./--help" still names a file. Call it first in a tool's
+// run, before its banner.
+void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage);
+
+// Writes `first` and `second` as one line on the error channel, checked at `site`.
+void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site);
+
+// Writes `host_text` (bytes from the host, such as a path; see WriteHostText) and
+// `second` as one line on the error channel, checked at `site`.
+void WriteHostErrorLine(std::string_view host_text, std::string_view second, CheckSite site);
+
+// True when `path` names a file that exists and can be opened for reading; any
+// failure of the test is false (a refusal), except a file another run holds (32),
+// which stops the tool through the run-time error stop at 0001:0007. Leaves no
+// failure pending; a directory is no file.
+bool FileExists(std::string_view path);
+
+// True when both names exist and denote one and the same file (also through another
+// spelling or a link), so that writing one would destroy the other. Where the host
+// cannot tell, the run-time error stop at 0001:0008 ends the run with its number.
+bool SameFile(std::string_view first, std::string_view second);
+
+// Announces a new output file, or asks before an existing one is replaced and returns
+// only for the answer "Y" or "y" (a whole line from standard input); any other
+// answer, or the end of standard input, ends the process with exit code 1. Only "no
+// such file" (2, 3) counts as absent: any other failure of the existence test ends
+// the run through the run-time error stop at 0001:0006 before anything is written.
+void ConfirmOverwrite(std::string_view path);
