@@ -49,10 +49,9 @@ open("common/cp932_table.h", "w", encoding="utf-8").write("\n".join(lines))
 # one way only (U+00A2, U+2212, U+301C and a few more, which the table above never
 # gives back) are left out: a character converted here always reads back as itself.
 codes = {}
-for index, point in enumerate(values):
+for point in values:
     if point == 0:
         continue
-    lead, trail = divmod(index, LAST_TRAIL - FIRST_TRAIL + 1)
     chosen = chr(point).encode("cp932")
     assert len(chosen) == 2 and chosen.decode("cp932") == chr(point), hex(point)
     assert point >= 0x80 and not 0xFF61 <= point <= 0xFF9F, hex(point)
