@@ -295,10 +295,10 @@ TEST(SjisToUtf8, ALoneLeadByteAtABoundaryTakesNothingBehindIt) {
     std::string expected;
   };
   const Case cases[] = {
-      {"\x93", false, "\x8C", "東"},        // a character split between pieces
-      {"\x93", true, "\x8C", "\uFFFD"},     // cut at a boundary; 8C is the next lead byte
-      {"\x93", false, "\x09", "\uFFFD\t"},  // no partner: the tab stays
-      {"\x93", false, "A", "\uFFFDA"},
+      {"\x93", false, "\x8C", "東"},          // a character split between pieces
+      {"\x93", true, "\x8C", "\uFFFD"},       // cut at a boundary; 8C is the next lead byte
+      {"\x93", false, "\x09", "\uFFFD\t"},    // no partner: the tab stays
+      {"\x93", false, "A", "鄭"},             // 41 is a second byte: 93 41 is a character
       {"\x93", false, "\x7F", "\uFFFD\x7F"},  // 7F is never a second byte
       {"\x93", false, "", ""},                // still held
   };
