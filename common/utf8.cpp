@@ -222,6 +222,31 @@ bool FinishUtf8ToSjis(Utf8ToSjis& state) {
   return state.fault == Utf8Fault::kNone;
 }
 
+// ---- One pass over a whole source ------------------------------------------------
+
+void FeedSourcePass(SourcePass& pass, const unsigned char* bytes, std::size_t size) {
+  FeedUtf8Detector(pass.detector, bytes, size);
+  constexpr std::size_t kSlice = 256;
+  unsigned char scratch[kSlice + 1];
+  for (std::size_t from = 0; from < size && pass.conversion.fault == Utf8Fault::kNone;
+       from += kSlice) {
+    std::size_t n = size - from < kSlice ? size - from : kSlice;
+    ConvertUtf8ToSjis(pass.conversion, bytes + from, n, scratch);
+  }
+}
+
+SourceVerdict FinishSourcePass(SourcePass& pass) {
+  SourceVerdict verdict;
+  verdict.kind = JudgeUtf8Detector(pass.detector);
+  if (verdict.kind == SourceEncodingKind::kShiftJis) return verdict;
+  FinishUtf8ToSjis(pass.conversion);
+  verdict.fault = pass.conversion.fault;
+  verdict.line = pass.conversion.fault_line;
+  verdict.point = pass.conversion.fault_point;
+  verdict.byte = pass.conversion.fault_byte;
+  return verdict;
+}
+
 // ---- Shift-JIS to UTF-8 ------------------------------------------------------------
 
 std::size_t ConvertSjisToUtf8(SjisToUtf8& state, const unsigned char* bytes, std::size_t size,

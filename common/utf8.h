@@ -77,6 +77,27 @@ std::size_t ConvertUtf8ToSjis(Utf8ToSjis& state, const unsigned char* bytes, std
 // the whole source converted without a fault.
 bool FinishUtf8ToSjis(Utf8ToSjis& state);
 
+// ---- One pass over a whole source ------------------------------------------------
+
+// The judgement of a source and, when it is read as UTF-8, the first fault of its
+// conversion: what a compiler must know before it asks, creates or empties anything.
+struct SourcePass {
+  Utf8Detector detector;
+  Utf8ToSjis conversion;
+};
+struct SourceVerdict {
+  SourceEncodingKind kind = SourceEncodingKind::kShiftJis;
+  Utf8Fault fault = Utf8Fault::kNone;  // always kNone for a source read as Shift-JIS
+  std::int64_t line = 0;
+  char32_t point = 0;
+  unsigned char byte = 0;
+};
+// Feeds the next `size` bytes of the source (any size: they are converted in slices
+// through a fixed buffer, and the converted bytes are dropped).
+void FeedSourcePass(SourcePass& pass, const unsigned char* bytes, std::size_t size);
+// The verdict on the whole source fed.
+SourceVerdict FinishSourcePass(SourcePass& pass);
+
 // ---- Shift-JIS to UTF-8 ------------------------------------------------------------
 
 // Converts Shift-JIS text to UTF-8 in pieces for an output written in UTF-8. A lead

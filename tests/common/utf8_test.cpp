@@ -264,6 +264,41 @@ TEST(Utf8ToSjis, ConvertsNothingAfterAFault) {
   EXPECT_EQ(state.fault_line, 1);
 }
 
+TEST(SourcePass, GivesTheFaultOnlyForASourceReadAsUtf8) {
+  using K = SourceEncodingKind;
+  struct Case {
+    std::string text;
+    K kind;
+    Utf8Fault fault;
+    std::int64_t line;
+    char32_t point;
+  };
+  std::string long_text;  // longer than the pass's slices, the fault far behind
+  for (int i = 0; i < 300; ++i) long_text += "# A1 東京 1\r\n";
+  const Case cases[] = {
+      {Sjis("# A1 東京 1\r\n"), K::kShiftJis, Utf8Fault::kNone, 0, 0},
+      {"# A1 東京 1\r\n", K::kUtf8, Utf8Fault::kNone, 0, 0},
+      {"東京\n𠮷\n", K::kUtf8, Utf8Fault::kNoShiftJis, 2, 0x20BB7},
+      {long_text + "😀", K::kUtf8, Utf8Fault::kNoShiftJis, 301, 0x1F600},
+      // Invalid UTF-8: Shift-JIS, whatever a conversion would have said.
+      {"😀" + Sjis("東"), K::kShiftJis, Utf8Fault::kNone, 0, 0},
+      {kBom + "\n" + Sjis("東"), K::kUtf8WithBom, Utf8Fault::kMalformed, 2, 0},
+      {kBom + "\xE6\x9D", K::kUtf8WithBom, Utf8Fault::kCutAtEnd, 1, 0},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t split : {std::size_t{0}, c.text.size() / 2, c.text.size() - 1}) {
+      SourcePass pass;
+      FeedSourcePass(pass, Bytes(c.text), split);
+      FeedSourcePass(pass, Bytes(c.text) + split, c.text.size() - split);
+      SourceVerdict verdict = FinishSourcePass(pass);
+      EXPECT_EQ(verdict.kind, c.kind) << Show(c.text.substr(0, 40));
+      EXPECT_EQ(verdict.fault, c.fault) << Show(c.text.substr(0, 40));
+      EXPECT_EQ(verdict.line, c.line) << Show(c.text.substr(0, 40));
+      EXPECT_EQ(Hex(verdict.point), Hex(c.point)) << Show(c.text.substr(0, 40));
+    }
+  }
+}
+
 TEST(SjisToUtf8, HoldsALeadByteUntilItsPartnerComes) {
   std::string text = Sjis("羽田空港第1ターミナル、ｼﾅｶﾞﾜ①\r\n") + "\x80\xA0\xFD";
   std::string expected = "羽田空港第1ターミナル、ｼﾅｶﾞﾜ①\r\n\uFFFD\uFFFD\uFFFD";
@@ -313,7 +348,7 @@ TEST(SjisToUtf8, ALoneLeadByteAtABoundaryTakesNothingBehindIt) {
   EXPECT_EQ(ToUtf8(held, "", true), "\uFFFD") << "the end of the output flushes it";
 }
 
-TEST(RoundTrip, EveryShiftJisCharacterComesBackOrHasAnEarlierCode) {
+TEST(RoundTrip, EveryShiftJisCharacterComesBackOrAsTheEncodersCode) {
   std::vector<std::string> characters;
   for (int byte = 0; byte < 0x80; ++byte) characters.push_back(std::string(1, char(byte)));
   for (int byte = 0xA1; byte <= 0xDF; ++byte) characters.push_back(std::string(1, char(byte)));
