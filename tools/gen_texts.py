@@ -312,6 +312,20 @@ TEXTS = [
     ("kRoutelstUsage", ROUTELST_USAGE, None, "usage text of routelst"),
     ("kRoutechkUsage", ROUTECHK_USAGE, None, "usage text of routechk"),
     ("kAliaschkUsage", ALIASCHK_USAGE, None, "usage text of aliaschk"),
+    ("UTF-8", None, None, "A source read as UTF-8 and the setting TEVO_ENCODING"),
+    ("kReadAsUtf8", " を UTF-8 のテキストとして読みます。TEVO のファイルには Shift_JIS で書き込みます。", None, "behind the source path: a compiler's note on the error channel"),
+    ("kNoteReadAsUtf8", "UTF-8 のテキストとして読みました。TEVO のファイルには Shift_JIS に変換して書き込まれます。", None, "a checker's note on a UTF-8 source"),
+    ("kNoSjisChar", "文字 U+", None, "a character with no Shift-JIS form, before its code point in hexadecimal"),
+    ("kNoSjisCharEnd", " は Shift_JIS にありません。", None, "behind that code point"),
+    ("kNotUtf8Byte", "UTF-8 として読めないバイト 0x", None, "a byte that breaks UTF-8 in a source with a BOM, before it in hexadecimal"),
+    ("kNotUtf8ByteEnd", " があります。", None, "behind that byte"),
+    ("kUtf8CutAtEnd", "ファイルの終わりで UTF-8 の文字が途切れています。", None, "a UTF-8 source that ends inside a character"),
+    ("kNothingWritten", "何も書き込まずに終了します。", None, "a compiler stopped by such a character or byte"),
+    ("kCompilerStops", " はこのソースから何も書き込まずに終了します。", None, "a checker on such a character or byte, behind the compiler's name"),
+    ("kReplaceCharacter", "Shift_JIS にある文字に置き換えてください。", None, "what to do about a character with no Shift-JIS form"),
+    ("kSaveAgainAsUtf8", "ファイルを UTF-8 で保存し直してください。", None, "what to do about a byte that breaks UTF-8"),
+    ("kBadEncoding", "環境変数 TEVO_ENCODING の値「", None, "a refused setting, before its value (host text)"),
+    ("kBadEncodingEnd", "」は使えません。UTF-8 か Shift_JIS を指定してください。", None, "behind the refused value"),
 ]
 
 
