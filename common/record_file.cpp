@@ -108,6 +108,10 @@ std::int64_t RecordCount(RecordFile& file) {
   return length / file.record_size;
 }
 
+void WriteBeforeOtherOutputs(const RecordFile& file) {
+  if (file.open) request_log::PlayBeforeOtherFiles(file.handle);
+}
+
 void CloseRecordFile(RecordFile& file) {
   if (Halted()) return;
   EmptyAwaitingOutputs();

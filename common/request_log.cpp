@@ -68,6 +68,7 @@ struct LogRun {
   ReadSlot reader;
   std::uint32_t number = 0;  // of the latest model request
   bool break_seen = false;   // a host call of a play reported the break
+  HostHandle played_first = kNoHandle;  // the file every play writes first
   // The model requests the host call in progress carries (published, see the header).
   request_log::HostCall call;
 };
@@ -217,11 +218,13 @@ bool PlayAll(request_log::PlayedFailure* played) {
   std::uint32_t earliest = kNoLimit;
   SlotFailure found{};
   std::uint32_t failed_slot = kNoSlot;
-  // Files first, standard output last: it cannot be cut back, so it only gets the
-  // requests from before any failure.
-  for (std::uint32_t pass = 0; pass < 2; ++pass) {
+  // The file played first, then the other files, standard output last: it cannot be
+  // cut back, so it only gets the requests from before any failure.
+  for (std::uint32_t pass = 0; pass < 3; ++pass) {
     for (std::uint32_t s = 0; s < kSlots; ++s) {
-      if (gRun.slots[s].handle == kNoHandle || gRun.slots[s].output != (pass == 1)) continue;
+      const WriteSlot& slot = gRun.slots[s];
+      std::uint32_t rank = slot.output ? 2 : slot.handle == gRun.played_first ? 0 : 1;
+      if (slot.handle == kNoHandle || rank != pass) continue;
       if (gRun.slots[s].output) output = s;
       SlotFailure failure{};
       if (PlaySlot(s, earliest, &failure) && failure.number < earliest) {
@@ -365,6 +368,10 @@ void AdoptForReading(HostHandle handle) {
   if (gRun.mode == RequestMode::kModel || gRun.reader.handle != kNoHandle) return;
   gRun.reader = ReadSlot{};
   gRun.reader.handle = handle;
+}
+
+void PlayBeforeOtherFiles(HostHandle handle) {
+  gRun.played_first = handle;
 }
 
 Result Direct() {
@@ -512,6 +519,7 @@ Result Close(HostHandle handle) {
   std::uint32_t s = SlotOf(handle);
   if (s != kNoSlot) gRun.slots[s] = WriteSlot{};
   if (handle == gRun.reader.handle) gRun.reader = ReadSlot{};
+  if (handle == gRun.played_first) gRun.played_first = kNoHandle;
   result.error = TakeBreak(error);
   return result;
 }

@@ -241,6 +241,7 @@ HostError WriteBytes(HostHandle handle, const void* buffer, std::uint32_t size,
   HostError error = memory_host::Store(gMachine.files[open->second.name], open->second.position,
                                        bytes, size, gMachine.file_limit, done, true);
   open->second.position += *done;
+  if (++gMachine.file_writes == gMachine.kill_after) gMachine.killed_files = gMachine.files;
   return error;
 }
 

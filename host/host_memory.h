@@ -66,6 +66,11 @@ struct Machine {
   bool fault_call = false;              // the first call carrying fault_at fails whole
   bool fault_short = false;             // the first write carrying fault_at is short
   bool fault_spent = false;             // a call fault struck: later calls succeed
+  // A kill: `killed_files` is what the files held right after the `kill_after`-th
+  // write call to a file (from 1), as a process killed there leaves them.
+  std::size_t kill_after = 0;
+  std::size_t file_writes = 0;
+  std::map<std::string, std::string> killed_files;
 };
 
 // The state every host call works on. Replace it whole between runs.
