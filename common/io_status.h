@@ -11,6 +11,7 @@
 
 #include "host/host.h"
 #include "common/request_log.h"
+#include "common/short_string.h"
 #include "common/text_buffer.h"
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
@@ -40,8 +41,13 @@ struct IoStatus {
 
 // Outputs opened and not yet emptied (common/outputs.h).
 inline constexpr int kMostAwaiting = 8;
+struct AwaitingOutput {
+  HostHandle handle = kNoHandle;
+  bool created = false;               // this run's HostCreate made the file
+  char name[kPathCapacity + 1] = {};  // its name as the host took it, when created
+};
 struct AwaitingOutputs {
-  HostHandle handles[kMostAwaiting] = {};
+  AwaitingOutput outputs[kMostAwaiting] = {};
   int count = 0;
 };
 

@@ -17,7 +17,8 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   HostHandle handle = kNoHandle;
   HostName host_name(name);
   if (Note(request_log::Direct())) return;
-  HostError error = create ? HostCreate(host_name.bytes, &handle)
+  bool created = false;
+  HostError error = create ? HostCreate(host_name.bytes, &handle, &created)
                            : HostOpen(host_name.bytes, access, hold, &handle);
   if (Note(error)) return;
   if (error != kHostOk) return;
@@ -25,7 +26,7 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   file.handle = handle;
   file.open = true;
   file.record_size = record_size;
-  if (create) AwaitEmptying(handle);
+  if (create) AwaitEmptying(handle, created ? host_name.bytes : nullptr);
 }
 
 // True when `file` may be used now: no failure is pending (so the second record of a

@@ -220,11 +220,13 @@ void CreateText(TextStream& stream, std::string_view name) {
   if (Pending()) return;
   HostHandle handle = kNoHandle;
   if (Note(request_log::Direct())) return;
-  HostError error = HostCreate(HostName(name).bytes, &handle);
+  HostName host_name(name);
+  bool created = false;
+  HostError error = HostCreate(host_name.bytes, &handle, &created);
   if (Note(error)) return;
   if (error == kHostOk) {
     Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
-    AwaitEmptying(handle);
+    AwaitEmptying(handle, created ? host_name.bytes : nullptr);
   }
 }
 

@@ -72,7 +72,7 @@ void WriteReport(std::uint16_t error, CheckSite site) {
       code = error & 0xFF;
     }
   }
-  ForgetAllAwaiting();
+  DiscardAwaiting();
   status.error = 0;
   CloseText(gStandardInput);
   StopIfHalted();

@@ -179,10 +179,12 @@ HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* ha
   return kHostOk;
 }
 
-HostError HostCreate(const char* name, HostHandle* handle) {
+HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
+  *created = false;
   if (HostError fault = memory_host::Fault("create")) return fault;
   if (HostError error = memory_host::Lookup(name, true)) return error;
+  *created = gMachine.files.count(name) == 0;
   gMachine.files[name];  // created where missing, its bytes kept
   *handle = memory_host::Open(name, true);
   return kHostOk;
@@ -281,6 +283,17 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 HostError HostClose(HostHandle handle) {
   if (HostError fault = memory_host::Fault("close")) return fault;
   if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
+  return kHostOk;
+}
+
+HostError HostDiscardCreated(HostHandle handle, const char* name) {
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end()) return memory_host::kInvalidHandle;
+  auto file = gMachine.files.find(name);
+  if (open->second.name == name && file != gMachine.files.end() && file->second.empty()) {
+    gMachine.files.erase(file);
+  }
+  gOpen.erase(open);
   return kHostOk;
 }
 
