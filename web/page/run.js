@@ -27,14 +27,15 @@
     let bytes = new Uint8Array(4096);
     let length = 0;
     return {
-      push(b) {
-        if (b === null || b === undefined) return;  // a flush: nothing to take
-        if (length === bytes.length) {
-          const larger = new Uint8Array(bytes.length * 2);
-          larger.set(bytes);
+      // `chunk` is a view of the module's memory: copied at once.
+      append(chunk) {
+        if (length + chunk.length > bytes.length) {
+          const larger = new Uint8Array(Math.max(bytes.length * 2, length + chunk.length));
+          larger.set(bytes.subarray(0, length));
           bytes = larger;
         }
-        bytes[length++] = b & 0xff;  // the device hands over signed bytes
+        bytes.set(chunk, length);
+        length += chunk.length;
       },
       take() {
         return bytes.slice(0, length);
@@ -42,11 +43,45 @@
     };
   }
 
+  // Handles 0, 1 and 2 on character devices of their own (no terminal: the tools then
+  // write bytes unchanged, as into a pipe): standard input reads `input` to its end,
+  // standard output and the error channel take whole writes into `out` and `err`.
+  function standardHandles(FS, input, out, err) {
+    FS.init();  // the standard handles 0, 1 and 2 as the module opens them
+    let inputAt = 0;
+    const devices = [
+      {name: 'tevo-stdin', flags: 'r', ops: {
+        read(stream, buffer, offset, length) {
+          const n = Math.min(length, input.length - inputAt);
+          buffer.set(input.subarray(inputAt, inputAt + n), offset);
+          inputAt += n;
+          return n;
+        },
+      }},
+      {name: 'tevo-stdout', flags: 'w', into: out},
+      {name: 'tevo-stderr', flags: 'w', into: err},
+    ];
+    devices.forEach((device, fd) => {
+      const ops = device.ops || {
+        write(stream, buffer, offset, length) {
+          device.into.append(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length));
+          return length;
+        },
+      };
+      const id = FS.makedev(64, fd);
+      FS.registerDevice(id, ops);
+      FS.mkdev('/dev/' + device.name, id);
+      // The lowest free handle is taken: handle fd gets the device.
+      FS.close(FS.getStream(fd));
+      const stream = FS.open('/dev/' + device.name, device.flags);
+      if (stream.fd !== fd) throw new Error(`standard handle ${fd} came out as ${stream.fd}`);
+    });
+  }
+
   async function run(factory, wasm, tool, args, files, stdin) {
     const out = collector();
     const err = collector();
     const input = stdin || new Uint8Array(0);
-    let inputAt = 0;
     let code = null;
     let module;
     try {
@@ -56,14 +91,7 @@
           WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm));
           return {};
         },
-        preRun: [
-          (m) => {
-            m.FS.init(
-              () => (inputAt < input.length ? input[inputAt++] : null),
-              (b) => out.push(b),
-              (b) => err.push(b));
-          },
-        ],
+        preRun: [(m) => standardHandles(m.FS, input, out, err)],
         print() {},
         printErr() {},
         onExit(status) {
