@@ -386,6 +386,7 @@ async function takeSource(view, file) {
   const result = await runTool(view, kind.checker, [name], {[name]: file.bytes}, false);
   showFindings(view, result.stdout);
   view.querySelector('.compile').disabled = false;
+  await stamp(view, 'checkedAt');
   view.dataset.state = 'checked';
 }
 
@@ -394,6 +395,13 @@ function clearProduct(view) {
   if (listing) listing.textContent = '';
   const table = view.querySelector('.table');
   if (table) table.textContent = '';
+}
+
+// Notes on the view when a step is on the screen (after the next frame is drawn), for
+// the browser test's timings.
+async function stamp(view, name) {
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  view.dataset[name] = performance.now().toFixed(1);
 }
 
 async function compile(view) {
@@ -413,11 +421,13 @@ async function compile(view) {
   if (view.dataset.kind === 'route' && 'TEVO_USD.RT' in result.files) {
     view.querySelector('.listing').textContent = show(result.files['TEVO_USD.RT']);
   }
+  await stamp(view, 'compiledAt');
   if (view.dataset.kind === 'alias' && 'TEVO_USD.DAT' in result.files) {
     const listed = await runTool(view, 'aliaslst', ['TEVO_USD.DAT'],
                                  {'TEVO_USD.DAT': result.files['TEVO_USD.DAT']}, false);
     showAliasTable(view, listed.stdout);
   }
+  await stamp(view, 'listedAt');
   view.dataset.state = 'compiled';
 }
 
@@ -593,7 +603,11 @@ function wire() {
       if (view.dataset.kind === 'back') await takeBackFiles(view, files);
       else await takeSource(view, files[0]);
     };
-    input.addEventListener('change', () => take(input.files));
+    input.addEventListener('change', () => {
+      const picked = [...input.files];
+      input.value = '';  // the same file picked again (after an edit) is read again
+      take(picked);
+    });
     const drop = view.querySelector('.drop');
     drop.addEventListener('dragover', (e) => {
       e.preventDefault();

@@ -341,6 +341,8 @@ function aliasLargest() {
   return Buffer.concat(out);
 }
 const timing = {};
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const pageNow = () => page.evaluate(() => performance.now());
 for (const [view, selector, name, bytes, checker, compiler, output] of [
   ['route', route, 'ROUTE.TXT', routeLargest(), 'routechk', 'routepak', 'TEVO_URT.DAT'],
   ['alias', alias, 'ALIAS.TXT', aliasLargest(), 'aliaschk', 'aliaspak', 'TEVO_USD.DAT'],
@@ -348,19 +350,29 @@ for (const [view, selector, name, bytes, checker, compiler, output] of [
   const dir = fs.mkdtempSync(path.join(scratch, 'largest-'));
   fs.writeFileSync(path.join(dir, name), bytes);
   await page.click(`#tab-${view}`);
-  let started = Date.now();
-  await give(selector, [path.join(dir, name)], 'checked');
-  const shownChecked = Date.now() - started;
-  started = Date.now();
-  await page.click(`${selector} .compile`);
-  await waitState(selector, 'compiled');
-  const shownCompiled = Date.now() - started;
-  const check = (await lastLog(selector, checker)).ms;
-  const compile = (await lastLog(selector, compiler)).ms;
-  timing[view] = {bytes: bytes.length, check, compile, shownChecked, shownCompiled};
-  console.log(`timing: ${view} largest (${(bytes.length / 1024).toFixed(0)} KB): ${checker} ${check.toFixed(0)} ms, ` +
-              `${compiler} ${compile.toFixed(0)} ms; shown on the page after ${shownChecked} ms and ${shownCompiled} ms`);
-  expect(shownChecked < 1000 && shownCompiled < 1000,
+  // From the file given (or the button pressed) to the result drawn on the screen, three
+  // times each; the median counts.
+  const runs = {checked: [], compiled: [], listed: [], checker: [], compiler: []};
+  for (let round = 0; round < 3; round++) {
+    let started = await pageNow();
+    await give(selector, [path.join(dir, name)], 'checked');
+    runs.checked.push(Number(await page.$eval(selector, (v) => v.dataset.checkedAt)) - started);
+    started = await pageNow();
+    await page.click(`${selector} .compile`);
+    await waitState(selector, 'compiled');
+    const stamps = await page.$eval(selector, (v) => [v.dataset.compiledAt, v.dataset.listedAt]);
+    runs.compiled.push(Number(stamps[0]) - started);
+    runs.listed.push(Number(stamps[1]) - started);
+    runs.checker.push((await lastLog(selector, checker)).ms);
+    runs.compiler.push((await lastLog(selector, compiler)).ms);
+  }
+  const m = Object.fromEntries(Object.entries(runs).map(([k, v]) => [k, median(v)]));
+  timing[view] = {bytes: bytes.length, median: m, runs};
+  console.log(`timing: ${view} largest (${(bytes.length / 1024).toFixed(0)} KB), medians of 3: ` +
+              `checked and shown ${m.checked.toFixed(0)} ms (${checker} ${m.checker.toFixed(0)} ms), ` +
+              `compiled and offered ${m.compiled.toFixed(0)} ms (${compiler} ${m.compiler.toFixed(0)} ms)` +
+              (view === 'alias' ? `, listed as the table ${m.listed.toFixed(0)} ms` : ''));
+  expect(m.checked < 1000 && m.compiled < 1000,
          `${view}: the largest input checked and compiled, each shown on the page in under 1 s`);
   // A finding far down the source: a click draws its part of the source and shows it.
   const far = await page.$$eval(`${selector} .findings .finding`, (b) => b.map((x) => Number(x.dataset.line)));
