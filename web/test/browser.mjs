@@ -187,9 +187,24 @@ expect(await page.$eval('body', (b) => b.dataset.ready) === 'true', 'the page lo
 // ---- 経路データを作る ----------------------------------------------------------------------
 
 const route = '#view-route';
-for (const name of ['ROUTE-CHECK.TXT', 'ROUTE.TXT']) {
-  const checked = runNative('routechk', [name], example(name));
-  await give(route, [path.join(examples, name)], 'checked');
+// ROUTE.TXT saved as UTF-8 as well: the page hands it over as the bytes it is (the
+// tools' findings and files are the native ones on those bytes) and shows it readable.
+const utf8Dir = fs.mkdtempSync(path.join(scratch, 'utf8-'));
+fs.writeFileSync(path.join(utf8Dir, 'ROUTE-UTF8.TXT'),
+                 Buffer.from(sjis.decode(fs.readFileSync(path.join(examples, 'ROUTE.TXT'))), 'utf8'));
+for (const [name, dir] of [['ROUTE-UTF8.TXT', utf8Dir], ['ROUTE-CHECK.TXT', examples], ['ROUTE.TXT', examples]]) {
+  const bytes = fs.readFileSync(path.join(dir, name));
+  const checked = runNative('routechk', [name], {[name]: bytes});
+  await give(route, [path.join(dir, name)], 'checked');
+  if (dir === utf8Dir) {
+    const shownText = await page.$$eval(`${route} .source .line .text`, (t) => t.map((x) => x.textContent).join('\r\n'));
+    expect(shownText + '\r\n' === bytes.toString('utf8'), `route view, ${name}: the UTF-8 source shown as its text`);
+    const compiled = runNative('routepak', [name], {[name]: bytes});
+    await page.click(`${route} .compile`);
+    await waitState(route, 'compiled');
+    const saved = await download(`${route} .download[data-file="TEVO_USD.RT"]`);
+    expect(same(saved.bytes, compiled.files['TEVO_USD.RT']), `route view, ${name}: the saved TEVO_USD.RT is routepak's`);
+  }
   const want = findingsOf(checked.stdout);
   const got = await pageFindings(route);
   expect(JSON.stringify(got) === JSON.stringify(want),
@@ -197,7 +212,7 @@ for (const name of ['ROUTE-CHECK.TXT', 'ROUTE.TXT']) {
   const log = await lastLog(route, 'routechk');
   expect(log.code === String(checked.code) && log.words.includes(checked.code === 2 ? '指摘あり' : '完了'),
          `route view, ${name}: exit code ${checked.code} said in words ("${log.words}")`);
-  const lines = fs.readFileSync(path.join(examples, name), 'latin1').split(/\r\n/).length - 1;
+  const lines = bytes.toString('latin1').split(/\r\n/).length - 1;
   expect(await page.$$eval(`${route} .source .line`, (l) => l.length) === lines,
          `route view, ${name}: the source shown with its ${lines} numbered lines`);
   const notes = await page.$$eval(`${route} .source .line.has-finding`, (l) => l.length);

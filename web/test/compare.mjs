@@ -114,6 +114,17 @@ for (const source of ['ALIAS.TXT', 'ALIAS-CHECK.TXT']) {
   }
 }
 
+// The example sources saved as UTF-8: handed over as the bytes they are, as the
+// command line does.
+const sjisText = new TextDecoder('shift_jis');
+for (const [source, family] of [['ROUTE.TXT', 'route'], ['ROUTE-CHECK.TXT', 'route'],
+                                ['ALIAS.TXT', 'alias'], ['ALIAS-CHECK.TXT', 'alias']]) {
+  const utf8 = Buffer.from(sjisText.decode(examples[source]), 'utf8');
+  const [checker, compiler] = family === 'route' ? ['routechk', 'routepak'] : ['aliaschk', 'aliaspak'];
+  await check('examples', `${source} in UTF-8`, checker, [source], {[source]: utf8});
+  await check('examples', `${source} in UTF-8`, compiler, [source], {[source]: utf8});
+}
+
 // ---- The fuzz corpora --------------------------------------------------------------
 
 // A route source through the compiler, the checker and the lister of what it compiled
