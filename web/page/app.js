@@ -571,6 +571,26 @@ function applyLanguage() {
   const button = document.getElementById('lang');
   button.textContent = language === 'ja' ? 'English' : '日本語';
   button.lang = language === 'ja' ? 'en' : 'ja';
+  // What the page made so far, said again in the new language.
+  for (const el of document.querySelectorAll('.code[data-code]')) {
+    el.textContent = t('code', el.dataset.code === 'null' ? null : Number(el.dataset.code));
+  }
+  for (const el of document.querySelectorAll('.log .entry')) {
+    el.querySelector('.time').textContent = t('seconds', (Number(el.dataset.ms) / 1000).toFixed(2));
+  }
+  for (const el of document.querySelectorAll('.download[data-file]')) el.textContent = t('download', el.dataset.file);
+  for (const el of document.querySelectorAll('.finding[data-line] .where')) {
+    el.textContent = t('lineOf', Number(el.parentElement.dataset.line));
+  }
+  for (const el of document.querySelectorAll('.open-route')) el.textContent = t('openInRoute');
+  for (const el of document.querySelectorAll('.log .more')) el.textContent = t('moreOutput');
+  for (const view of document.querySelectorAll('.view[data-findings]')) {
+    const n = Number(view.dataset.findings);
+    view.querySelector('.verdict').textContent = n === 0 ? t('noFindings') : t('someFindings', n);
+  }
+  for (const view of document.querySelectorAll('.view')) {
+    if (sources[view.id]) drawSource(view);
+  }
   const alias = document.getElementById('view-alias');
   if (tableRows.length > 0) drawTable(alias);
 }

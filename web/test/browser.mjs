@@ -325,6 +325,9 @@ await page.click('#lang');
 expect(await page.$eval('html', (h) => h.lang) === 'en' && await page.$eval('#tab-route', (b) => b.textContent) === 'Make route data',
        'the language switch turns the page into English');
 await page.click('#tab-route');
+expect(await page.$eval(`${route} .log .entry .code`, (c) => c.textContent) === 'exit code 0: completed' &&
+       await page.$eval(`${route} .download[data-file="TEVO_USD.RT"]`, (b) => b.textContent) === 'Save TEVO_USD.RT',
+       'what the page made so far is said in English too');
 await screenshots('route-english');
 await page.click('#lang');
 
