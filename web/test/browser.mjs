@@ -143,7 +143,6 @@ async function download(selector) {
   return {name: saved[0], bytes: fs.readFileSync(path.join(dir, saved[0]))};
 }
 
-const viewState = (view) => page.$eval(view, (v) => v.dataset.state || '');
 async function waitState(view, state) {
   await page.waitForFunction((v, s) => document.querySelector(v).dataset.state === s, {timeout: 30000}, view, state);
 }
