@@ -228,7 +228,9 @@ for (const [name, dir] of [['ROUTE-UTF8.TXT', utf8Dir], ['ROUTE-CHECK.TXT', exam
 // ROUTE.TXT is the source now: compile it and save both files.
 {
   const compiled = runNative('routepak', ['ROUTE.TXT'], example('ROUTE.TXT'));
-  await page.click(`${route} .compile`);
+  // With the keyboard: the compile button focused, Enter.
+  await page.focus(`${route} .compile`);
+  await page.keyboard.press('Enter');
   await waitState(route, 'compiled');
   for (const file of ['TEVO_USD.RT', 'TEVO_URT.DAT']) {
     const saved = await download(`${route} .download[data-file="${file}"]`);
@@ -251,9 +253,20 @@ await page.focus('#tab-route');
 await page.keyboard.press('ArrowRight');
 expect(await page.$eval(alias, (v) => !v.hidden) && await page.evaluate(() => document.activeElement.id) === 'tab-alias',
        'the arrow key moves to the alias view and its tab');
+// ALIAS-CHECK.TXT dropped on the view, ALIAS.TXT picked.
+async function drop(view, name, bytes) {
+  await page.$eval(view, (v) => { v.dataset.state = 'picking'; });
+  await page.$eval(`${view} .drop`, (zone, fileName, data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], fileName));
+    zone.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, name, [...bytes]);
+  await waitState(view, 'checked');
+}
 for (const name of ['ALIAS-CHECK.TXT', 'ALIAS.TXT']) {
   const checked = runNative('aliaschk', [name], example(name));
-  await give(alias, [path.join(examples, name)], 'checked');
+  if (name === 'ALIAS-CHECK.TXT') await drop(alias, name, example(name)[name]);
+  else await give(alias, [path.join(examples, name)], 'checked');
   const want = findingsOf(checked.stdout);
   expect(JSON.stringify(await pageFindings(alias)) === JSON.stringify(want),
          `alias view, ${name}: the ${want.length} findings of aliaschk, each at its line`);
