@@ -110,12 +110,20 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
   CheckIo(site);
 }
 
-void ConfirmOverwrite(std::string_view path) {
+bool OutputExists(std::string_view path) {
   // Only "no such file" is absence. Any other failure of the test could hide a file
   // that the creation would then empty unasked: the run stops first.
   std::uint16_t error = ProbeFile(path);
   if (error != 0 && error != 2 && error != 3) RuntimeErrorStop(error, {kUnit, 6});
-  if (error != 0) {
+  return error == 0;
+}
+
+void ConfirmOverwrite(std::string_view path) {
+  ConfirmOverwrite(path, OutputExists(path));
+}
+
+void ConfirmOverwrite(std::string_view path, bool exists) {
+  if (!exists) {
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);

@@ -65,3 +65,9 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
 // such file" (2, 3) counts as absent: any other failure of the existence test ends
 // the run through the run-time error stop at 0001:0006 before anything is written.
 void ConfirmOverwrite(std::string_view path);
+// The existence test of ConfirmOverwrite on its own: true for an existing file, false
+// for "no such file"; any other failure stops the run at 0001:0006.
+bool OutputExists(std::string_view path);
+// ConfirmOverwrite with the answer of OutputExists taken earlier: announces when
+// `exists` is false, asks otherwise.
+void ConfirmOverwrite(std::string_view path, bool exists);
