@@ -82,7 +82,8 @@ PathText Argument(int i);
 // ---- Files by name ---------------------------------------------------------------
 
 // True when both names exist and denote one and the same file (also through another
-// spelling or a link), so that writing one would destroy the other. Where the host
+// spelling or a link), or neither exists and creating them would make one file (a
+// link to a missing file), so that writing one would destroy the other. Where the host
 // cannot tell, the run-time error stop at 0001:0008 ends the run with its number.
 bool SameFile(std::string_view first, std::string_view second);
 
