@@ -104,21 +104,39 @@ TEST(Outputs, EveryOutputIsTestedBeforeTheFirstAnnouncement) {
 }
 
 #ifdef ENOENT_ONCE_LIBRARY
+// Sets an environment variable for the children started while it lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // The tool with the first flock or fstat on one file failing with "no such file".
 RunResult RunWithEnoent(const char* exe, const TempDir& dir, const std::string& fault,
                         const std::string& input) {
-  const char* preload = std::getenv("LD_PRELOAD");
-  const std::string kept = preload == nullptr ? "" : preload;
-  setenv("LD_PRELOAD", ENOENT_ONCE_LIBRARY, 1);
-  setenv("TEVO_TEST_ENOENT_ONCE", fault.c_str(), 1);
-  RunResult got = Run(ToolChild(exe, dir, {"r.txt"}, input));
-  unsetenv("TEVO_TEST_ENOENT_ONCE");
-  if (preload == nullptr) {
-    unsetenv("LD_PRELOAD");
-  } else {
-    setenv("LD_PRELOAD", kept.c_str(), 1);
-  }
-  return got;
+  ScopedVariable preload("LD_PRELOAD", ENOENT_ONCE_LIBRARY);
+  ScopedVariable which("TEVO_TEST_ENOENT_ONCE", fault);
+  // A tool built with the address sanitizer would refuse a library loaded before it.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  ScopedVariable sanitizer("ASAN_OPTIONS",
+                           std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0");
+  return Run(ToolChild(exe, dir, {"r.txt"}, input));
 }
 
 // The existence test opens the file and then takes its hold and its kind: a "no such
