@@ -4,7 +4,7 @@
 // own. (A failed delivery of standard output itself leaves the blocks delivered before
 // it, as the model does: there a line can be cut, and nothing is asked of it here.) The
 // values are pairs, so that a fault can strike the read of a line's second value; the
-// data file is longer than one read block of the build (2 KB with the small log), and
+// data file (2,200 bytes) is longer than one read block of the small log (2 KB), where
 // a pair straddles the block boundary, so that the coalesced mode meets a failed block
 // read between the two values of a line too.
 #include <gtest/gtest.h>
