@@ -45,6 +45,10 @@ inline constexpr std::string_view kNotFound{"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x8
 inline constexpr std::string_view kSpaceNotFound{" \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 19};
 // " は入力ファイルと同じファイルです。" (35 bytes): behind an output path that is the input file itself
 inline constexpr std::string_view kSameAsInput{" \x82\xCD\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xB7\x81" "B", 35};
+// " は " (4 bytes): between an output path and the path of the other output it is one file with
+inline constexpr std::string_view kIsSameFileAs{" \x82\xCD ", 4};
+// " と同じファイルです。" (21 bytes): behind the other output's path: the two outputs are one file
+inline constexpr std::string_view kSameFileEnd{" \x82\xC6\x93\xAF\x82\xB6\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xB7\x81" "B", 21};
 
 // Warnings and errors of routepak.
 // "[警告] " (7 bytes): start of a warning line

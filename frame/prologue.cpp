@@ -71,7 +71,7 @@ bool SameFile(std::string_view first, std::string_view second) {
   return same;
 }
 
-void ConfirmOverwrite(std::string_view path) {
+bool OutputExists(std::string_view path) {
   // Only "no such file" is absence. Any other failure of the test could hide a file
   // that the creation would then empty unasked: the run stops first.
   std::uint16_t error = ProbeFile(path);
@@ -79,7 +79,15 @@ void ConfirmOverwrite(std::string_view path) {
   if (error != 0 && error != kErrorFileNotFound && error != kErrorPathNotFound) {
     RuntimeErrorStop(error, {kUnit, 6});
   }
-  if (error != 0) {
+  return error == 0;
+}
+
+void ConfirmOverwrite(std::string_view path) {
+  ConfirmOverwrite(path, OutputExists(path));
+}
+
+void ConfirmOverwrite(std::string_view path, bool exists) {
+  if (!exists) {
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);

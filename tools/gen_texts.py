@@ -148,6 +148,8 @@ TEXTS = [
     ("kNotFound", "が見つかりません。", None, "behind kInputFile: the input does not exist"),
     ("kSpaceNotFound", " が見つかりません。", 19, "behind the argument (aliaspak): the input does not exist"),
     ("kSameAsInput", " は入力ファイルと同じファイルです。", None, "behind an output path that is the input file itself"),
+    ("kIsSameFileAs", " は ", None, "between an output path and the path of the other output it is one file with"),
+    ("kSameFileEnd", " と同じファイルです。", None, "behind the other output's path: the two outputs are one file"),
     ("Routepak", None, None, "Warnings and errors of routepak"),
     ("kWarning", "[警告] ", None, "start of a warning line"),
     ("kError", "[エラー] ", None, "start of an error line"),
