@@ -14,7 +14,8 @@
 
 #include "common/io.h"
 #include "common/request_log.h"
-#include "fuzz/host_memory.h"
+#include "fuzz/run_tool.h"
+#include "host/host_memory.h"
 #include "routelst/routelst.h"
 
 namespace {
