@@ -94,14 +94,17 @@ TEST(TerminalTest, AliaspakAnnouncesAndSumsUp) {
     EXPECT_EQ(got.exit_code, 0);
     EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
 
-    // A refusal that joins the argument and a text of the tool's own.
+    // A refusal that joins the argument and a text of the tool's own, and on a terminal
+    // the hint where to read the usage.
     TerminalResult refused = OnTerminal(ALIASPAK_EXE, dir, {"別名/NONE.TXT"}, locale);
     EXPECT_EQ(Show(refused.shown),
               Show(locale == kUtf8Locale
                        ? "ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
                          "Version 1.0  (C) tevo-udtools\r\n"
                          "別名/NONE.TXT が見つかりません。\r\n"
-                       : PakBanner() + "別名/NONE.TXT" + Sjis(" が見つかりません。\r\n")));
+                         "使い方は aliaspak --help で確かめられます。\r\n"
+                       : PakBanner() + "別名/NONE.TXT" + Sjis(" が見つかりません。\r\n") +
+                             Sjis("使い方は aliaspak --help で確かめられます。\r\n")));
     EXPECT_EQ(refused.exit_code, 1);
   }
 }
