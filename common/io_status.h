@@ -36,7 +36,17 @@ enum class Halt : std::uint8_t {
 // a run-time error stop (frame/run.cpp): an entry of the run's name table when the
 // layer knows the file's name, else the standard handle (0, 1, 2) it went to, or
 // neither.
-enum class Request : std::uint8_t { kNone, kOpen, kCreate, kRead, kWrite, kClose, kSeek, kEmpty, kTest };
+enum class Request : std::uint8_t {
+  kNone,
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kClose,
+  kSeek,
+  kEmpty,
+  kTest
+};
 struct FailedRequest {
   Request what = Request::kNone;
   std::int8_t named = -1;     // entry of LayerRun::names, -1 when no name is known

@@ -252,7 +252,7 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   }
   status.error = 0;
   if (report) WriteReport(error, site);
-  Said said = report                   ? Said::kStop
+  Said said = report                 ? Said::kStop
               : code != kExitRefusal ? Said::kNothing
               : declined             ? Said::kDeclined
                                      : Said::kRefusal;

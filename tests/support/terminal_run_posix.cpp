@@ -1,7 +1,7 @@
 // POSIX implementation of RunOnTerminal(): forkpty with a raw terminal, one poll()
 // loop that reads what the child shows and types the answers when asked.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
