@@ -267,6 +267,7 @@ void StopIfHalted() {
 }
 
 void StartTool(int argc, char** argv) {
+  gToolUnit = 0;
   StartLayerRun();
   HostStart(argc, argv);
   OpenStandardText(gStandardInput, 0, false, Delivery::kByDevice);
