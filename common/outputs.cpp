@@ -9,7 +9,7 @@ void EmptyAwaitingOutputs() {
   while (done < awaiting.count && !Pending()) {
     if (Note(request_log::Direct())) return;
     HostError error = HostTruncate(awaiting.handles[done]);
-    if (Note(error)) return;
+    if (Note(error, On(Request::kEmpty, awaiting.handles[done]))) return;
     if (error != kHostOk) break;
     // Empty now, the output's writes may go through the log.
     if (!HostIsCharacterDevice(awaiting.handles[done])) {

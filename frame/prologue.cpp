@@ -59,7 +59,7 @@ bool FileExists(std::string_view path) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
   // A file another run holds is there: calling it missing would be false.
-  if (error == kErrorSharingViolation) RuntimeErrorStop(error, {kUnit, 7});
+  if (error == kErrorSharingViolation) RuntimeErrorStopForTest(error, {kUnit, 7}, path);
   return error == 0;
 }
 
@@ -67,7 +67,7 @@ bool SameFile(std::string_view first, std::string_view second) {
   bool same = false;
   HostError error = TestSameFile(first, second, &same);
   StopIfHalted();
-  if (error != kHostOk) RuntimeErrorStop(error, {kUnit, 8});
+  if (error != kHostOk) RuntimeErrorStopForTest(error, {kUnit, 8}, first, second);
   return same;
 }
 
@@ -77,7 +77,7 @@ bool OutputExists(std::string_view path) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
   if (error != 0 && error != kErrorFileNotFound && error != kErrorPathNotFound) {
-    RuntimeErrorStop(error, {kUnit, 6});
+    RuntimeErrorStopForTest(error, {kUnit, 6}, path);
   }
   return error == 0;
 }
@@ -103,5 +103,5 @@ void ConfirmOverwrite(std::string_view path, bool exists) {
   ReadTextLine(gStandardInput, answer);
   CheckIo({kUnit, 4});
   if (answer.view() == "Y" || answer.view() == "y") return;
-  StopProcess(kExitRefusal);
+  StopDeclined();
 }

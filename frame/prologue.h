@@ -46,7 +46,8 @@ bool SameFile(std::string_view first, std::string_view second);
 
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
-// answer, or the end of standard input, ends the process with exit code 1. Only "no
+// answer, or the end of standard input, ends the process with exit code 1 as a
+// declined question (StopDeclined). Only "no
 // such file" (2, 3) counts as absent: any other failure of the existence test ends
 // the run through the run-time error stop at 0001:0006 before anything is written.
 void ConfirmOverwrite(std::string_view path);

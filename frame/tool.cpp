@@ -20,6 +20,7 @@ namespace {
 }  // namespace
 
 PathText RunPrologue(const ToolDescription& tool) {
+  NameTool(tool.unit);
   AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (ArgumentCount() < 1) Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});

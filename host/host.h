@@ -75,6 +75,9 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 HostError HostClose(HostHandle handle);
 // True when the handle is a character device (a terminal, the null device).
 bool HostIsCharacterDevice(HostHandle handle);
+// True when the handle is a terminal a person reads, whatever its character set:
+// POSIX a tty, Windows a console. A file, a pipe and the null device are none.
+bool HostIsTerminal(HostHandle handle);
 // Sets `*same` to true when both names exist and denote the same file (not just the
 // same spelling), or when neither exists and creating either would make the same file
 // (POSIX follows the links at the end of each name; Win32 tells no two missing names

@@ -386,6 +386,10 @@ bool LocaleIsUtf8() {
 
 }  // namespace
 
+bool HostIsTerminal(HostHandle handle) {
+  return isatty(static_cast<int>(handle)) != 0;
+}
+
 HostTerminal HostTerminalOf(HostHandle handle) {
   if (isatty(static_cast<int>(handle)) == 0) return HostTerminal::kNone;
   return LocaleIsUtf8() ? HostTerminal::kUtf8 : HostTerminal::kNone;

@@ -371,6 +371,10 @@ void HostEndForReaderGone() {
   ExitProcess(static_cast<UINT>(kExitReaderGone));
 }
 
+bool HostIsTerminal(HostHandle handle) {
+  return IsConsole(AsHandle(handle));
+}
+
 HostTerminal HostTerminalOf(HostHandle handle) {
   return IsConsole(AsHandle(handle)) ? HostTerminal::kConsole : HostTerminal::kNone;
 }
