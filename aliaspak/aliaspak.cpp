@@ -70,7 +70,8 @@ class AliaspakRun {
     }
 
     // The question comes before the table is created, so a "no" leaves it as it was.
-    ConfirmOverwrite(table_path_.view());
+    // One output: it cannot be one file with another, so the site is never used.
+    ConfirmOutputs({table_path_.view()}, {kUnit, kSiteSameFile});
     CreateRecordFile(table_, table_path_.view(), kAliasRecordSize);
     Check(kSiteCreateTable);
     OpenTextForReading(source_, source_name_.view());

@@ -12,7 +12,7 @@ void EmptyAwaitingOutputs() {
     if (Note(request_log::Direct())) return;
     HostHandle handle = awaiting.outputs[done].handle;
     HostError error = HostTruncate(handle);
-    if (Note(error)) return;
+    if (Note(error, On(Request::kEmpty, handle))) return;
     if (error != kHostOk) break;
     // Empty now, the output's writes may go through the log.
     if (!HostIsCharacterDevice(handle)) request_log::AdoptForWriting(handle, false);

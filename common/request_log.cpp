@@ -265,6 +265,7 @@ bool PlayAll(request_log::PlayedFailure* played) {
   failure.unit = entry.unit;
   failure.site = entry.site;
   failure.on_output = failed_slot == output;
+  failure.handle = gRun.slots[failed_slot].handle;
   if (!failure.on_output) {
     failure.held = entry.held;
     // The held bytes begin the first delivery of standard output behind the failed

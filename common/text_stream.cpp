@@ -62,7 +62,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
     }
     HostError error = DeliverToTerminal(stream, buffer_full);
     if (error != kHostOk && error != kHostBreak) stream.failed = true;
-    Note(error);
+    Note(error, On(Request::kWrite, stream.handle));
     return;
   }
   std::uint32_t count = stream.count;
@@ -78,7 +78,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle))
     error = kErrorDiskWrite;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
-  Note(error);
+  Note(error, On(Request::kWrite, stream.handle));
 }
 
 // While a failure is pending no byte is taken, not even the rest of one WriteText.
@@ -117,7 +117,7 @@ bool Writable(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kWriting) {
-    Fail(kErrorNotOpenForOutput);
+    Fail(kErrorNotOpenForOutput, On(Request::kWrite, stream.handle));
     return false;
   }
   return true;
@@ -129,7 +129,7 @@ bool Readable(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kReading) {
-    Fail(kErrorNotOpenForInput);
+    Fail(kErrorNotOpenForInput, On(Request::kRead, stream.handle));
     return false;
   }
   return true;
@@ -143,7 +143,7 @@ int Peek(TextStream& stream) {
     std::uint32_t done = 0;
     request_log::Result result =
         request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
-    if (Note(result)) return kEndOfStream;
+    if (Note(result, On(Request::kRead, stream.handle))) return kEndOfStream;
     stream.position = 0;
     stream.count = result.error == kHostOk ? done : 0;
     if (stream.count == 0) {
@@ -175,9 +175,11 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   if (Pending()) return;
   HostHandle handle = kNoHandle;
   if (Note(request_log::Direct())) return;
+  int entry = TakeName(name);
   HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, hold, &handle);
-  if (Note(error)) return;
+  if (Note(error, OnNamed(Request::kOpen, entry))) return;
   if (error == kHostOk) {
+    BindName(entry, handle);
     Reset(stream, handle, StreamState::kReading, false, false);
     request_log::AdoptForReading(handle);
   }
@@ -220,11 +222,13 @@ void CreateText(TextStream& stream, std::string_view name) {
   if (Pending()) return;
   HostHandle handle = kNoHandle;
   if (Note(request_log::Direct())) return;
+  int entry = TakeName(name);
   HostName host_name(name);
   bool created = false;
   HostError error = HostCreate(host_name.bytes, &handle, &created);
-  if (Note(error)) return;
+  if (Note(error, OnNamed(Request::kCreate, entry))) return;
   if (error == kHostOk) {
+    BindName(entry, handle);
     Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
     AwaitEmptying(handle, created ? host_name.bytes : nullptr);
   }
@@ -289,7 +293,7 @@ std::int64_t CountBytesFromEndMarker(TextStream& stream) {
     std::uint32_t done = 0;
     request_log::Result result =
         request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
-    if (Note(result)) return 0;
+    if (Note(result, On(Request::kRead, stream.handle))) return 0;
     if (result.error != kHostOk || done == 0) break;
     count += done;
   }
@@ -334,7 +338,7 @@ void FinishWrite(TextStream& stream) {
 void CloseText(TextStream& stream) {
   if (Halted()) return;
   if (stream.state == StreamState::kClosed) {
-    Fail(kErrorFileNotOpen);
+    Fail(kErrorFileNotOpen, On(Request::kClose, stream.handle));
     return;
   }
   if (!stream.standard) EmptyAwaitingOutputs();
@@ -342,7 +346,9 @@ void CloseText(TextStream& stream) {
   if (Halted()) return;
   if (!stream.standard) {
     ForgetAwaiting(stream.handle);
-    if (Note(request_log::Close(stream.handle))) return;
+    FailedRequest close = On(Request::kClose, stream.handle);
+    ForgetName(stream.handle);
+    if (Note(request_log::Close(stream.handle), close)) return;
   } else if (stream.state == StreamState::kWriting) {
     // A standard stream has delivered everything once closed.
     if (Note(request_log::Play())) return;

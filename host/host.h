@@ -5,6 +5,9 @@
 // 6 invalid handle, 12 invalid access, 32 sharing violation, 101 disk write error,
 // 162 general failure).
 // The host's own error codes are converted here, once, and never reach the tools.
+// Only a call by name answers 2 or 3: a "no such file" from a call on a file already
+// open (its hold, its kind, a read or write) is 162, so that it never passes for an
+// absent file.
 // kHostBreak reports that the user pressed the keyboard break during the call;
 // kHostReaderGone that a write went to a pipe whose reader has closed it.
 //
@@ -77,9 +80,14 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 HostError HostClose(HostHandle handle);
 // True when the handle is a character device (a terminal, the null device).
 bool HostIsCharacterDevice(HostHandle handle);
+// True when the handle is a terminal a person reads, whatever its character set:
+// POSIX a tty, Windows a console. A file, a pipe and the null device are none.
+bool HostIsTerminal(HostHandle handle);
 // Sets `*same` to true when both names exist and denote the same file (not just the
-// same spelling), to false when they do not or `second` does not exist. Returns the
-// failure, with `*same` false, when the host cannot tell (it never guesses).
+// same spelling), or when neither exists and creating either would make the same file
+// (POSIX follows the links at the end of each name; Win32 tells no two missing names
+// apart); to false otherwise, also when only one of them exists. Returns the failure,
+// with `*same` false, when the host cannot tell (it never guesses).
 HostError HostSameFile(const char* first, const char* second, bool* same);
 
 // How a handle shows text to a person: kNone for a file, a pipe, any other device or a

@@ -311,6 +311,10 @@ bool HostIsCharacterDevice(HostHandle) {
   return false;
 }
 
+bool HostIsTerminal(HostHandle) {
+  return false;
+}
+
 // The memory host has no terminal: every standard stream gets its bytes unchanged.
 HostTerminal HostTerminalOf(HostHandle) {
   return HostTerminal::kNone;

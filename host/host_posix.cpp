@@ -4,12 +4,13 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,14 +41,17 @@ bool DirectoryOfNameExists(const char* name) {
   return stat(directory, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The tools' number for the failure `code` of a call on `name` (may be null).
+// The tools' number for the failure `code` of a call on `name`, or (null) of a call on
+// a file already open. Only a call by name finds that there is no such file (2, 3): a
+// call on an open file that says so is a general failure, never "absent".
 HostError Convert(int code, const char* name, bool writing) {
   switch (code) {
     case ENOENT:
-      return name != nullptr && !DirectoryOfNameExists(name) ? 3 : 2;
+      if (name == nullptr) return 162;
+      return !DirectoryOfNameExists(name) ? 3 : 2;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return 3;
+      return name == nullptr ? 162 : 3;
     case EMFILE:
     case ENFILE:
       return 4;
@@ -71,6 +75,35 @@ HostError Convert(int code, const char* name, bool writing) {
     default:
       return 162;
   }
+}
+
+// The name a file created as `name` gets: the symbolic links at its end followed (a
+// creation follows a link to a missing file), in a directory written without links
+// (realpath). False when that cannot be told.
+bool CreatedName(const char* name, char (&made)[PATH_MAX]) {
+  char current[PATH_MAX];
+  if (std::strlen(name) >= sizeof current) return false;
+  std::strcpy(current, name);
+  for (int links = 0;; ++links) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(current, target, sizeof target - 1);
+    if (n < 0) break;  // no link: the file is made under this name
+    if (links == 40) return false;
+    target[n] = '\0';
+    // A relative target lies in the link's own directory.
+    const char* slash = std::strrchr(current, '/');
+    std::size_t keep = target[0] == '/' || slash == nullptr ? 0 : slash - current + 1;
+    if (keep + n >= sizeof current) return false;
+    std::memcpy(current + keep, target, n + 1);
+  }
+  char* slash = std::strrchr(current, '/');
+  const char* base = slash == nullptr ? current : slash + 1;
+  if (slash != nullptr) *slash = '\0';
+  const char* directory = slash == nullptr ? "." : slash == current ? "/" : current;
+  char resolved[PATH_MAX];
+  if (realpath(directory, resolved) == nullptr) return false;
+  int length = std::snprintf(made, PATH_MAX, "%s/%s", resolved, base);
+  return length > 0 && length < PATH_MAX;
 }
 
 HostError BreakOr(HostError error) {
@@ -325,14 +358,26 @@ HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   struct stat a;
   struct stat b;
-  if (stat(second, &b) != 0) {
-    // A second name that does not exist (or lies behind a file) is no file at all,
-    // so not the first one.
-    return errno == ENOENT || errno == ENOTDIR ? BreakOr(kHostOk)
-                                               : BreakOr(Convert(errno, second, false));
+  // A name that does not exist (or lies behind a file) is no file yet; any other
+  // failure means the host cannot tell.
+  const auto exists = [](const char* name, struct stat* info, HostError* error) {
+    *error = kHostOk;
+    if (stat(name, info) == 0) return true;
+    if (errno != ENOENT && errno != ENOTDIR) *error = Convert(errno, name, false);
+    return false;
+  };
+  HostError error = kHostOk;
+  bool has_b = exists(second, &b, &error);
+  if (error != kHostOk) return BreakOr(error);
+  bool has_a = exists(first, &a, &error);
+  if (error != kHostOk) return BreakOr(error);
+  if (has_a && has_b) *same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  // Neither exists: one file when creating either would create the same name.
+  char made_a[PATH_MAX];
+  char made_b[PATH_MAX];
+  if (!has_a && !has_b && CreatedName(first, made_a) && CreatedName(second, made_b)) {
+    *same = std::strcmp(made_a, made_b) == 0;
   }
-  if (stat(first, &a) != 0) return BreakOr(Convert(errno, first, false));
-  *same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   return BreakOr(kHostOk);
 }
 
@@ -374,6 +419,10 @@ bool LocaleIsUtf8() {
 }
 
 }  // namespace
+
+bool HostIsTerminal(HostHandle handle) {
+  return isatty(static_cast<int>(handle)) != 0;
+}
 
 HostTerminal HostTerminalOf(HostHandle handle) {
   if (isatty(static_cast<int>(handle)) == 0) return HostTerminal::kNone;

@@ -68,8 +68,9 @@ HostError BreakOr(HostError error) {
   return Broken() ? kHostBreak : error;
 }
 
+// The failure of a call on a file already open.
 HostError LastError(bool writing) {
-  return BreakOr(Convert(GetLastError(), writing));
+  return BreakOr(HostErrorFromWin32OnHandle(GetLastError(), writing));
 }
 
 // Attributes of the existing file or directory `name`, or INVALID_FILE_ATTRIBUTES.
@@ -161,6 +162,11 @@ HostError HostErrorFromWin32(unsigned long code, bool writing) {
       if (code == ERROR_SUCCESS) return 162;  // failed without saying why
       return code < 100 ? static_cast<HostError>(code) : 162;
   }
+}
+
+HostError HostErrorFromWin32OnHandle(unsigned long code, bool writing) {
+  HostError error = HostErrorFromWin32(code, writing);
+  return error == 2 || error == 3 ? 162 : error;
 }
 
 void HostStart(int argc, char** argv) {
@@ -275,7 +281,7 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
     }
     // The writer of a pipe went away: that is the end of the input, not a failure.
     if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return BreakOr(kHostOk);
-    return BreakOr(Convert(code, false));
+    return BreakOr(HostErrorFromWin32OnHandle(code, false));
   }
   // A break pressed during a console read ends the read with nothing; the
   // notification may still be on its way.
@@ -295,7 +301,7 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
     if (!WriteFile(AsHandle(handle), bytes + *done, size - *done, &n, nullptr)) {
       DWORD code = GetLastError();
       if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) return kHostReaderGone;
-      return BreakOr(Convert(code, true));
+      return BreakOr(HostErrorFromWin32OnHandle(code, true));
     }
     if (n == 0) break;
     *done += n;
@@ -359,10 +365,12 @@ HostError HostSameFile(const char* first, const char* second, bool* same) {
   BY_HANDLE_FILE_INFORMATION a;
   BY_HANDLE_FILE_INFORMATION b;
   DWORD code = identify(second, &b);
-  // A second name that does not exist is no file at all, so not the first one.
+  // A name that does not exist is no file yet, so not the other one. (Two missing names
+  // are not told apart further here: a link to a missing file is not followed.)
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return BreakOr(kHostOk);
   if (code != ERROR_SUCCESS) return BreakOr(Convert(code, false));
   code = identify(first, &a);
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return BreakOr(kHostOk);
   if (code != ERROR_SUCCESS) return BreakOr(Convert(code, false));
   *same = a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
@@ -379,6 +387,10 @@ void HostExit(int code) {
 
 void HostEndForReaderGone() {
   ExitProcess(static_cast<UINT>(kExitReaderGone));
+}
+
+bool HostIsTerminal(HostHandle handle) {
+  return IsConsole(AsHandle(handle));
 }
 
 HostTerminal HostTerminalOf(HostHandle handle) {

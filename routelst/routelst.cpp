@@ -266,8 +266,11 @@ class RoutelstRun {
         Check(kSiteWriteComment);
         continue;
       }
+      // The second value is read before the line is begun: a read that fails then
+      // leaves only whole lines in front of the report.
+      bool pair = value > 0 && next_value_ <= last && PeekValue() > 0;
       WriteText(gStandardOutput, FormatInteger(value, 0).view());
-      if (value > 0 && next_value_ <= last && PeekValue() > 0) {
+      if (pair) {
         WriteChar(gStandardOutput, ' ');
         WriteText(gStandardOutput, FormatInteger(TakeValue(), 0).view());
       }

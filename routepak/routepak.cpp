@@ -35,6 +35,7 @@ enum Site : std::uint16_t {
   kSiteCloseListing = 17,
   kSiteCloseData = 18,
   kSiteIndexTooLarge = 19,
+  kSiteSameOutputs = 20,
 };
 
 void Check(Site site) {
@@ -70,8 +71,7 @@ class RoutepakRun {
     }
 
     // Both questions come before either file is created, so a "no" leaves both as they were.
-    ConfirmOverwrite(listing_path.view());
-    ConfirmOverwrite(data_path.view());
+    ConfirmOutputs({listing_path.view(), data_path.view()}, {kUnit, kSiteSameOutputs});
     CreateText(listing_, listing_path.view());
     Check(kSiteCreateListing);
     CreateRecordFile(data_, data_path.view(), kRouteValueSize);

@@ -77,8 +77,8 @@ TEST(Reliability, ReadOnlySecondOutputLeavesBothOldOutputs) {
 
 // ---- Files another program holds ------------------------------------------------------
 
-// A held output stops the run with 32 before anything is asked, created or emptied;
-// with the second output held the first one is asked about and kept as it was.
+// A held output stops the run with 32 before anything is asked, created or emptied,
+// whichever output it is: every output is tested before the first question.
 TEST(Reliability, HeldOutputsStopTheRunWith32) {
   const std::string source = "# A1 NAME 1\r\n5\r\n";
   for (const std::string& held_name : {kListing, kData}) {
@@ -92,8 +92,7 @@ TEST(Reliability, HeldOutputsStopTheRunWith32) {
       HeldFile held(dir.path() / held_name, true);
       got = Routepak(dir, {"r.txt"}, "Y\r\nY\r\n");
     }
-    std::string err = RouteBanner() + (held_name == kData ? Asked(kListing) : "");
-    ExpectRun(got, dir, err, 32,
+    ExpectRun(got, dir, RouteBanner(), 32,
               {{"r.txt", source}, {kListing, "old listing"}, {kData, "old data"}},
               Report("032 at 0001:0006"));
   }
