@@ -64,8 +64,13 @@ struct IoStatus {
 
 // Outputs opened and not yet emptied (common/outputs.h).
 inline constexpr int kMostAwaiting = 8;
+struct AwaitingOutput {
+  HostHandle handle = kNoHandle;
+  bool created = false;               // this run's HostCreate made the file
+  char name[kPathCapacity + 1] = {};  // its name as the host took it, when created
+};
 struct AwaitingOutputs {
-  HostHandle handles[kMostAwaiting] = {};
+  AwaitingOutput outputs[kMostAwaiting] = {};
   int count = 0;
 };
 

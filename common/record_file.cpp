@@ -18,7 +18,8 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   HostName host_name(name);
   if (Note(request_log::Direct())) return;
   int entry = TakeName(name);
-  HostError error = create ? HostCreate(host_name.bytes, &handle)
+  bool created = false;
+  HostError error = create ? HostCreate(host_name.bytes, &handle, &created)
                            : HostOpen(host_name.bytes, access, hold, &handle);
   if (Note(error, OnNamed(create ? Request::kCreate : Request::kOpen, entry))) return;
   if (error != kHostOk) return;
@@ -27,7 +28,7 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   file.handle = handle;
   file.open = true;
   file.record_size = record_size;
-  if (create) AwaitEmptying(handle);
+  if (create) AwaitEmptying(handle, created ? host_name.bytes : nullptr);
 }
 
 // True when `file` may be used now: no failure is pending (so the second record of a
@@ -112,6 +113,10 @@ std::int64_t RecordCount(RecordFile& file) {
   if (Note(result.error, On(Request::kSeek, file.handle))) return 0;
   if (result.error != kHostOk || file.record_size == 0) return 0;
   return length / file.record_size;
+}
+
+void WriteBeforeOtherOutputs(const RecordFile& file) {
+  if (file.open) request_log::PlayBeforeOtherFiles(file.handle);
 }
 
 void CloseRecordFile(RecordFile& file) {

@@ -223,12 +223,14 @@ void CreateText(TextStream& stream, std::string_view name) {
   HostHandle handle = kNoHandle;
   if (Note(request_log::Direct())) return;
   int entry = TakeName(name);
-  HostError error = HostCreate(HostName(name).bytes, &handle);
+  HostName host_name(name);
+  bool created = false;
+  HostError error = HostCreate(host_name.bytes, &handle, &created);
   if (Note(error, OnNamed(Request::kCreate, entry))) return;
   if (error == kHostOk) {
     BindName(entry, handle);
     Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
-    AwaitEmptying(handle);
+    AwaitEmptying(handle, created ? host_name.bytes : nullptr);
   }
 }
 

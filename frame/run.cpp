@@ -230,7 +230,7 @@ void WriteReport(std::uint16_t error, CheckSite site) {
       words = WordsOfStatus();
     }
   }
-  ForgetAllAwaiting();
+  DiscardAwaiting();
   status.error = 0;
   CloseText(gStandardInput);
   StopIfHalted();

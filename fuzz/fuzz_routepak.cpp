@@ -151,6 +151,14 @@ void ExpectFaulted(const Outcome& run, const Outcome& complete, const Files& ful
     none_old = none_old && !is_old;
   }
   FUZZ_EXPECT(files.size() <= 3, run.machine.error);
+  // A run stopped before it emptied its outputs changed nothing: an output it created
+  // is gone again.
+  const std::string& kind = run.machine.fault_kind;
+  if (kind == "exists" || kind == "same" || kind == "create") {
+    for (const std::string& output : {kListing, kData}) {
+      FUZZ_EXPECT(old.count(output) == 1 || files.count(output) == 0, output);
+    }
+  }
   // Old outputs are emptied together or not at all; only a failed emptying itself
   // stops between the two.
   FUZZ_EXPECT(old.empty() || all_old || none_old || run.machine.fault_kind == "empty",

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "common/errors.h"
+#include "common/request_log.h"
 #include "common/texts.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_tool.h"
@@ -129,6 +131,32 @@ inline bool CheckSource(const std::string& source) {
   if (first.code != 0) return false;
   FUZZ_EXPECT(CheckPair(first.listing, first.data) == 0, source);
   return true;
+}
+
+// routepak on `source` killed right after one of its write calls to a file (every one
+// for a short run, a spread of them else), in both request modes: the files it leaves
+// are a pair routelst takes apart without a start index past the values written.
+inline void CheckKilledRuns(const std::string& source) {
+  const RequestMode before = CurrentRequestMode();
+  for (RequestMode mode : {RequestMode::kModel, RequestMode::kCoalesced}) {
+    SetRequestMode(mode);
+    memory_host::Machine& machine = memory_host::Current();
+    machine = memory_host::Machine{};
+    machine.files[kSource] = source;
+    memory_host::RunTool(RunRoutepak, {kSource});
+    for (long long n : fuzz::FaultIndices(machine.file_writes)) {
+      machine = memory_host::Machine{};
+      machine.files[kSource] = source;
+      machine.kill_after = static_cast<std::size_t>(n) + 1;
+      memory_host::RunTool(RunRoutepak, {kSource});
+      std::map<std::string, std::string> killed = machine.killed_files;
+      FUZZ_EXPECT(killed.count(kListing) == 1 && killed.count(kData) == 1, source);
+      Listed listed = List(killed[kListing], killed[kData]);
+      FUZZ_EXPECT(listed.error.find(texts::kStartPastValues) == std::string::npos,
+                  killed[kListing] + "%DAT" + killed[kData]);
+    }
+  }
+  SetRequestMode(before);
 }
 
 }  // namespace route_round_trip

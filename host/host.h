@@ -60,8 +60,13 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
 // Opens the file for reading and writing, creating it where it is missing, and holds
 // it exclusively; an existing file keeps its bytes until HostTruncate. A file without
 // write permission (the read-only attribute) is refused with 5, and so is a name whose
-// permissions the host cannot tell: it is never guessed writable.
-HostError HostCreate(const char* name, HostHandle* handle);
+// permissions the host cannot tell: it is never guessed writable. `*created` tells
+// that this call made the file (false for a file that existed, and on failure).
+HostError HostCreate(const char* name, HostHandle* handle, bool* created);
+// Closes `handle`, a file that HostCreate created as `name`, and removes the file when
+// it is still empty (0 bytes) and `name` still names it; a file with bytes is only
+// closed.
+HostError HostDiscardCreated(HostHandle handle, const char* name);
 // Empties the file open on `handle` to 0 bytes and moves its position to the start.
 HostError HostTruncate(HostHandle handle);
 // One read request of up to `size` bytes; `*done` bytes arrived (0 at the end).

@@ -158,15 +158,34 @@ int AboveStandardHandles(int fd) {
   return moved;
 }
 
-HostError OpenWith(const char* name, int flags, HostHold hold, HostHandle* handle) {
+// With `created`, a file that O_CREAT may make is first made with O_EXCL: `*created`
+// then tells whether this open made it. A file it made and got no handle for is
+// removed again.
+HostError OpenWith(const char* name, int flags, HostHold hold, HostHandle* handle,
+                   bool* created = nullptr) {
   *handle = kNoHandle;
   if (gBreak) return kHostBreak;
-  int fd;
-  do {
-    fd = open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR && !gBreak);
+  int fd = -1;
+  bool exists = created == nullptr;  // open at once, without trying to make it first
+  if (created != nullptr) {
+    do {
+      fd = open(name, flags | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR && !gBreak);
+    *created = fd >= 0;
+    exists = fd < 0 && errno == EEXIST;
+  }
+  if (exists) {
+    do {
+      fd = open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR && !gBreak);
+  }
+  bool made = created != nullptr && *created;
   if (fd >= 0) fd = AboveStandardHandles(fd);
-  if (fd < 0) return BreakOr(Convert(errno, name, false));
+  if (fd < 0) {
+    HostError error = Convert(errno, name, false);
+    if (made) unlink(name);
+    return BreakOr(error);
+  }
   struct stat info;
   if (fstat(fd, &info) != 0) {
     HostError error = Convert(errno, nullptr, false);
@@ -232,11 +251,26 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, access == HostAccess::kRead ? O_RDONLY : O_RDWR, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostHandle* handle) {
+HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
+  *created = false;
   HostError error = ReadOnlyTest(name);
   if (error != kHostOk) return BreakOr(error);
-  return OpenWith(name, O_RDWR | O_CREAT, HostHold::kExclusive, handle);
+  error = OpenWith(name, O_RDWR | O_CREAT, HostHold::kExclusive, handle, created);
+  if (error != kHostOk) *created = false;
+  return error;
+}
+
+HostError HostDiscardCreated(HostHandle handle, const char* name) {
+  int fd = static_cast<int>(handle);
+  struct stat held;
+  struct stat named;
+  // Removed by name while it is still held, so that no other run has written it.
+  if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
+      stat(name, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+    unlink(name);
+  }
+  return HostClose(handle);
 }
 
 HostError HostTruncate(HostHandle handle) {

@@ -104,12 +104,16 @@ DWORD ShareModeOf(HostHold hold) {
   }
 }
 
+// With `created` (and OPEN_ALWAYS), `*created` tells whether this open made the file.
 HostError OpenWith(const char* name, DWORD access, DWORD disposition, HostHold hold,
-                   HostHandle* handle) {
+                   HostHandle* handle, bool* created = nullptr) {
   *handle = kNoHandle;
   if (Broken()) return kHostBreak;
   HANDLE file = CreateFileA(name, access, ShareModeOf(hold), nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created != nullptr) {
+    *created = file != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+  }
   if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all.
@@ -227,11 +231,25 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostHandle* handle) {
+HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
+  *created = false;
   HostError error = WritingTest(name);
   if (error != kHostOk) return BreakOr(error);
-  return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, HostHold::kExclusive, handle);
+  error = OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, HostHold::kExclusive, handle,
+                   created);
+  if (error != kHostOk) *created = false;
+  return error;
+}
+
+HostError HostDiscardCreated(HostHandle handle, const char* name) {
+  LARGE_INTEGER size;
+  bool empty = GetFileType(AsHandle(handle)) == FILE_TYPE_DISK &&
+               GetFileSizeEx(AsHandle(handle), &size) && size.QuadPart == 0;
+  HostError error = HostClose(handle);
+  // The hold ends with the close; the file is removed at once behind it.
+  if (error == kHostOk && empty) DeleteFileA(name);
+  return error;
 }
 
 HostError HostTruncate(HostHandle handle) {

@@ -76,6 +76,8 @@ class RoutepakRun {
     Check(kSiteCreateListing);
     CreateRecordFile(data_, data_path.view(), kRouteValueSize);
     Check(kSiteCreateData);
+    // The listing's start indexes point into the data: the data goes to the disk first.
+    WriteBeforeOtherOutputs(data_);
     OpenTextForReading(source_, source_name_.view());
     Check(kSiteOpenSource);
 

@@ -177,8 +177,8 @@ TEST(Faults, ReadFailureOfTheSourceStopsWith162) {
 // ---- Outputs that cannot be created ---------------------------------------------
 
 // An output name that leads through a regular file as if it were a directory: the
-// new-file note, then error 3 where that output is created. What was created before
-// stays.
+// new-file note, then error 3 where that output is created. What the run created
+// before it is removed again: nothing was changed.
 TEST(Faults, OutputBehindAFileStopsWith3) {
 #ifdef _WIN32
   GTEST_SKIP() << "std::filesystem makes no symbolic links on Windows";
@@ -192,7 +192,7 @@ TEST(Faults, OutputBehindAFileStopsWith3) {
   };
   const Case cases[] = {
       {ROUTEPAK_EXE, kListing, RouteBanner() + CreatedBoth(), {}, "003 at 0002:0006"},
-      {ROUTEPAK_EXE, kData, RouteBanner() + CreatedBoth(), {{kListing, ""}}, "003 at 0002:0007"},
+      {ROUTEPAK_EXE, kData, RouteBanner() + CreatedBoth(), {}, "003 at 0002:0007"},
       {ALIASPAK_EXE, kTable, PakBanner() + Created(kTable), {}, "003 at 0003:0006"},
   };
   for (const Case& c : cases) {

@@ -110,6 +110,35 @@ TEST(Reliability, HeldOutputsStopTheRunWith32) {
             {{"a.txt", "1 A 1 1\r\n"}, {kTable, Header(0)}}, Report("032 at 0003:0006"));
 }
 
+// A run that stops before it empties its outputs changed nothing, so it leaves no file
+// it created either: the data file held by a lister, the listing missing, routepak
+// announces the new listing, asks about the data, creates the listing and meets the
+// hold with 32; the listing is removed again. A directory in the way of the data does
+// the same with 5.
+TEST(Reliability, AStopBeforeEmptyingRemovesTheOutputsItCreated) {
+  const std::string source = "# A1 NAME 1\r\n5\r\n";
+  {
+    TempDir dir;
+    WriteBytes(dir.path() / "r.txt", source);
+    WriteBytes(dir.path() / kData, "old data");
+    RunResult got;
+    {
+      HeldFile listed(dir.path() / kData, false);
+      got = Routepak(dir, {"r.txt"}, "Y\r\n");
+    }
+    ExpectRun(got, dir, RouteBanner() + Created(kListing) + Asked(kData), 32,
+              {{"r.txt", source}, {kData, "old data"}}, Report("032 at 0002:0007"));
+  }
+  {
+    TempDir dir;
+    WriteBytes(dir.path() / "r.txt", source);
+    fs::create_directory(dir.path() / kData);
+    RunResult got = Routepak(dir, {"r.txt"}, "Y\r\n");
+    EXPECT_EQ(got.exit_code, 5);
+    EXPECT_FALSE(fs::exists(dir.path() / kListing));
+  }
+}
+
 // A table being written (held exclusively) is not listed: error 32 at the existence
 // test, no "not found". One another lister holds shared lists as usual. A source held
 // exclusively is no missing source either. (Each run's files are looked at once the
@@ -271,8 +300,9 @@ TEST(Reliability, ClosedStandardOutputStaysClosed) {
     RawResult got = RunRaw(ROUTEPAK_EXE, dir, {"r.txt"}, Out::kClosed, "Y\r\n");
     EXPECT_EQ(ExitCode(got), 5);
     EXPECT_EQ(Show(got.err), Show(RouteBanner() + Created(kListing) + Asked(kData)));
-    EXPECT_TRUE(SameFiles({{"r.txt", "# A1 NAME 1\r\n5\r\n"}, {kListing, ""}, {kData, "old data"}},
-                          Snapshot(dir.path())));
+    // The listing it created is removed again: the run changed nothing.
+    EXPECT_TRUE(
+        SameFiles({{"r.txt", "# A1 NAME 1\r\n5\r\n"}, {kData, "old data"}}, Snapshot(dir.path())));
   }
   {
     // aliaspak's announcements fail with 6 when standard output delivers at the end.
