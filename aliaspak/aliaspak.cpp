@@ -123,9 +123,10 @@ class AliaspakRun {
     Check(kSiteCloseTable);
   }
 
-  // The name in its 14-byte column, then "を" and the two pieces of the announcement.
+  // The name in its 14-byte column (a field: a kanji cut at its end never takes the
+  // first byte of "を"), then "を" and the two pieces of the announcement.
   void Announce(std::string_view what, std::string_view ending, Site site) {
-    WriteText(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
+    WriteField(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
     WriteText(gStandardOutput, texts::kParticleWo);
     WriteText(gStandardOutput, what);
     WriteText(gStandardOutput, ending);

@@ -90,7 +90,8 @@ void SayHex(unsigned char byte) {
   WriteText(gStandardOutput, std::string_view(text, 4));
 }
 
-// Source text with every byte that is no printable Shift-JIS character as <XX>.
+// Source text with every byte that is no printable Shift-JIS character as <XX>, as one
+// field: no character is made of its last byte and the text behind it.
 void SayShown(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -99,6 +100,9 @@ void SayShown(std::string_view text) {
     if (length == 0 || byte < 0x20 || byte == 0x7F) {
       SayHex(byte);
       ++i;
+    } else if (i + length == text.size()) {
+      WriteField(gStandardOutput, text.substr(i, length));
+      i += length;
     } else {
       WriteText(gStandardOutput, text.substr(i, length));
       i += length;

@@ -12,9 +12,11 @@ inline constexpr std::uint32_t kTextBufferSize = 128;
 // A byte stream on one host handle through a 128-byte buffer. A stream open for
 // writing delivers at every WriteLineEnd and FinishWrite when it is immediate (a
 // character device, and always the error channel), else in 128-byte blocks and at
-// its close. A standard stream on a terminal that shows Unicode (`terminal`) gets
-// its Shift-JIS text converted on delivery (common/terminal.h); `host_bits` tells
-// which buffered bytes came from the host and are left as they are.
+// its close. A standard stream that converts (`terminal` not kNone: on a terminal that
+// shows Unicode, or any standard stream under TEVO_ENCODING=UTF-8) gets its Shift-JIS
+// text converted on delivery (common/terminal.h); `host_bits` tells which buffered
+// bytes came from the host, `field_ends` which end a text field. A stream on a
+// terminal (`to_terminal`) is written straight to it, never through the request log.
 struct TextStream {
   HostHandle handle = kNoHandle;
   StreamState state = StreamState::kClosed;
@@ -25,6 +27,8 @@ struct TextStream {
   std::uint32_t position = 0;
   std::uint32_t count = 0;
   unsigned char buffer[kTextBufferSize] = {};
-  HostTerminal terminal = HostTerminal::kNone;
-  std::uint8_t host_bits[kTextBufferSize / 8] = {};  // bit i: buffer[i] is host text
+  HostTerminal terminal = HostTerminal::kNone;  // the conversion on delivery
+  bool to_terminal = false;
+  std::uint8_t host_bits[kTextBufferSize / 8] = {};   // bit i: buffer[i] is host text
+  std::uint8_t field_ends[kTextBufferSize / 8] = {};  // bit i: buffer[i] ends a field
 };

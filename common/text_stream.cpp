@@ -16,27 +16,21 @@ constexpr unsigned char kLF = 0x0A;
 constexpr unsigned char kEndMarker = 0x1A;
 constexpr int kEndOfStream = -1;
 
-// Delivers what `stream` (stream.terminal not kNone) holds to its terminal. With
-// `hold_back` (a delivery because the buffer is full, in the middle of a write) a
-// lead byte at the end stays in the buffer as its first byte, so that a character
-// split between two deliveries is shown whole; otherwise the buffer is emptied.
-HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
-  std::uint32_t count = stream.count;
-  std::uint32_t held = 0;
-  HostError error = kHostOk;
-  if (stream.terminal == HostTerminal::kConsole) {
-    char16_t units[kTextBufferSize];
-    std::uint32_t n =
-        ConvertForConsole(stream.buffer, stream.host_bits, count, hold_back, units, &held);
-    if (n > 0) error = HostWriteConsole(stream.handle, units, n);
-  } else {
-    unsigned char bytes[3 * kTextBufferSize];
-    std::uint32_t n =
-        ConvertForUtf8(stream.buffer, stream.host_bits, count, hold_back, bytes, &held);
-    std::uint32_t done = 0;
-    if (n > 0) error = HostWrite(stream.handle, bytes, n, &done);
-  }
-  // A terminal is a character device: the count it took is not compared.
+// TEMPORARY until the setting lands: the encoding chosen for the standard streams.
+enum class OutputEncoding : std::uint8_t { kUnset, kUtf8, kShiftJis };
+OutputEncoding OutputSetting() {
+  return OutputEncoding::kUnset;
+}
+
+// The field ends of `stream` from byte `from` on are cleared: bytes put there later
+// begin no field of their own until WriteField marks one.
+void ClearFieldEnds(TextStream& stream, std::uint32_t from) {
+  for (std::uint32_t i = from; i < kTextBufferSize; ++i) MarkOrigin(stream.field_ends, i, false);
+}
+
+// After a delivery of `count` bytes that held back `held` (0 or 1) lead byte at the
+// end: that byte begins the buffer, with its origin, and every field end is cleared.
+void KeepHeldByte(TextStream& stream, std::uint32_t count, std::uint32_t held) {
   stream.count = 0;
   if (held == 1) {
     bool host = IsHostByte(stream.host_bits, count - 1);
@@ -44,20 +38,48 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
     MarkOrigin(stream.host_bits, 0, host);
     stream.count = 1;
   }
+  ClearFieldEnds(stream, 0);
+}
+
+// Delivers what `stream` (stream.to_terminal) holds to its terminal. With `hold_back`
+// (a delivery because the buffer is full, in the middle of a write) a lead byte at the
+// end stays in the buffer as its first byte, so that a character split between two
+// deliveries is shown whole; otherwise the buffer is emptied.
+HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
+  std::uint32_t count = stream.count;
+  std::uint32_t held = 0;
+  HostError error = kHostOk;
+  if (stream.terminal == HostTerminal::kConsole) {
+    char16_t units[kTextBufferSize];
+    std::uint32_t n = ConvertForConsole(stream.buffer, stream.host_bits, stream.field_ends, count,
+                                        hold_back, units, &held);
+    if (n > 0) error = HostWriteConsole(stream.handle, units, n);
+  } else {
+    unsigned char bytes[3 * kTextBufferSize];
+    std::uint32_t n = ConvertForUtf8(stream.buffer, stream.host_bits, stream.field_ends, count,
+                                     hold_back, bytes, &held);
+    std::uint32_t done = 0;
+    if (n > 0) error = HostWrite(stream.handle, bytes, n, &done);
+  }
+  // A terminal is a character device: the count it took is not compared.
+  KeepHeldByte(stream, count, held);
   return error;
 }
 
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
-// afterwards whatever the outcome (on a terminal, `buffer_full` may keep the first
-// half of a split character for the next delivery).
+// afterwards whatever the outcome (a stream that converts, on `buffer_full`, may keep
+// the first half of a split character for the next delivery).
 // A stream whose delivery failed once never delivers again: the bytes behind a lost
 // block would not follow what the host has.
+// A standard stream that converts and is no terminal hands the request log its
+// converted bytes: one model request per delivery, as for any other stream, so a fault
+// on that request is the fault of this delivery in both request modes.
 void Deliver(TextStream& stream, bool buffer_full = false) {
-  if (stream.terminal != HostTerminal::kNone && !stream.failed) {
+  if (stream.to_terminal && !stream.failed) {
     // A terminal write goes to the host on its own, behind everything logged before it.
     if (Note(request_log::Direct())) return;
     if (Pending()) {
-      stream.count = 0;
+      KeepHeldByte(stream, stream.count, 0);
       return;
     }
     HostError error = DeliverToTerminal(stream, buffer_full);
@@ -68,14 +90,30 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   std::uint32_t count = stream.count;
   stream.count = 0;
   if (count == 0 || stream.failed) return;
-  std::uint32_t held = HeldStandardOutput();
+  const unsigned char* bytes = stream.buffer;
+  std::uint32_t size = count;
+  std::uint32_t held = 0;
+  unsigned char converted[3 * kTextBufferSize];
+  if (stream.terminal == HostTerminal::kUtf8) {
+    size = ConvertForUtf8(stream.buffer, stream.host_bits, stream.field_ends, count, buffer_full,
+                          converted, &held);
+    bytes = converted;
+    if (size == 0) {  // only a lead byte, held back: no request
+      KeepHeldByte(stream, count, held);
+      return;
+    }
+  }
+  std::uint32_t held_output = HeldStandardOutput();
   std::uint32_t done = 0;
-  request_log::Result result = request_log::Write(stream.handle, stream.buffer, count, &done, held);
-  if (result.played.error != kHostOk && Note(request_log::Result{kHostOk, result.played})) {
-    return;
+  request_log::Result result = request_log::Write(stream.handle, bytes, size, &done, held_output);
+  if (result.played.error != kHostOk) {
+    // The model's state at the failed request is back in the buffer (common/io_status.h).
+    if (Note(request_log::Result{kHostOk, result.played})) return;
+  } else if (stream.terminal != HostTerminal::kNone) {
+    KeepHeldByte(stream, count, held);
   }
   HostError error = result.error;
-  if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle))
+  if (error == kHostOk && done < size && !HostIsCharacterDevice(stream.handle))
     error = kErrorDiskWrite;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
   Note(error);
@@ -166,6 +204,8 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.position = 0;
   stream.count = 0;
   stream.terminal = HostTerminal::kNone;
+  stream.to_terminal = false;
+  ClearFieldEnds(stream, 0);
 }
 
 void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
@@ -180,6 +220,28 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   if (error == kHostOk) {
     Reset(stream, handle, StreamState::kReading, false, false);
     request_log::AdoptForReading(handle);
+  }
+}
+
+// How a standard stream open for writing converts on delivery, by the setting: unset,
+// a terminal that shows Unicode gets its own encoding and every other handle the
+// Shift-JIS bytes; UTF-8, a terminal as unset and every other handle UTF-8; Shift_JIS,
+// the bytes everywhere. A standard output converted to UTF-8 is not logged as a file
+// is (common/request_log.h): the bytes it holds at a failed write to another file
+// could not be put back from converted ones.
+void ChooseConversion(TextStream& stream) {
+  HostTerminal terminal = HostTerminalOf(stream.handle);
+  switch (OutputSetting()) {
+    case OutputEncoding::kShiftJis:
+      return;
+    case OutputEncoding::kUtf8:
+      stream.terminal = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
+      stream.to_terminal = terminal != HostTerminal::kNone;
+      return;
+    case OutputEncoding::kUnset:
+      stream.terminal = terminal;
+      stream.to_terminal = terminal != HostTerminal::kNone;
+      return;
   }
 }
 
@@ -200,7 +262,7 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   bool immediate = delivery == Delivery::kImmediate || HostIsCharacterDevice(handle);
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
-  if (for_writing) stream.terminal = HostTerminalOf(handle);
+  if (for_writing) ChooseConversion(stream);
   if (for_writing && number == 1 && !immediate && stream.terminal == HostTerminal::kNone) {
     request_log::AdoptForWriting(handle, true);
   }
@@ -309,6 +371,17 @@ void WriteText(TextStream& stream, std::string_view text, int width) {
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, true);
+}
+
+void WriteField(TextStream& stream, std::string_view text) {
+  if (!Writable(stream) || text.empty()) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  PutBytes(stream, bytes, text.size() - 1, false);
+  // The mark goes in before the byte, which may fill the buffer and deliver it.
+  if (!Pending() && stream.terminal != HostTerminal::kNone) {
+    MarkOrigin(stream.field_ends, stream.count, true);
+  }
+  PutByte(stream, bytes[text.size() - 1]);
 }
 
 void WriteChar(TextStream& stream, unsigned char byte, int width) {

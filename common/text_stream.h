@@ -7,7 +7,8 @@
 // reaches the host through any stream (not even the rest of the call that failed), and
 // a stream whose delivery failed never delivers again, not even in the end sequence.
 // A standard stream on a terminal that shows Unicode is converted on delivery
-// (common/terminal.h).
+// (common/terminal.h), and so is every standard stream under TEVO_ENCODING=UTF-8;
+// TEVO_ENCODING=Shift_JIS converts none. Files never convert.
 //
 // Listings. A tool that only lists a file (never writes it) opens it with
 // OpenTextForListing, which holds it shared: no run can write it while it is listed,
@@ -67,6 +68,10 @@ void WriteText(TextStream& stream, std::string_view text, int width = 0);
 // path built from one): they are in the host's own encoding, not Shift-JIS, and no
 // conversion for the reader (a terminal) may touch them.
 void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
+// Writes `text` as one text field (a column, a quoted text), which may end inside a
+// character: a stream that converts shows a lead byte at its end as U+FFFD, never paired
+// with the byte written behind it. The bytes themselves are WriteText's.
+void WriteField(TextStream& stream, std::string_view text);
 // Writes `byte` right-aligned in `width` bytes.
 void WriteChar(TextStream& stream, unsigned char byte, int width = 0);
 // Writes CR LF and ends the write operation (see FinishWrite).

@@ -91,6 +91,9 @@ bool HostIsLeadByte(unsigned char byte);
 // Converts `size` bytes in the host's own code page into UTF-16 units (at most one per
 // byte) and returns their number; bytes that do not decode become U+FFFD.
 std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, char16_t* units);
+// Converts `size` bytes in the host's own code page into UTF-8 (at most 3 bytes per
+// byte) and returns their number: unchanged where that code page is UTF-8 (POSIX).
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
 

@@ -289,6 +289,11 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return size;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
+  return size;
+}
+
 bool HostTakesSlashHelp() {
   return false;
 }

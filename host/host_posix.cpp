@@ -4,8 +4,8 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -393,6 +393,11 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
     i += length;
   }
   return n;
+}
+
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
+  return size;
 }
 
 bool HostTakesSlashHelp() {

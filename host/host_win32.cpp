@@ -398,6 +398,32 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return size;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  // Through UTF-16: one unit at most per byte, and at most 3 UTF-8 bytes per unit (a
+  // surrogate pair, from two bytes or more, gives 4).
+  // A stream hands at most one buffer (128 bytes) at a time.
+  constexpr std::uint32_t kMostUnits = 512;
+  wchar_t units[kMostUnits];
+  if (size == 0 || size > kMostUnits) return 0;
+  int n = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes),
+                              static_cast<int>(size), units, static_cast<int>(size));
+  int m = n > 0 ? WideCharToMultiByte(CP_UTF8, 0, units, n, reinterpret_cast<char*>(out),
+                                      static_cast<int>(3 * size), nullptr, nullptr)
+                : 0;
+  if (m > 0) return static_cast<std::uint32_t>(m);
+  std::uint32_t k = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (bytes[i] < 0x80) {
+      out[k++] = bytes[i];
+    } else {  // U+FFFD
+      out[k++] = 0xEF;
+      out[k++] = 0xBF;
+      out[k++] = 0xBD;
+    }
+  }
+  return k;
+}
+
 bool HostTakesSlashHelp() {
   return true;
 }
