@@ -4,8 +4,8 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
-#include <strings.h>
 #include <sys/file.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
