@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
+#include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
@@ -105,6 +106,7 @@ void StopIfHalted() {
 void StartTool(int argc, char** argv) {
   StartLayerRun();
   HostStart(argc, argv);
+  ReadEncodingSetting();
   OpenStandardText(gStandardInput, 0, false, Delivery::kByDevice);
   OpenStandardText(gStandardOutput, 1, true, Delivery::kByDevice);
 }

@@ -96,6 +96,10 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
 std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
+// The value of the environment variable `name` (ASCII): its first `capacity` bytes go
+// to `value` and its whole length is returned; -1 when the variable is not set. A
+// character of the value outside ASCII comes as '?' (Windows, where values are UTF-16).
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity);
 
 // True once the keyboard break has been pressed (it is reported by the next call).
 bool HostBreakPending();

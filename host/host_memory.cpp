@@ -298,6 +298,14 @@ bool HostTakesSlashHelp() {
   return false;
 }
 
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  auto found = gMachine.environment.find(name);
+  if (found == gMachine.environment.end()) return -1;
+  const std::string& text = found->second;
+  std::memcpy(value, text.data(), text.size() < capacity ? text.size() : capacity);
+  return static_cast<std::int32_t>(text.size());
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   if (HostError fault = memory_host::Fault("same")) return fault;

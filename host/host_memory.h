@@ -57,6 +57,7 @@ struct Machine {
   bool fault_partial = false;           // a failing write takes half its bytes first
   long long fault_met_at = -1;          // the index of the first request it failed
   std::size_t disk_limit = kUnlimited;  // for the bytes of all files together
+  std::map<std::string, std::string> environment;  // the environment variables set
 };
 
 // The state every host call works on. Replace it whole between runs.

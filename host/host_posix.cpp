@@ -403,3 +403,11 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
 bool HostTakesSlashHelp() {
   return false;
 }
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  const char* found = std::getenv(name);
+  if (found == nullptr) return -1;
+  std::size_t length = std::strlen(found);
+  std::memcpy(value, found, length < capacity ? length : capacity);
+  return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
+}

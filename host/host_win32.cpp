@@ -427,3 +427,26 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
 bool HostTakesSlashHelp() {
   return true;
 }
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  wchar_t wide_name[64];
+  std::uint32_t i = 0;
+  for (; name[i] != '\0' && i + 1 < 64; ++i) wide_name[i] = static_cast<wchar_t>(name[i]);
+  wide_name[i] = L'\0';
+  wchar_t units[256];
+  SetLastError(ERROR_SUCCESS);
+  DWORD length = GetEnvironmentVariableW(wide_name, units, 256);
+  if (length == 0) {
+    // An empty value and a missing variable both read as 0 units: the error tells them apart.
+    return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? -1 : 0;
+  }
+  // A value longer than the buffer: its length (with the terminator) is all that is told.
+  if (length >= 256) {
+    for (std::uint32_t k = 0; k < capacity; ++k) value[k] = '?';
+    return static_cast<std::int32_t>(length - 1);
+  }
+  for (DWORD k = 0; k < length && k < capacity; ++k) {
+    value[k] = units[k] < 0x80 ? static_cast<char>(units[k]) : '?';
+  }
+  return static_cast<std::int32_t>(length);
+}
