@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/host_name.h"
 #include "common/io_status.h"
@@ -15,12 +16,6 @@ constexpr unsigned char kCR = 0x0D;
 constexpr unsigned char kLF = 0x0A;
 constexpr unsigned char kEndMarker = 0x1A;
 constexpr int kEndOfStream = -1;
-
-// TEMPORARY until the setting lands: the encoding chosen for the standard streams.
-enum class OutputEncoding : std::uint8_t { kUnset, kUtf8, kShiftJis };
-OutputEncoding OutputSetting() {
-  return OutputEncoding::kUnset;
-}
 
 // The field ends of `stream` from byte `from` on are cleared: bytes put there later
 // begin no field of their own until WriteField marks one.
@@ -223,7 +218,8 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   }
 }
 
-// How a standard stream open for writing converts on delivery, by the setting: unset,
+// How a standard stream open for writing converts on delivery, by the setting (common/
+// encoding_setting.h): unset,
 // a terminal that shows Unicode gets its own encoding and every other handle the
 // Shift-JIS bytes; UTF-8, a terminal as unset and every other handle UTF-8; Shift_JIS,
 // the bytes everywhere. A standard output converted to UTF-8 is not logged as a file
@@ -231,14 +227,15 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
 // could not be put back from converted ones.
 void ChooseConversion(TextStream& stream) {
   HostTerminal terminal = HostTerminalOf(stream.handle);
-  switch (OutputSetting()) {
-    case OutputEncoding::kShiftJis:
+  switch (CurrentEncodingSetting()) {
+    case EncodingSetting::kShiftJis:
       return;
-    case OutputEncoding::kUtf8:
+    case EncodingSetting::kUtf8:
       stream.terminal = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;
-    case OutputEncoding::kUnset:
+    case EncodingSetting::kUnset:
+    case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
       stream.terminal = terminal;
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;

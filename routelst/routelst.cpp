@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/bytes.h"
+#include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/io.h"
 #include "common/numbers.h"
@@ -66,9 +67,9 @@ bool EndsToken(unsigned char byte) {
 
 enum class TokenFault { kNone, kEmpty, kSeparator, kTooLong };
 
-// TEMPORARY until the setting lands: the source goes out in UTF-8.
+// The source goes out in UTF-8 (TEVO_ENCODING=UTF-8), to be read back by routepak.
 bool SourceInUtf8() {
-  return false;
+  return CurrentEncodingSetting() == EncodingSetting::kUtf8;
 }
 
 // True when every character of `token` comes back from UTF-8 as the same bytes (see
