@@ -168,21 +168,133 @@ bool Readable(TextStream& stream) {
   return true;
 }
 
+// One model read of the source's bytes as they are, into `bytes` (room for `size`):
+// the bytes that came, 0 at the end, after a failure or under a halt.
+std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  std::uint32_t done = 0;
+  request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
+  if (Note(result)) return 0;
+  return result.error == kHostOk ? done : 0;
+}
+
+// Keeps the first fault of each line for TakeSourceFault.
+void RecordFault(SourceConversion& source) {
+  const Utf8ToSjis& state = source.state;
+  if (source.fault_count > 0 && source.faults[source.fault_count - 1].line == state.fault_line) {
+    return;
+  }
+  if (source.fault_count == kMostSourceFaults) {
+    source.faults_lost = true;
+    return;
+  }
+  source.faults[source.fault_count++] = {state.fault, state.fault_line, state.fault_point,
+                                         state.fault_byte};
+}
+
+// Where a fault was met, the converted text has 〓 (0x81 0xAC) in its place.
+void PutSubstitute(TextStream& stream) {
+  stream.buffer[stream.count++] = 0x81;
+  stream.buffer[stream.count++] = 0xAC;
+}
+
+// Fills the buffer of a stream that converts its UTF-8 source with converted bytes:
+// until it is nearly full, the source ends, or a fault is met (one fault a fill, so the
+// faults not yet taken stay few). After a fault the conversion goes on behind it: a
+// byte that broke a sequence is read again as the start of the next. False at the end.
+bool FillConverted(TextStream& stream) {
+  SourceConversion& source = stream.source;
+  Utf8ToSjis& state = source.state;
+  stream.position = 0;
+  stream.count = 0;
+  while (stream.count + 2 <= kTextBufferSize) {
+    if (source.raw_position == source.raw_count) {
+      if (stream.count > 0 || source.raw_ended) break;
+      source.raw_position = 0;
+      source.raw_count = ReadSourceBlock(stream, source.raw, kTextBufferSize);
+      if (source.raw_count > 0) continue;
+      source.raw_ended = true;
+      if (!FinishUtf8ToSjis(state)) {
+        RecordFault(source);
+        PutSubstitute(stream);
+      }
+      break;
+    }
+    unsigned char byte = source.raw[source.raw_position++];
+    stream.count += static_cast<std::uint32_t>(
+        ConvertUtf8ToSjis(state, &byte, 1, stream.buffer + stream.count));
+    if (state.fault != Utf8Fault::kNone) {
+      RecordFault(source);
+      PutSubstitute(stream);
+      bool broke = state.fault == Utf8Fault::kMalformed && state.carried > 0;
+      state.fault = Utf8Fault::kNone;
+      state.carried = 0;
+      if (broke) --source.raw_position;
+      break;
+    }
+  }
+  return stream.count > 0;
+}
+
+// The first fill of a stream whose source a byte-order mark decides: the first block
+// (or the first three bytes, where they come in pieces) is looked at, and the stream
+// converts from there on when it starts with EF BB BF, else takes the bytes as they are.
+bool FillDeciding(TextStream& stream) {
+  SourceConversion& source = stream.source;
+  static const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
+  for (;;) {
+    std::uint32_t n = source.raw_count;
+    bool prefix = true;
+    for (std::uint32_t i = 0; i < n && i < 3; ++i) prefix = prefix && source.raw[i] == kBom[i];
+    if (!prefix || n >= 3 || source.raw_ended) break;
+    std::uint32_t got = ReadSourceBlock(stream, source.raw + n, kTextBufferSize - n);
+    if (got == 0) source.raw_ended = true;
+    source.raw_count += got;
+  }
+  source.raw_position = 0;
+  if (source.raw_count >= 3 && source.raw[0] == kBom[0] && source.raw[1] == kBom[1] &&
+      source.raw[2] == kBom[2]) {
+    source.bytes = SourceBytes::kUtf8;
+    source.utf8 = true;
+    return FillConverted(stream);
+  }
+  source.bytes = SourceBytes::kAsIs;
+  std::memcpy(stream.buffer, source.raw, source.raw_count);
+  stream.position = 0;
+  stream.count = source.raw_count;
+  source.raw_count = 0;
+  return stream.count > 0;
+}
+
+// Refills the empty buffer of a reading stream; false at the end of the input.
+bool Fill(TextStream& stream) {
+  bool filled = false;
+  switch (stream.source.bytes) {
+    case SourceBytes::kAsIs:
+      stream.position = 0;
+      stream.count = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
+      filled = stream.count > 0;
+      break;
+    case SourceBytes::kUtf8:
+      filled = FillConverted(stream);
+      break;
+    case SourceBytes::kBomDecides:
+      filled = FillDeciding(stream);
+      break;
+  }
+  if (!filled) {
+    stream.position = 0;
+    stream.count = 0;
+    stream.ended = true;
+  }
+  return filled;
+}
+
 // The next byte of a reading stream without moving past it, or kEndOfStream at
 // 0x1A, at the end of the input, after a failed read or under a halt.
 int Peek(TextStream& stream) {
   if (stream.position == stream.count) {
     if (stream.ended || Halted()) return kEndOfStream;
-    std::uint32_t done = 0;
-    request_log::Result result =
-        request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
-    if (Note(result)) return kEndOfStream;
-    stream.position = 0;
-    stream.count = result.error == kHostOk ? done : 0;
-    if (stream.count == 0) {
-      stream.ended = true;
-      return kEndOfStream;
-    }
+    if (!Fill(stream)) return kEndOfStream;
   }
   unsigned char byte = stream.buffer[stream.position];
   return byte == kEndMarker ? kEndOfStream : byte;
@@ -201,6 +313,7 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.terminal = HostTerminal::kNone;
   stream.to_terminal = false;
   ClearFieldEnds(stream, 0);
+  stream.source = SourceConversion{};
 }
 
 void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
@@ -339,22 +452,57 @@ std::int64_t CountBytesFromEndMarker(TextStream& stream) {
   if (!Readable(stream) || Peek(stream) != kEndOfStream || stream.position == stream.count) {
     return 0;
   }
-  // Behind the marker the bytes are counted straight from the host, never as text.
+  // Behind the marker the bytes are counted as the stream takes them (a UTF-8 source
+  // converted, so that its count is the one of the same text in Shift-JIS), never as text.
   std::int64_t count = stream.count - stream.position;
   stream.position = stream.count;
   while (!stream.ended && !Pending()) {
-    std::uint32_t done = 0;
-    request_log::Result result =
-        request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
-    if (Note(result)) return 0;
-    if (result.error != kHostOk || done == 0) break;
-    count += done;
+    if (stream.source.bytes == SourceBytes::kAsIs) {
+      std::uint32_t done = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
+      if (Halted()) return 0;
+      if (done == 0) break;
+      count += done;
+    } else {
+      if (!Fill(stream)) break;
+      count += stream.count;
+    }
   }
   // The buffer stays empty and the stream ended, so every later read sees the end.
   stream.position = 0;
   stream.count = 0;
   stream.ended = true;
   return count;
+}
+
+void SetSourceBytes(TextStream& stream, SourceBytes bytes) {
+  stream.source = SourceConversion{};
+  stream.source.bytes = bytes;
+  stream.source.utf8 = bytes == SourceBytes::kUtf8;
+}
+
+bool ReadsUtf8(const TextStream& stream) {
+  return stream.source.utf8;
+}
+
+bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* fault) {
+  SourceConversion& source = stream.source;
+  if (source.fault_count == 0 || source.faults[0].line > up_to_line) return false;
+  *fault = source.faults[0];
+  for (int i = 1; i < source.fault_count; ++i) source.faults[i - 1] = source.faults[i];
+  --source.fault_count;
+  return true;
+}
+
+std::uint32_t ReadBlock(TextStream& stream) {
+  if (!Readable(stream) || stream.ended) return 0;
+  stream.position = 0;
+  stream.count = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
+  if (stream.count == 0) stream.ended = true;
+  return stream.count;
+}
+
+bool IsDiskFile(const TextStream& stream) {
+  return stream.state != StreamState::kClosed && HostIsDiskFile(stream.handle);
 }
 
 bool AtEndOfText(TextStream& stream) {

@@ -55,6 +55,26 @@ struct LineFacts {
 // ReadTextLine, byte for byte the same line and the same position afterwards, and
 // the facts of what it cut off.
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
+// How a stream opened for reading takes its source's bytes (common/text_buffer.h): as
+// they are (the default), or converted from UTF-8 to Shift-JIS (common/utf8.h) before
+// any reading sees them, so that every reading routine delivers the Shift-JIS text,
+// or as a byte-order mark at the start decides (for a source that can be read once).
+// Set it before the first read.
+void SetSourceBytes(TextStream& stream, SourceBytes bytes);
+// True when the stream converts its source from UTF-8 (for kBomDecides: once the
+// first read has seen the mark).
+bool ReadsUtf8(const TextStream& stream);
+// Takes the oldest fault of the conversion met so far on a line up to `up_to_line`:
+// the first of each line, of at most a few lines ahead of the reading (the stream
+// stops converting ahead at each fault). Where a fault was, the text holds 〓. False
+// when there is none.
+bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* fault);
+// Reads the next block of the file's bytes as they are (no lines, no 0x1A, no
+// conversion), for a pass that judges the whole file: the block is in
+// stream.buffer[0, count); 0 at the end of the file or after a failure.
+std::uint32_t ReadBlock(TextStream& stream);
+// True when the open stream reads a file on a disk, which can be read again.
+bool IsDiskFile(const TextStream& stream);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
 // For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that

@@ -72,6 +72,9 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 HostError HostClose(HostHandle handle);
 // True when the handle is a character device (a terminal, the null device).
 bool HostIsCharacterDevice(HostHandle handle);
+// True when the handle is a file on a disk, which a second open reads again from its
+// start; false for a pipe, a terminal or any other device.
+bool HostIsDiskFile(HostHandle handle);
 // Sets `*same` to true when both names exist and denote the same file (not just the
 // same spelling), to false when they do not or `second` does not exist. Returns the
 // failure, with `*same` false, when the host cannot tell (it never guesses).

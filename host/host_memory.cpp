@@ -271,6 +271,11 @@ bool HostIsCharacterDevice(HostHandle) {
   return false;
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  auto open = gOpen.find(handle);
+  return open != gOpen.end() && gMachine.pipes.count(open->second.name) == 0;
+}
+
 // The memory host has no terminal: every standard stream gets its bytes unchanged.
 HostTerminal HostTerminalOf(HostHandle) {
   return HostTerminal::kNone;

@@ -58,6 +58,7 @@ struct Machine {
   long long fault_met_at = -1;          // the index of the first request it failed
   std::size_t disk_limit = kUnlimited;  // for the bytes of all files together
   std::map<std::string, std::string> environment;  // the environment variables set
+  std::set<std::string> pipes;  // files that are no disk files (read as a pipe is)
 };
 
 // The state every host call works on. Replace it whole between runs.

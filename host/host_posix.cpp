@@ -287,6 +287,11 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return fstat(static_cast<int>(handle), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  struct stat info;
+  return fstat(static_cast<int>(handle), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   struct stat a;

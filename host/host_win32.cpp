@@ -325,6 +325,10 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return GetFileType(AsHandle(handle)) == FILE_TYPE_CHAR;
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  return GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   // Opened for no access at all, which is enough to ask for the identity, and with

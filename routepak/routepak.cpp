@@ -9,6 +9,7 @@
 #include "formats/route_files.h"
 #include "formats/route_source.h"
 #include "frame/prologue.h"
+#include "frame/source.h"
 #include "frame/tool.h"
 
 namespace {
@@ -35,6 +36,10 @@ enum Site : std::uint16_t {
   kSiteCloseListing = 17,
   kSiteCloseData = 18,
   kSiteIndexTooLarge = 19,
+  kSiteJudgeOpen = 20,
+  kSiteJudgeRead = 21,
+  kSiteJudgeClose = 22,
+  kSiteSourceNote = 23,
 };
 
 void Check(Site site) {
@@ -69,6 +74,16 @@ class RoutepakRun {
       }
     }
 
+    // A source that is UTF-8 is judged, and refused for a character with no Shift-JIS
+    // form, before anything is asked, created or emptied.
+    SourceJudgement judgement = JudgeSource(source_name_.view(), {kUnit, kSiteJudgeOpen},
+                                            {kUnit, kSiteJudgeRead}, {kUnit, kSiteJudgeClose});
+    bool noted = judgement.bytes == SourceBytes::kUtf8;
+    if (noted) NoteReadAsUtf8(source_name_.view(), {kUnit, kSiteSourceNote});
+    if (judgement.fault.fault != Utf8Fault::kNone) {
+      StopAtSourceFault(source_name_.view(), judgement.fault, {kUnit, kSiteSourceNote});
+    }
+
     // Both questions come before either file is created, so a "no" leaves both as they were.
     ConfirmOverwrite(listing_path.view());
     ConfirmOverwrite(data_path.view());
@@ -77,6 +92,7 @@ class RoutepakRun {
     CreateRecordFile(data_, data_path.view(), kRouteValueSize);
     Check(kSiteCreateData);
     OpenTextForReading(source_, source_name_.view());
+    SetSourceBytes(source_, judgement.bytes);
     Check(kSiteOpenSource);
 
     next_index_ = 1;
@@ -84,9 +100,11 @@ class RoutepakRun {
     for (;;) {
       bool at_end = AtEndOfText(source_);
       Check(kSiteAtEnd);
+      FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       if (at_end) break;
       ReadTextLine(source_, line_);
       Check(kSiteReadLine);
+      FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       bool empty_line = line_.empty();
       NextToken(line_, token_);
       switch (ClassifyRouteLine(token_)) {
