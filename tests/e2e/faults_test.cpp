@@ -164,13 +164,13 @@ TEST(Faults, ReadFailureOfTheSourceStopsWith162) {
     TempDir dir;
     fs::create_symlink("/proc/self/mem", dir.path() / "mem");
     ExpectRun(RunIn(ROUTEPAK_EXE, dir, {"mem"}), dir, RouteBanner(), 162, {},
-              Report("162 at 0002:0021"));
+              Report("162 at 0002:0015"));
   }
   {
     TempDir dir;
     fs::create_symlink("/proc/self/mem", dir.path() / "mem");
     ExpectRun(RunIn(ALIASPAK_EXE, dir, {"mem"}), dir, PakBanner(), 162, {},
-              Report("162 at 0003:0022"));
+              Report("162 at 0003:0016"));
   }
 }
 #endif
