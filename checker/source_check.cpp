@@ -118,7 +118,9 @@ void SayShown(std::string_view text) {
   }
 }
 
-void CheckShiftJis(std::int64_t number, std::string_view text) {
+// Counts the bytes of the whole line, and finds only where the first of them lies in
+// the first `extent` bytes, the part the compiler reads.
+void CheckShiftJis(std::int64_t number, std::string_view text, std::size_t extent) {
   std::size_t first = 0;
   std::size_t count = 0;
   std::size_t i = 0;
@@ -130,7 +132,7 @@ void CheckShiftJis(std::int64_t number, std::string_view text) {
     }
     i += length;
   }
-  if (count == 0) return;
+  if (count == 0 || first >= extent) return;
   BeginFinding(number);
   Say(texts::kNotSjisAt);
   SayNumber(static_cast<std::int64_t>(first) + 1);
@@ -170,8 +172,8 @@ void CheckLength(std::int64_t number, const ShortText& line, const LineFacts& fa
   EndMessage();
 }
 
-void CheckIdeographicBlank(std::int64_t number, std::string_view text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+void CheckIdeographicBlank(std::int64_t number, std::string_view text, std::size_t extent) {
+  for (std::size_t i = 0; i + 1 < text.size() && i < extent; ++i) {
     if (ByteAt(text, i) != 0x81 || ByteAt(text, i + 1) != 0x40 || !IsLeadByteAt(text, i + 1)) {
       continue;
     }
@@ -315,17 +317,15 @@ void CheckSourceFault(const SourceFault& fault, std::string_view compiler) {
 void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts& facts,
                      std::size_t extent) {
   std::string_view text = line.view();
-  bool to_the_cut = extent >= text.size();
-  if (!to_the_cut) text = text.substr(0, extent);
   // A lead byte cut off from its second byte at 255 is the long line's finding.
-  if (to_the_cut && facts.length > static_cast<std::int64_t>(kShortCapacity) &&
-      IsLeadByteAt(text, text.size())) {
-    CheckShiftJis(number, text.substr(0, text.size() - 1));
+  if (facts.length > static_cast<std::int64_t>(kShortCapacity) && IsLeadByteAt(text, text.size())) {
+    CheckShiftJis(number, text.substr(0, text.size() - 1), extent);
   } else {
-    CheckShiftJis(number, text);
+    CheckShiftJis(number, text, extent);
   }
-  if (to_the_cut) CheckLength(number, line, facts);
-  CheckIdeographicBlank(number, text);
+  // What the cut at 255 bytes drops is lost only where the compiler reads up to it.
+  if (extent >= text.size()) CheckLength(number, line, facts);
+  CheckIdeographicBlank(number, text, extent);
 }
 
 void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& last, CheckSite site) {

@@ -65,10 +65,11 @@ void NoteReadAsUtf8(CheckSite site);
 void CheckSourceFault(const SourceFault& fault, std::string_view compiler);
 
 // The findings of source line `number` (as ReadTextLine delivered it, with its facts)
-// that do not depend on the language, in the first `extent` bytes of it, the part the
-// compiler reads (0 for a line it drops whole, such as a comment): bytes that are no
-// Shift-JIS character, a line over 255 bytes (where the compiler reads up to the cut)
-// and the ideographic blank 0x81 0x40 inside a token.
+// that do not depend on the language, where they concern the first `extent` bytes of
+// it, the part the compiler reads (0 for a line it drops whole, such as a comment):
+// bytes that are no Shift-JIS character (the first of them there), a line over 255
+// bytes (where the compiler reads up to the cut) and the ideographic blank 0x81 0x40
+// inside a token (there).
 void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts& facts,
                      std::size_t extent);
 
