@@ -98,8 +98,8 @@ void SayHex(unsigned char byte) {
   Out(std::string_view(text, 4));
 }
 
-// Source text with every byte that is no printable Shift-JIS character as <XX>, as one
-// field: no character is made of its last byte and the text behind it.
+// Source text with every byte that is no printable Shift-JIS character as <XX>: a lead
+// byte cut off at its end is shown so, and never pairs with the text behind it.
 void SayShown(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -108,9 +108,6 @@ void SayShown(std::string_view text) {
     if (length == 0 || byte < 0x20 || byte == 0x7F) {
       SayHex(byte);
       ++i;
-    } else if (i + length == text.size()) {
-      WriteField(gStandardOutput, text.substr(i, length));
-      i += length;
     } else {
       Out(text.substr(i, length));
       i += length;
