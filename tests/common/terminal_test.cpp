@@ -26,6 +26,16 @@ struct Block {
   std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
 };
 
+// `utf8` in the host's own text, as arguments and paths come: UTF-8 on POSIX, the
+// ANSI code page (932 where the tests run) on Windows.
+std::string HostText(const std::string& utf8) {
+#ifdef _WIN32
+  return Sjis(utf8);
+#else
+  return utf8;
+#endif
+}
+
 std::string ForUtf8(const Block& block, bool hold_back, std::uint32_t* held) {
   unsigned char out[3 * kTextBufferSize];
   std::uint32_t n = ConvertForUtf8(block.data(), block.host_bits, block.field_ends, block.size(),
@@ -71,9 +81,13 @@ TEST(Terminal, ConvertsShiftJisAndLeavesHostBytes) {
   };
   const Case cases[] = {
       {"kanji and kana", Sjis("[警告] 東京ｱ"), "", false, "[警告] 東京ｱ", 0},
-      // Host bytes (a UTF-8 path) that would read as Shift-JIS pass unchanged.
-      {"host path", Sjis("[警告] "), "ルート/経路.TXT", false, "[警告] ルート/経路.TXT", 0},
+      // Host bytes (a path in the host's own text) come out as that text in UTF-8.
+      {"host path", Sjis("[警告] "), HostText("ルート/経路.TXT"), false, "[警告] ルート/経路.TXT",
+       0},
+#ifndef _WIN32
+      // POSIX host text is UTF-8 already: its bytes pass unchanged, valid or not.
       {"host bytes that are no UTF-8", "", "\x93\x8C\x82", false, "\x93\x8C\x82", 0},
+#endif
       {"lone lead byte at a final delivery", "A\x93", "", false, "A\uFFFD", 0},
       {"lead byte cut off by a full buffer", "A\x93", "", true, "A", 1},
       // 0x81 0x81 is one character: the second 0x81 is no lead byte to hold back.
@@ -137,7 +151,7 @@ TEST(Terminal, StreamDeliversASplitCharacterWhole) {
   stream.terminal = HostTerminal::kUtf8;  // as a terminal in a UTF-8 locale would be
   WriteText(stream, std::string(127, 'x'));
   WriteText(stream, Sjis("東京"));
-  WriteHostText(stream, "/経路");
+  WriteHostText(stream, HostText("/経路"));
   WriteLineEnd(stream);
   WriteText(stream, std::string(126, 'y'));
   WriteField(stream, "\x93");  // a field cut after a lead byte, right at the buffer's end

@@ -5,6 +5,7 @@
 // routelst's UTF-8 source holds only what routepak reads back to the same files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,21 +111,25 @@ TEST(OutputEncodingTest, ACutFieldShowsTheReplacementCharacter) {
   const std::string name = Sjis("羽田空港第1・第２旅客");  // cut after the lead byte of 第
   const std::string code = Sjis("東京都千代田");           // cut after the lead byte of 代
   const std::string source = Lines({code + " " + name + " 1 1"});
-  const std::string dir_name = "別名";
+  // The directory as the tool receives it: the host's own bytes (UTF-8 on POSIX, the
+  // ANSI code page on Windows), written in UTF-8 under TEVO_ENCODING=UTF-8 either way.
+  const std::filesystem::path dir_path(u8"別名");
+  const std::string dir_name = NameBytes(dir_path);
   for (const char* value : {"UTF-8", "Shift_JIS"}) {
     SCOPED_TRACE(value);
     ScopedEnvironment environment("TEVO_ENCODING", std::string(value));
     TempDir dir;
-    WriteBytes(dir.path() / dir_name / "A.TXT", source);
+    WriteBytes(dir.path() / dir_path / "A.TXT", source);
     RunResult pak = ::Run(ToolChild(ALIASPAK_EXE, dir, {dir_name + "/A.TXT"}));
     EXPECT_EQ(pak.exit_code, 0);
     RunResult lst = ::Run(ToolChild(ALIASLST_EXE, dir, {dir_name + "/TEVO_USD.DAT"}));
     EXPECT_EQ(lst.exit_code, 0);
     const std::string table = dir_name + "/TEVO_USD.DAT";
     if (std::string(value) == "UTF-8") {
-      EXPECT_EQ(Show(pak.out),
-                Show("羽田空港第1・\uFFFDを発着駅エイリアスとして登録\r\n" + table +
-                     " を出力しました。\r\n発着駅エイリアスの個数は 1 個でした。\r\n"));
+      EXPECT_EQ(
+          Show(pak.out),
+          Show("羽田空港第1・\uFFFDを発着駅エイリアスとして登録\r\n"
+               "別名/TEVO_USD.DAT を出力しました。\r\n発着駅エイリアスの個数は 1 個でした。\r\n"));
       EXPECT_EQ(Show(lst.out), Show("         \t              \t  0\t    1\r\n"
                                     "東京都千\uFFFD\t羽田空港第1・\uFFFD\t  1\t    1\r\n"));
     } else {
