@@ -60,9 +60,8 @@ void Out(std::string_view text, bool host = false) {
     std::size_t at = gReport.held++;
     gReport.held_bytes[at] = static_cast<unsigned char>(c);
     auto bit = static_cast<std::uint8_t>(1u << (at % 8));
-    gReport.held_host[at / 8] =
-        static_cast<std::uint8_t>(host ? gReport.held_host[at / 8] | bit
-                                       : gReport.held_host[at / 8] & ~bit);
+    gReport.held_host[at / 8] = static_cast<std::uint8_t>(host ? gReport.held_host[at / 8] | bit
+                                                               : gReport.held_host[at / 8] & ~bit);
   }
 }
 

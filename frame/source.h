@@ -21,8 +21,7 @@ struct SourceJudgement {
 // given) and read as UTF-8 when it starts with EF BB BF or is all valid UTF-8 with a
 // sequence of three or four bytes; any other source is decided by a mark as it is read.
 // A failure of the pass stops the run at its site, before anything is created.
-SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite read,
-                            CheckSite close);
+SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite read, CheckSite close);
 
 // What a fault is, as a piece of a message: 「文字 U+20BB7 は Shift_JIS にありません。」,
 // 「UTF-8 として読めないバイト 0xE6 があります。」 or the source's cut last character.

@@ -33,9 +33,8 @@ inline bool Utf8Twin(std::string_view sjis, bool bom, std::string* utf8) {
     std::size_t n = static_cast<unsigned char>(sjis[i]) < 0x80 ? 1 : SurvivesUtf8(sjis.substr(i));
     if (n == 0) return false;
     std::uint32_t used = 0;
-    char32_t point =
-        DecodeCp932(reinterpret_cast<const unsigned char*>(sjis.data() + i),
-                    static_cast<std::uint32_t>(n), &used);
+    char32_t point = DecodeCp932(reinterpret_cast<const unsigned char*>(sjis.data() + i),
+                                 static_cast<std::uint32_t>(n), &used);
     unsigned char bytes[4];
     utf8->append(reinterpret_cast<const char*>(bytes), EncodeUtf8(point, bytes));
     i += n;

@@ -25,8 +25,8 @@
 #include "aliaspak/aliaspak.h"
 #include "fuzz/encoding_twins.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/sameness.h"
 #include "fuzz/run_tool.h"
+#include "fuzz/sameness.h"
 #include "host/host_memory.h"
 
 namespace {
@@ -138,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fuzz::JudgedUtf8(source)) {
     fuzz::ExpectEncodingTwins(RunAliaspak, kSource, source, false);
     fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, {{kSource, source}}, ""});
-  // 6. The same text in UTF-8 compiles alike.
-  fuzz::ExpectEncodingTwins(RunAliaspak, kSource, source, false);
+    // 6. The same text in UTF-8 compiles alike.
+    fuzz::ExpectEncodingTwins(RunAliaspak, kSource, source, false);
     return 0;
   }
   const std::string banner = fuzz::Banner(texts::kAliaspakTitle, texts::kVersion);

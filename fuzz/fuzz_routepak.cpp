@@ -23,8 +23,8 @@
 
 #include "fuzz/encoding_twins.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/sameness.h"
 #include "fuzz/run_tool.h"
+#include "fuzz/sameness.h"
 #include "host/host_memory.h"
 #include "routepak/routepak.h"
 
@@ -183,8 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fuzz::JudgedUtf8(source)) {
     fuzz::ExpectEncodingTwins(RunRoutepak, kSource, source, false);
     fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, {{kSource, source}}, ""});
-  // 6. The same text in UTF-8 compiles alike.
-  fuzz::ExpectEncodingTwins(RunRoutepak, kSource, source, false);
+    // 6. The same text in UTF-8 compiles alike.
+    fuzz::ExpectEncodingTwins(RunRoutepak, kSource, source, false);
     return 0;
   }
   const std::string banner = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion);

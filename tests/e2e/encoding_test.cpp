@@ -290,20 +290,20 @@ TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
   EXPECT_EQ(checked.out.find(Sjis("UTF-8")), std::string::npos) << Utf8(checked.out);
 }
 
-// Station names whose UTF-8 bytes are valid Shift-JIS as well: the checkers read them
-// as UTF-8 (their note, and no finding), as the compilers do.
+// The 28 common station names whose UTF-8 bytes are valid Shift-JIS as well: the
+// checkers read them as UTF-8 (their note, and no finding), as the compilers do.
 TEST(Utf8Source, CheckersFindStationNamesValidInBothEncodingsAsUtf8) {
-  const char* const stations[] = {"東京", "品川", "新宿", "渋谷", "池袋", "上野", "新橋",
-                                  "田町", "大崎", "目黒", "原宿", "目白", "大塚", "神田",
-                                  "横浜", "川崎", "大宮", "浦和", "赤羽", "立川", "中野",
-                                  "千葉", "船橋", "両国", "浅草", "押上", "松戸", "柏"};
-  int both = 0;
+  const char* const stations[] = {"東京", "新宿",   "渋谷",   "上野", "有楽町",   "浜松町",
+                                  "田町", "五反田", "恵比寿", "原宿", "高田馬場", "目白",
+                                  "巣鴨", "駒込",   "田端",   "鶯谷", "御徒町",   "神田",
+                                  "大宮", "赤羽",   "吉祥寺", "荻窪", "三鷹",     "錦糸町",
+                                  "両国", "松戸",   "取手",   "大船"};
   for (const char* name : stations) {
     SCOPED_TRACE(name);
     const std::string route = std::string("# A1 ") + name + " 1\r\n5\r\n";
     const std::string alias = std::string("A1 ") + name + "\r\n";
-    // Counted only where the UTF-8 bytes read as Shift-JIS text without a fault.
-    if (Utf8(route).find("\xEF\xBF\xBD") == std::string::npos) ++both;
+    // The UTF-8 bytes are a Shift-JIS text as well: none of them decodes to U+FFFD.
+    EXPECT_EQ(Utf8(route).find("\xEF\xBF\xBD"), std::string::npos);
     for (const auto& [exe, source, bytes] :
          {std::tuple{ROUTECHK_EXE, "R.TXT", route}, std::tuple{ALIASCHK_EXE, "A.TXT", alias}}) {
       TempDir dir;
@@ -314,7 +314,6 @@ TEST(Utf8Source, CheckersFindStationNamesValidInBothEncodingsAsUtf8) {
           << Utf8(got.out);
     }
   }
-  EXPECT_GT(both, 10);
 }
 
 #ifndef _WIN32
