@@ -331,13 +331,12 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   }
 }
 
-// How a standard stream open for writing converts on delivery, by the setting (common/
-// encoding_setting.h): unset,
-// a terminal that shows Unicode gets its own encoding and every other handle the
-// Shift-JIS bytes; UTF-8, a terminal as unset and every other handle UTF-8; Shift_JIS,
-// the bytes everywhere. A standard output converted to UTF-8 is not logged as a file
-// is (common/request_log.h): the bytes it holds at a failed write to another file
-// could not be put back from converted ones.
+// How a standard stream open for writing converts on delivery, by the setting
+// (common/encoding_setting.h): unset, a terminal that shows Unicode gets its own
+// encoding and every other handle the Shift-JIS bytes; UTF-8, a terminal as unset and
+// every other handle UTF-8; Shift_JIS, the bytes everywhere. A standard output converted
+// to UTF-8 is not logged as a file is (common/request_log.h): the bytes it holds at a
+// failed write to another file could not be put back from converted ones.
 void ChooseConversion(TextStream& stream) {
   HostTerminal terminal = HostTerminalOf(stream.handle);
   switch (CurrentEncodingSetting()) {
