@@ -71,9 +71,9 @@ class AliaslstRun {
  private:
   // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999).
   void WriteListingLine() {
-    WriteText(gStandardOutput, PadField(record_.code.view(), kAliasCodeCapacity).view());
+    WriteField(gStandardOutput, PadField(record_.code.view(), kAliasCodeCapacity).view());
     WriteChar(gStandardOutput, kTab);
-    WriteText(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
+    WriteField(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
     WriteChar(gStandardOutput, kTab);
     WriteText(gStandardOutput, FormatInteger(record_.kind, 3).view());
     WriteChar(gStandardOutput, kTab);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/terminal.h"
+
 namespace {
 
 LayerRun gRun;
@@ -61,6 +63,10 @@ bool Note(const request_log::Result& result, FailedRequest request) {
         std::memcpy(output.buffer, failure.held_bytes, failure.held);
       }
       output.count = failure.held;
+    }
+    // Field ends behind the bytes put back belong to bytes the model never held.
+    for (std::uint32_t i = output.count; i < kTextBufferSize; ++i) {
+      MarkOrigin(output.field_ends, i, false);
     }
     if (broken || failure.error == kHostReaderGone) {
       Note(failure.error);

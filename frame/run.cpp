@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
+#include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/outputs.h"
@@ -270,6 +271,7 @@ void StartTool(int argc, char** argv) {
   gToolUnit = 0;
   StartLayerRun();
   HostStart(argc, argv);
+  ReadEncodingSetting();
   OpenStandardText(gStandardInput, 0, false, Delivery::kByDevice);
   OpenStandardText(gStandardOutput, 1, true, Delivery::kByDevice);
 }

@@ -16,8 +16,8 @@
 
 #include "common/io.h"
 
-// Prepares the process and opens the standard input and output streams. Runs once,
-// first thing in main.
+// Prepares the process, reads the encoding setting (common/encoding_setting.h) and
+// opens the standard input and output streams. Runs once, first thing in main.
 void StartTool(int argc, char** argv);
 // Returns when no failure is pending; otherwise performs the run-time error stop
 // with the pending number as error number and `site` as its location (a played

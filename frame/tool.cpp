@@ -1,5 +1,6 @@
 #include "frame/tool.h"
 
+#include "common/encoding_setting.h"
 #include "common/io.h"
 #include "common/routines.h"
 #include "common/texts.h"
@@ -17,12 +18,24 @@ namespace {
   StopProcess(1);
 }
 
+// Where the refusal of a bad encoding setting is checked: a site of the shared
+// routines, the same for every tool.
+constexpr CheckSite kSiteBadSetting = {1, 11};
+
 }  // namespace
 
 PathText RunPrologue(const ToolDescription& tool) {
   NameTool(tool.unit);
   AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
+  if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
+    WriteText(gErrorChannel, texts::kBadEncoding);
+    WriteHostText(gErrorChannel, EncodingSettingValue());
+    WriteText(gErrorChannel, texts::kBadEncodingEnd);
+    WriteLineEnd(gErrorChannel);
+    CheckIo(kSiteBadSetting);
+    StopProcess(1);
+  }
   if (ArgumentCount() < 1) Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
   PathText name = Argument(1);
   if (!FileExists(name.view()))

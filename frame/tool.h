@@ -1,7 +1,7 @@
 // The description of a tool (unit number, banner texts, usage, refusal texts and the
 // sites of its prologue) and the prologue every tool runs with it: the help and
-// version answer, the banner, the refusal without an argument and the refusal for a
-// file that does not exist; and the steps before a tool creates its outputs.
+// version answer, the banner, the refusals of a bad encoding setting, of no argument
+// and of a file that does not exist; and the steps before a tool creates its outputs.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,8 @@ struct ToolDescription {
 };
 
 // Answers help or version (and ends the run), writes the banner, refuses (exit code
-// 1) without an argument or when the first argument names no existing file, and
-// returns that argument otherwise.
+// 1) a bad TEVO_ENCODING (common/encoding_setting.h), without an argument or when the first
+// argument names no existing file, and returns that argument otherwise.
 PathText RunPrologue(const ToolDescription& tool);
 
 // Before a tool creates its outputs (at most four, named in the order it creates

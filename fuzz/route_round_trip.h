@@ -37,14 +37,22 @@ struct Compiled {
   std::string error;  // behind the banner and the two new-file notes
 };
 
-// routepak on `source` in a fresh directory.
-inline Compiled Compile(const std::string& source) {
+// routepak on `source` in a fresh directory; with `as_shift_jis` TEVO_ENCODING is
+// Shift_JIS (for routelst's source, which is Shift-JIS even where its bytes happen to be
+// valid UTF-8, as damaged pairs' bytes may be). A source read as UTF-8 has its note
+// behind the banner; one that cannot be converted ends with no file and no start.
+inline Compiled Compile(const std::string& source, bool as_shift_jis = false) {
   memory_host::Machine& machine = memory_host::Current();
   machine = memory_host::Machine{};
   machine.files[kSource] = source;
+  if (as_shift_jis) machine.environment["TEVO_ENCODING"] = "Shift_JIS";
   int code = memory_host::RunTool(RunRoutepak, {kSource});
-  const std::string start = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion) +
-                            fuzz::Created(kListing) + fuzz::Created(kData);
+  if (code == kExitUnconvertible) return {code, "", "", machine.error};
+  const std::string banner = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion);
+  const std::string note = kSource + std::string(texts::kReadAsUtf8) + fuzz::kCRLF;
+  std::string start = banner;
+  if (fuzz::StartsWith(machine.error, banner + note)) start += note;
+  start += fuzz::Created(kListing) + fuzz::Created(kData);
   FUZZ_EXPECT(fuzz::StartsWith(machine.error, start), machine.error);
   return {code, machine.files[kListing], machine.files[kData], machine.error.substr(start.size())};
 }
@@ -111,7 +119,7 @@ inline int CheckPair(const std::string& listing, const std::string& data) {
   FUZZ_EXPECT(comments == messages, listed.source);
   FUZZ_EXPECT((messages > 0) == (listed.code == kExitFindings), listed.error);
 
-  Compiled again = Compile(listed.source);
+  Compiled again = Compile(listed.source, true);
   FUZZ_EXPECT(again.code == 0, listed.source);
   FUZZ_EXPECT(again.error.empty(), again.error);
   if (listed.code == 0) {

@@ -53,7 +53,8 @@ struct Scenario {
   void (*run)();
   std::vector<std::string> args;
   std::map<std::string, std::string> files;
-  std::string input;  // standard input
+  std::string input;                                    // standard input
+  std::map<std::string, std::string> environment = {};  // the variables set
 };
 
 // A fault as the in-memory host takes it: request `at` (an index from 0) fails.
@@ -92,6 +93,7 @@ inline ModeOutcome RunInMode(const Scenario& scenario, RequestMode mode,
   machine = memory_host::Machine{};
   machine.files = scenario.files;
   machine.input = scenario.input;
+  machine.environment = scenario.environment;
   machine.fault_at = conditions.fault.at;
   machine.fault_lasting = conditions.fault.lasting;
   machine.fault_partial = conditions.fault.partial;

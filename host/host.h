@@ -83,6 +83,9 @@ bool HostIsCharacterDevice(HostHandle handle);
 // True when the handle is a terminal a person reads, whatever its character set:
 // POSIX a tty, Windows a console. A file, a pipe and the null device are none.
 bool HostIsTerminal(HostHandle handle);
+// True when the handle is a file on a disk, which a second open reads again from its
+// start; false for a pipe, a terminal or any other device.
+bool HostIsDiskFile(HostHandle handle);
 // Sets `*same` to true when both names exist and denote the same file (not just the
 // same spelling), or when neither exists and creating either would make the same file
 // (POSIX follows the links at the end of each name; Win32 tells no two missing names
@@ -104,8 +107,15 @@ bool HostIsLeadByte(unsigned char byte);
 // Converts `size` bytes in the host's own code page into UTF-16 units (at most one per
 // byte) and returns their number; bytes that do not decode become U+FFFD.
 std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, char16_t* units);
+// Converts `size` bytes in the host's own code page into UTF-8 (at most 3 bytes per
+// byte) and returns their number: unchanged where that code page is UTF-8 (POSIX).
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
+// The value of the environment variable `name` (ASCII): its first `capacity` bytes go
+// to `value` and its whole length is returned; -1 when the variable is not set. A
+// character of the value outside ASCII comes as '?' (Windows, where values are UTF-16).
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity);
 
 // True once the keyboard break has been pressed (it is reported by the next call).
 bool HostBreakPending();

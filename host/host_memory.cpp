@@ -315,6 +315,11 @@ bool HostIsTerminal(HostHandle) {
   return false;
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  auto open = gOpen.find(handle);
+  return open != gOpen.end() && gMachine.pipes.count(open->second.name) == 0;
+}
+
 // The memory host has no terminal: every standard stream gets its bytes unchanged.
 HostTerminal HostTerminalOf(HostHandle) {
   return HostTerminal::kNone;
@@ -333,8 +338,21 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return size;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
+  return size;
+}
+
 bool HostTakesSlashHelp() {
   return false;
+}
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  auto found = gMachine.environment.find(name);
+  if (found == gMachine.environment.end()) return -1;
+  const std::string& text = found->second;
+  std::memcpy(value, text.data(), text.size() < capacity ? text.size() : capacity);
+  return static_cast<std::int32_t>(text.size());
 }
 
 HostError HostSameFile(const char* first, const char* second, bool* same) {

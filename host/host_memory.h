@@ -71,6 +71,8 @@ struct Machine {
   std::size_t kill_after = 0;
   std::size_t file_writes = 0;
   std::map<std::string, std::string> killed_files;
+  std::map<std::string, std::string> environment;  // the environment variables set
+  std::set<std::string> pipes;  // files that are no disk files (read as a pipe is)
 };
 
 // The state every host call works on. Replace it whole between runs.

@@ -354,6 +354,11 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return fstat(static_cast<int>(handle), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  struct stat info;
+  return fstat(static_cast<int>(handle), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   struct stat a;
@@ -478,6 +483,19 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return n;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
+  return size;
+}
+
 bool HostTakesSlashHelp() {
   return false;
+}
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  const char* found = std::getenv(name);
+  if (found == nullptr) return -1;
+  std::size_t length = std::strlen(found);
+  std::memcpy(value, found, length < capacity ? length : capacity);
+  return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
 }

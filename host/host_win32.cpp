@@ -349,6 +349,10 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return GetFileType(AsHandle(handle)) == FILE_TYPE_CHAR;
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  return GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   // Opened for no access at all, which is enough to ask for the identity, and with
@@ -428,6 +432,55 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return size;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  // Through UTF-16: one unit at most per byte, and at most 3 UTF-8 bytes per unit (a
+  // surrogate pair, from two bytes or more, gives 4).
+  // A stream hands at most one buffer (128 bytes) at a time.
+  constexpr std::uint32_t kMostUnits = 512;
+  wchar_t units[kMostUnits];
+  if (size == 0 || size > kMostUnits) return 0;
+  int n = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes),
+                              static_cast<int>(size), units, static_cast<int>(size));
+  int m = n > 0 ? WideCharToMultiByte(CP_UTF8, 0, units, n, reinterpret_cast<char*>(out),
+                                      static_cast<int>(3 * size), nullptr, nullptr)
+                : 0;
+  if (m > 0) return static_cast<std::uint32_t>(m);
+  std::uint32_t k = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (bytes[i] < 0x80) {
+      out[k++] = bytes[i];
+    } else {  // U+FFFD
+      out[k++] = 0xEF;
+      out[k++] = 0xBF;
+      out[k++] = 0xBD;
+    }
+  }
+  return k;
+}
+
 bool HostTakesSlashHelp() {
   return true;
+}
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  wchar_t wide_name[64];
+  std::uint32_t i = 0;
+  for (; name[i] != '\0' && i + 1 < 64; ++i) wide_name[i] = static_cast<wchar_t>(name[i]);
+  wide_name[i] = L'\0';
+  wchar_t units[256];
+  SetLastError(ERROR_SUCCESS);
+  DWORD length = GetEnvironmentVariableW(wide_name, units, 256);
+  if (length == 0) {
+    // An empty value and a missing variable both read as 0 units: the error tells them apart.
+    return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? -1 : 0;
+  }
+  // A value longer than the buffer: its length (with the terminator) is all that is told.
+  if (length >= 256) {
+    for (std::uint32_t k = 0; k < capacity; ++k) value[k] = '?';
+    return static_cast<std::int32_t>(length - 1);
+  }
+  for (DWORD k = 0; k < length && k < capacity; ++k) {
+    value[k] = units[k] < 0x80 ? static_cast<char>(units[k]) : '?';
+  }
+  return static_cast<std::int32_t>(length);
 }

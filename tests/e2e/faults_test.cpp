@@ -157,19 +157,20 @@ TEST(Faults, UnreadableSourceIsMissing) {
 
 #ifdef __linux__
 // A source that opens but fails at its first read (the tool's own memory at address
-// 0, through /proc): error 162 at the end-of-source test, the outputs as created.
+// 0, through /proc): error 162 in the pass that judges the source's encoding, before
+// any output is announced or created.
 TEST(Faults, ReadFailureOfTheSourceStopsWith162) {
   {
     TempDir dir;
     fs::create_symlink("/proc/self/mem", dir.path() / "mem");
-    ExpectRun(RunIn(ROUTEPAK_EXE, dir, {"mem"}), dir, RouteBanner() + CreatedBoth(), 162,
-              {{kListing, ""}, {kData, ""}}, Report("162 at 0002:0009"));
+    ExpectRun(RunIn(ROUTEPAK_EXE, dir, {"mem"}), dir, RouteBanner(), 162, {},
+              Report("162 at 0002:0016"));
   }
   {
     TempDir dir;
     fs::create_symlink("/proc/self/mem", dir.path() / "mem");
-    ExpectRun(RunIn(ALIASPAK_EXE, dir, {"mem"}), dir, PakBanner() + Created(kTable), 162,
-              {{kTable, Header(0)}}, Report("162 at 0003:0009"));
+    ExpectRun(RunIn(ALIASPAK_EXE, dir, {"mem"}), dir, PakBanner(), 162, {},
+              Report("162 at 0003:0016"));
   }
 }
 #endif

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/expect.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/terminal_run.h"
@@ -129,6 +130,38 @@ TEST(TerminalTest, AliaslstListsWithACutName) {
     WriteBytes(dir.path() / "表/TEVO_USD.DAT", table);
     TerminalResult got = OnTerminal(ALIASLST_EXE, dir, {"表/TEVO_USD.DAT"}, locale);
     EXPECT_EQ(Show(got.shown), Show(locale == kUtf8Locale ? utf8 : today));
+    EXPECT_EQ(got.exit_code, 0);
+  }
+}
+
+// A name cut inside a kanji by aliaspak's 14-byte column: on a UTF-8 terminal its lone
+// first byte shows as U+FFFD and 「を」 behind it stays whole. TEVO_ENCODING=UTF-8
+// shows the same on a terminal of any locale; Shift_JIS gives every terminal the bytes
+// a pipe gets.
+TEST(TerminalTest, ACutNameNeverTakesTheNextCharacter) {
+  const std::string name = Sjis("羽田空港第1・第2ターミナル");  // 14 bytes end in 第's first
+  const std::string source = Lines({"1130101 " + name + " 1 1"});
+  const std::string utf8 =
+      "ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+      "Version 1.0  (C) tevo-udtools\r\n"
+      "TEVO_USD.DAT を新規に作成しました。\r\n"
+      "羽田空港第1・\uFFFDを発着駅エイリアスとして登録\r\n"
+      "TEVO_USD.DAT を出力しました。\r\n発着駅エイリアスの個数は 1 個でした。\r\n";
+  const std::string bytes = PakBanner() + Created("TEVO_USD.DAT") + Station(name.substr(0, 14)) +
+                            Summary("TEVO_USD.DAT", 1);
+  struct Case {
+    std::optional<std::string> setting;
+    const char* locale;
+    bool in_utf8;
+  };
+  for (const Case& c : {Case{std::nullopt, kUtf8Locale, true}, Case{std::nullopt, kCLocale, false},
+                        Case{"UTF-8", kCLocale, true}, Case{"Shift_JIS", kUtf8Locale, false}}) {
+    SCOPED_TRACE(std::string(c.locale) + " TEVO_ENCODING=" + c.setting.value_or("(unset)"));
+    ScopedEnvironment environment("TEVO_ENCODING", c.setting);
+    TempDir dir;
+    WriteBytes(dir.path() / "A.TXT", source);
+    TerminalResult got = OnTerminal(ALIASPAK_EXE, dir, {"A.TXT"}, c.locale);
+    EXPECT_EQ(Show(got.shown), Show(c.in_utf8 ? utf8 : bytes));
     EXPECT_EQ(got.exit_code, 0);
   }
 }
