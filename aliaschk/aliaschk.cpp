@@ -40,7 +40,7 @@ class AliasCheck final : public SourceLanguageCheck {
  public:
   explicit AliasCheck(CodeTable& codes) : codes_(codes) { ClearCodes(codes_); }
 
-  void Start(std::string_view, SourceBytes) override {}
+  void Start(std::string_view, const SourceJudgement&) override {}
 
   // aliaspak reads a line's four tokens and drops the rest unread (the finding for
   // the tokens behind the number says so).

@@ -26,7 +26,7 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
   SetSourceBytes(run.source, judgement.bytes);
   CheckIo({tool.unit, sites.open_source});
   StartReport(name.view(), {tool.unit, sites.report});
-  language.Start(name.view(), judgement.bytes);
+  language.Start(name.view(), judgement);
   bool noted = false;
   SourceFault fault;
   for (;;) {

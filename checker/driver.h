@@ -12,6 +12,7 @@
 #include "checker/source_check.h"
 #include "common/io.h"
 #include "common/short_string.h"
+#include "frame/source.h"
 #include "frame/tool.h"
 
 // The sites of the driver's checks, in the checker's own unit.
@@ -32,8 +33,8 @@ struct CheckerSites {
 class SourceLanguageCheck {
  public:
   // After the report is started, before the first line: `source` is the file's name,
-  // `bytes` how its bytes are taken (a second reader of a file on a disk reads it so).
-  virtual void Start(std::string_view source, SourceBytes bytes) = 0;
+  // `judgement` how its bytes are taken and whether it can be read a second time.
+  virtual void Start(std::string_view source, const SourceJudgement& judgement) = 0;
   // How many bytes of `line` the compiler reads: all of them, or fewer where it drops
   // the rest unread (a comment). The findings of the source text stay within them.
   virtual std::size_t ReadExtent(const ShortText& line) = 0;

@@ -36,13 +36,14 @@ void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
 SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite read,
                             CheckSite close) {
   SourceJudgement judgement;
-  if (CurrentEncodingSetting() == EncodingSetting::kShiftJis) return judgement;
+  bool shift_jis = CurrentEncodingSetting() == EncodingSetting::kShiftJis;
   TextStream stream;
   OpenTextForReading(stream, name);
   CheckIo(open);
   if (!IsDiskFile(stream)) {
-    judgement.bytes = SourceBytes::kBomDecides;
-  } else {
+    judgement.read_once = true;
+    if (!shift_jis) judgement.bytes = SourceBytes::kBomDecides;
+  } else if (!shift_jis) {
     SourcePass pass;
     for (;;) {
       std::uint32_t n = ReadBlock(stream);

@@ -12,11 +12,13 @@
 
 struct SourceJudgement {
   SourceBytes bytes = SourceBytes::kAsIs;  // to set on the stream that reads the source
+  bool read_once = false;                  // no file on a disk: a second open reads no more
   // For a file judged whole and read as UTF-8: the first fault of its conversion.
   SourceFault fault;
 };
 
-// Judges the source `name`: with TEVO_ENCODING=Shift_JIS it is read as it is; else a
+// Judges the source `name` (opened and closed at the sites given, also to learn whether
+// it can be read twice): with TEVO_ENCODING=Shift_JIS it is read as it is; else a
 // file on a disk is read once as raw blocks (opened, read and closed at the sites
 // given) and read as UTF-8 when it starts with EF BB BF or is all valid UTF-8 with a
 // sequence of three or four bytes; any other source is decided by a mark as it is read.

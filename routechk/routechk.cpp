@@ -55,11 +55,11 @@ class RouteCheck final : public SourceLanguageCheck {
  public:
   explicit RouteCheck(CodeTable& codes) : codes_(codes) { ClearCodes(codes_); }
 
-  void Start(std::string_view source, SourceBytes bytes) override {
-    one_pass_ = bytes == SourceBytes::kBomDecides;
+  void Start(std::string_view source, const SourceJudgement& judgement) override {
+    one_pass_ = judgement.read_once;
     if (one_pass_) return;
     OpenTextForReading(ahead_, source);
-    SetSourceBytes(ahead_, bytes);
+    SetSourceBytes(ahead_, judgement.bytes);
     Check(kSiteAheadOpen);
   }
 

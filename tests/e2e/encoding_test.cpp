@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "e2e/expect.h"
@@ -324,8 +325,13 @@ TEST(Utf8Source, ACheckerReadsAPipeOnceAndReportsAsForTheFile) {
       "\xEF\xBB\xBF# A1 東京 1\r\nx\r\n; 山手線　外回り\r\nyy\r\n# B2 品川 1\r\n5\r\n# C3 𠮷 1\r\n";
   const std::string sjis_body =
       Sjis("# A1 東京 1\r\nx\r\n; 山手線　外回り\r\nyy\r\n# B2 品川 1\r\n5\r\n");
-  for (const std::string& bytes : {utf8, sjis_body}) {
-    SCOPED_TRACE(Show(bytes));
+  // With TEVO_ENCODING=Shift_JIS nothing is judged, but a pipe is still read once.
+  for (const auto& [bytes, setting] :
+       {std::pair<std::string, std::optional<std::string>>{utf8, std::nullopt},
+        {sjis_body, std::nullopt},
+        {sjis_body, "Shift_JIS"}}) {
+    SCOPED_TRACE(Show(bytes) + (setting ? " TEVO_ENCODING=" + *setting : ""));
+    ScopedEnvironment environment("TEVO_ENCODING", setting);
     TempDir dir;
     WriteBytes(dir.path() / "R.TXT", bytes);
     RunResult file = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
@@ -338,8 +344,10 @@ TEST(Utf8Source, ACheckerReadsAPipeOnceAndReportsAsForTheFile) {
     }
     EXPECT_EQ(Utf8(pipe.out), Utf8(expected));
     // The note on the entry without values stands before the findings of the lines
-    // behind it.
-    EXPECT_NE(file.out.find(Sjis("には値がありません")), std::string::npos) << Utf8(file.out);
+    // behind it; the entry with a value behind it has none.
+    EXPECT_NE(file.out.find(Sjis("経路コード「A1」には値がありません")), std::string::npos)
+        << Utf8(file.out);
+    EXPECT_EQ(file.out.find(Sjis("経路コード「B2」")), std::string::npos) << Utf8(file.out);
   }
 }
 #endif
