@@ -81,23 +81,26 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   Note(error);
 }
 
-// While a failure is pending no byte is taken, not even the rest of one WriteText.
+// While a failure is pending no byte is taken, not even the rest of one WriteText. Only
+// a terminal stream reads the origin of its bytes, so only it marks them.
 void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
   if (Pending()) return;
-  MarkOrigin(stream.host_bits, stream.count, host);
+  if (stream.terminal != HostTerminal::kNone) MarkOrigin(stream.host_bits, stream.count, host);
   stream.buffer[stream.count++] = byte;
   if (stream.count == kTextBufferSize) Deliver(stream, true);
 }
 
 // Puts `n` bytes of `bytes` (blanks when it is null), of the host's encoding when `host`,
 // as PutByte does one by one: each full block is delivered, and once a failure is
-// pending the rest is dropped.
+// pending the rest is dropped. Origins are marked on a terminal stream only.
 void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, bool host) {
   while (n > 0 && !Pending()) {
     std::size_t room = kTextBufferSize - stream.count;
     std::size_t take = n < room ? n : room;
-    for (std::size_t i = 0; i < take; ++i) {
-      MarkOrigin(stream.host_bits, stream.count + static_cast<std::uint32_t>(i), host);
+    if (stream.terminal != HostTerminal::kNone) {
+      for (std::size_t i = 0; i < take; ++i) {
+        MarkOrigin(stream.host_bits, stream.count + static_cast<std::uint32_t>(i), host);
+      }
     }
     if (bytes != nullptr) {
       std::memcpy(stream.buffer + stream.count, bytes, take);
