@@ -40,7 +40,7 @@ const ToolDescription kAliaslst{
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
 };
 
-constexpr unsigned char kTab = 0x09;
+constexpr char kTab = 0x09;
 
 // One run of aliaslst: the table (closed when the run starts), one record, and the
 // count of whole records with the running number, both wide enough for a file of any
@@ -69,16 +69,18 @@ class AliaslstRun {
   }
 
  private:
-  // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999).
+  // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999),
+  // composed whole and written in one call.
   void WriteListingLine() {
-    WriteText(gStandardOutput, PadField(record_.code.view(), kAliasCodeCapacity).view());
-    WriteChar(gStandardOutput, kTab);
-    WriteText(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
-    WriteChar(gStandardOutput, kTab);
-    WriteText(gStandardOutput, FormatInteger(record_.kind, 3).view());
-    WriteChar(gStandardOutput, kTab);
-    WriteText(gStandardOutput, FormatInteger(record_.number, 5).view());
-    WriteLineEnd(gStandardOutput);
+    char line[64];  // 35 bytes at most, room for any number's digits
+    char* at = PadInto(line, record_.code.view(), kAliasCodeCapacity);
+    *at++ = kTab;
+    at = PadInto(at, record_.name.view(), kAliasNameCapacity);
+    *at++ = kTab;
+    at = FormatIntegerInto(at, record_.kind, 3);
+    *at++ = kTab;
+    at = FormatIntegerInto(at, record_.number, 5);
+    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line));
     Check(kSiteListingLine);
   }
 

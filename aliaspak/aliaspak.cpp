@@ -1,6 +1,7 @@
 #include "aliaspak/aliaspak.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/io.h"
 #include "common/numbers.h"
@@ -123,13 +124,16 @@ class AliaspakRun {
     Check(kSiteCloseTable);
   }
 
-  // The name in its 14-byte column, then "を" and the two pieces of the announcement.
+  // The name in its 14-byte column, then "を" and the two pieces of the announcement,
+  // composed whole and written in one call.
   void Announce(std::string_view what, std::string_view ending, Site site) {
-    WriteText(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
-    WriteText(gStandardOutput, texts::kParticleWo);
-    WriteText(gStandardOutput, what);
-    WriteText(gStandardOutput, ending);
-    WriteLineEnd(gStandardOutput);
+    char line[kAliasNameCapacity + 3 * kShortCapacity];
+    char* at = PadInto(line, record_.name.view(), kAliasNameCapacity);
+    for (std::string_view piece : {std::string_view(texts::kParticleWo), what, ending}) {
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line));
     Check(site);
   }
 

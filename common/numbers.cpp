@@ -1,5 +1,19 @@
 #include "common/numbers.h"
 
+char* FormatIntegerInto(char* out, std::int64_t value, int width) {
+  char digits[24];
+  int n = 0;
+  std::int64_t rest = value < 0 ? value : -value;  // as in FormatInteger
+  do {
+    digits[n++] = static_cast<char>('0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[n++] = '-';
+  for (int i = n; i < width; ++i) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
 ShortText FormatInteger(std::int64_t value, int width) {
   char digits[24];
   int n = 0;

@@ -1,5 +1,7 @@
 #include "common/routines.h"
 
+#include <cstring>
+
 #include "common/bytes.h"
 
 namespace {
@@ -29,6 +31,14 @@ ShortText PadField(std::string_view text, int width) {
   }
   field.Truncate(width > 0 ? static_cast<std::size_t>(width) : 0);
   return field;
+}
+
+char* PadInto(char* out, std::string_view text, int width) {
+  std::size_t n =
+      text.size() < static_cast<std::size_t>(width) ? text.size() : static_cast<std::size_t>(width);
+  if (n > 0) std::memcpy(out, text.data(), n);
+  if (n < static_cast<std::size_t>(width)) std::memset(out + n, ' ', width - n);
+  return out + width;
 }
 
 PathText DirectoryOf(std::string_view path) {

@@ -17,6 +17,10 @@ void NextToken(ShortText& line, ShortText& token);
 // width of 0 or less, at most 255 bytes.
 ShortText PadField(std::string_view text, int width);
 
+// PadField's bytes written in place: `text` filled with blanks or cut to exactly `width`
+// bytes at `out` (0 <= width <= 255, `width` bytes of room); returns `out` + width.
+char* PadInto(char* out, std::string_view text, int width);
+
 // `path` up to and including its last directory separator (a backslash or a slash),
 // or the empty string. A 0x5C that is the second byte of a double-byte character is
 // part of that character, not a separator.

@@ -94,6 +94,14 @@ void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
 // as PutByte does one by one: each full block is delivered, and once a failure is
 // pending the rest is dropped. Origins are marked on a terminal stream only.
 void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, bool host) {
+  // The common case in one step: bytes that fit the buffer and need no origin marks.
+  if (bytes != nullptr && n < kTextBufferSize - stream.count &&
+      stream.terminal == HostTerminal::kNone) {
+    if (Pending()) return;
+    std::memcpy(stream.buffer + stream.count, bytes, n);
+    stream.count += static_cast<std::uint32_t>(n);
+    return;
+  }
   while (n > 0 && !Pending()) {
     std::size_t room = kTextBufferSize - stream.count;
     std::size_t take = n < room ? n : room;
@@ -318,6 +326,14 @@ void WriteChar(TextStream& stream, unsigned char byte, int width) {
   if (!Writable(stream)) return;
   for (int i = 1; i < width; ++i) PutByte(stream, ' ');
   PutByte(stream, byte);
+}
+
+void WriteLine(TextStream& stream, const char* bytes, std::size_t n) {
+  if (!Writable(stream)) return;
+  PutBytes(stream, reinterpret_cast<const unsigned char*>(bytes), n, false);
+  static constexpr unsigned char kLineEnd[2] = {kCR, kLF};
+  PutBytes(stream, kLineEnd, 2, false);
+  FinishWrite(stream);
 }
 
 void WriteLineEnd(TextStream& stream) {

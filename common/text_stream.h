@@ -16,6 +16,7 @@
 // emptied with the other outputs (common/outputs.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -69,6 +70,9 @@ void WriteText(TextStream& stream, std::string_view text, int width = 0);
 void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
 // Writes `byte` right-aligned in `width` bytes.
 void WriteChar(TextStream& stream, unsigned char byte, int width = 0);
+// Writes the `n` bytes at `bytes`, then CR LF, and ends the write operation: the same
+// bytes and deliveries as WriteText of them and WriteLineEnd, for a line composed whole.
+void WriteLine(TextStream& stream, const char* bytes, std::size_t n);
 // Writes CR LF and ends the write operation (see FinishWrite).
 void WriteLineEnd(TextStream& stream);
 // Ends a write operation: an immediate stream delivers what it holds.

@@ -1,6 +1,7 @@
 #include "routelst/routelst.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/bytes.h"
@@ -266,12 +267,17 @@ class RoutelstRun {
         Check(kSiteWriteComment);
         continue;
       }
-      WriteText(gStandardOutput, FormatInteger(value, 0).view());
+      // The first value is written before the next one is read ahead, as a line of its
+      // own would be; the rest of the line goes in one call.
+      char line[48];
+      char* at = FormatIntegerInto(line, value, 0);
+      WriteText(gStandardOutput, std::string_view(line, static_cast<std::size_t>(at - line)));
+      at = line;
       if (value > 0 && next_value_ <= last && PeekValue() > 0) {
-        WriteChar(gStandardOutput, ' ');
-        WriteText(gStandardOutput, FormatInteger(TakeValue(), 0).view());
+        *at++ = ' ';
+        at = FormatIntegerInto(at, TakeValue(), 0);
       }
-      WriteLineEnd(gStandardOutput);
+      WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line));
       Check(kSiteWriteValues);
     }
   }
@@ -317,13 +323,16 @@ class RoutelstRun {
     if (!start_in_order) return RejectLine(texts::kStartGoesDown);
     if (!start_in_values) return RejectLine(texts::kStartPastValues);
 
-    WriteText(gStandardOutput, "# ");
-    WriteText(gStandardOutput, code);
-    WriteChar(gStandardOutput, ' ');
-    WriteText(gStandardOutput, name);
-    WriteChar(gStandardOutput, ' ');
-    WriteChar(gStandardOutput, kind_byte);
-    WriteLineEnd(gStandardOutput);
+    // "# CODE NAME K", composed whole: code and name fit their fields (checked above).
+    char entry[kListingLineSize + 8];
+    char* at = entry;
+    for (std::string_view piece :
+         {std::string_view("# "), code, std::string_view(" "), name, std::string_view(" ")}) {
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    *at++ = static_cast<char>(kind_byte);
+    WriteLine(gStandardOutput, entry, static_cast<std::size_t>(at - entry));
     Check(kSiteWriteEntry);
   }
 

@@ -157,11 +157,14 @@ class RoutepakRun {
       WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
       StopProcess(1);
     }
-    WriteText(listing_, PadField(entry.code.view(), kListingCodeWidth).view());
-    WriteText(listing_, PadField(entry.name.view(), kListingNameWidth).view());
-    WriteText(listing_, FormatInteger(entry.kind, kListingKindWidth).view());
-    WriteText(listing_, FormatInteger(start_index, kListingStartWidth).view());
-    WriteLineEnd(listing_);  // CR LF, the listing's line end
+    // The fixed-width line composed whole (kind at most 255, start index at most 32767:
+    // neither outgrows its field), CR LF behind it.
+    char line[kListingLineSize + 20];
+    char* at = PadInto(line, entry.code.view(), kListingCodeWidth);
+    at = PadInto(at, entry.name.view(), kListingNameWidth);
+    at = FormatIntegerInto(at, entry.kind, kListingKindWidth);
+    at = FormatIntegerInto(at, start_index, kListingStartWidth);
+    WriteLine(listing_, line, static_cast<std::size_t>(at - line));
     Check(kSiteWriteEntry);
   }
 
