@@ -144,7 +144,8 @@ class AliaspakRun {
     ReadTextLine(source_, line_);
     Check(kSiteReadLine);
     AliasLineTokens tokens;
-    if (!TakeAliasLine(line_, record_, tokens)) {
+    std::string_view rest = line_.view();
+    if (!TakeAliasLine(rest, record_, tokens)) {
       section_ = Section::kReadingEntries;
       return;
     }

@@ -12,16 +12,23 @@ bool IsSeparator(unsigned char byte) {
 
 }  // namespace
 
+std::string_view NextToken(std::string_view& rest) {
+  const char* at = rest.data();
+  const char* end = at + rest.size();
+  while (at < end && IsSeparator(static_cast<unsigned char>(*at))) ++at;
+  const char* token_end = at;
+  while (token_end < end && !IsSeparator(static_cast<unsigned char>(*token_end))) ++token_end;
+  std::string_view token(at, static_cast<std::size_t>(token_end - at));
+  // One separator, the one that ended the token, goes with it.
+  const char* next = token_end < end ? token_end + 1 : token_end;
+  rest = std::string_view(next, static_cast<std::size_t>(end - next));
+  return token;
+}
+
 void NextToken(ShortText& line, ShortText& token) {
   std::string_view rest = line.view();
-  std::size_t start = 0;
-  while (start < rest.size() && IsSeparator(static_cast<unsigned char>(rest[start]))) ++start;
-  std::size_t end = start;
-  while (end < rest.size() && !IsSeparator(static_cast<unsigned char>(rest[end]))) ++end;
-  token.Assign(rest.substr(start, end - start));
-  // One separator, the one that ended the token, goes with it.
-  std::size_t next = end < rest.size() ? end + 1 : end;
-  line.Assign(rest.substr(next));  // moves the rest to the front, within the line
+  token.Assign(NextToken(rest));
+  line.Assign(rest);  // moves the rest to the front, within the line
 }
 
 ShortText PadField(std::string_view text, int width) {

@@ -12,6 +12,9 @@
 // the one separator that ends the token is consumed with it. On a line with no token
 // left, `token` and `line` both become empty.
 void NextToken(ShortText& line, ShortText& token);
+// The same on a view of the line: returns the token (a view into the same bytes) and
+// moves `rest` past it and its one separator, copying nothing.
+std::string_view NextToken(std::string_view& rest);
 
 // `text` filled with blanks or cut (byte-wise) to exactly `width` bytes; empty for a
 // width of 0 or less, at most 255 bytes.

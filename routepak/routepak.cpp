@@ -88,7 +88,8 @@ class RoutepakRun {
       ReadTextLine(source_, line_);
       Check(kSiteReadLine);
       bool empty_line = line_.empty();
-      NextToken(line_, token_);
+      rest_ = line_.view();
+      token_.Assign(NextToken(rest_));
       switch (ClassifyRouteLine(token_)) {
         case RouteLineClass::kComment:
           break;
@@ -145,7 +146,7 @@ class RoutepakRun {
   void HandleRouteEntry(bool empty_line) {
     RouteEntry entry;
     RouteEntryTokens tokens;
-    TakeRouteEntry(line_, entry, tokens);
+    TakeRouteEntry(rest_, entry, tokens);
     std::int64_t start_index = next_index_;
     if (entry.name.empty() || entry.code.empty()) {
       Warn(empty_line);
@@ -171,7 +172,7 @@ class RoutepakRun {
   // A line starting with a digit: one or two values, or the single "0".
   void HandleDataLine(bool empty_line) {
     RouteData data;
-    TakeRouteData(token_, line_, data);
+    TakeRouteData(token_, rest_, data);
     switch (data.outcome) {
       case RouteDataOutcome::kZero:
         AppendValue(0);
@@ -197,6 +198,7 @@ class RoutepakRun {
   RecordFile data_;
   PathText source_name_;
   ShortText line_;
+  std::string_view rest_;  // what is left of line_ behind the tokens taken
   ShortText token_;
   std::int64_t next_index_ = 1;
   std::int64_t line_number_ = 1;
