@@ -239,36 +239,63 @@ void CreateText(TextStream& stream, std::string_view name) {
   }
 }
 
+namespace {
+
+// The bytes that stop a line's bytes: its line end (CR, LF) and the end marker 0x1A.
+constexpr bool kStopsLine[256] = {
+    false, false, false, false, false, false, false, false, false, false, true,  false,
+    false, true,  false, false, false, false, false, false, false, false, false, false,
+    false, false, true};
+
+// The index of the first byte in [from, to) of `bytes` that stops a line, else `to`.
+std::uint32_t ScanLine(const unsigned char* bytes, std::uint32_t from, std::uint32_t to) {
+  while (from < to && !kStopsLine[bytes[from]]) ++from;
+  return from;
+}
+
+// The line's kept bytes, a run of the buffer at a time, up to a line end or 0x1A.
+void TakeLineBytes(TextStream& stream, ShortText& line) {
+  while (!line.full() && Peek(stream) != kEndOfStream) {
+    std::uint32_t n = stream.count - stream.position;
+    std::uint32_t room = static_cast<std::uint32_t>(ShortText::kCapacity - line.size());
+    std::uint32_t to = stream.position + (n < room ? n : room);
+    std::uint32_t k = ScanLine(stream.buffer, stream.position, to);
+    line.Append(std::string_view(reinterpret_cast<const char*>(stream.buffer + stream.position),
+                                 k - stream.position));
+    stream.position = k;
+    if (k < to) break;
+  }
+}
+
+}  // namespace
+
 void ReadTextLine(TextStream& stream, ShortText& line) {
-  LineFacts unused;
-  ReadTextLine(stream, line, unused);
+  // The three-argument ReadTextLine without its facts: the same bytes and positions.
+  line.Clear();
+  if (!Readable(stream)) return;
+  TakeLineBytes(stream, line);
+  while (Peek(stream) != kEndOfStream) {
+    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
+    stream.position = p;
+    if (p == stream.count) continue;
+    unsigned char byte = stream.buffer[p];
+    if (byte == kEndMarker) break;
+    ++stream.position;
+    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
+    break;
+  }
 }
 
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
   line.Clear();
   facts = LineFacts{};
   if (!Readable(stream)) return;
-  // The line's bytes, a run of the buffer at a time, up to a line end or 0x1A.
-  while (!line.full() && Peek(stream) != kEndOfStream) {
-    const unsigned char* at = stream.buffer + stream.position;
-    std::size_t n = stream.count - stream.position;
-    std::size_t room = ShortText::kCapacity - line.size();
-    if (n > room) n = room;
-    std::size_t k = 0;
-    while (k < n && at[k] != kCR && at[k] != kLF && at[k] != kEndMarker) ++k;
-    line.Append(std::string_view(reinterpret_cast<const char*>(at), k));
-    stream.position += static_cast<std::uint32_t>(k);
-    if (k < n) break;
-  }
+  TakeLineBytes(stream, line);
   facts.length = static_cast<std::int64_t>(line.size());
   // The rest of the line, up to and including its line end.
   bool line_end = false;
   while (Peek(stream) != kEndOfStream) {
-    std::uint32_t p = stream.position;
-    while (p < stream.count && stream.buffer[p] != kCR && stream.buffer[p] != kLF &&
-           stream.buffer[p] != kEndMarker) {
-      ++p;
-    }
+    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
     // The bytes skipped behind the kept ones count, the first few are kept as facts.
     for (std::uint32_t i = stream.position; i < p && !facts.cut_start.full(); ++i) {
       facts.cut_start.Append(stream.buffer[i]);
