@@ -22,10 +22,12 @@ constexpr std::uint32_t kSlots = 3;
 constexpr std::uint32_t kSlotBytes = 1024;
 constexpr std::uint32_t kReadBytes = 2048;
 constexpr std::uint32_t kEntries = 40;
+constexpr std::uint32_t kMarks = 40;
 #else
 constexpr std::uint32_t kSlotBytes = 192 * 1024;
 constexpr std::uint32_t kReadBytes = 256 * 1024;
 constexpr std::uint32_t kEntries = 20480;
+constexpr std::uint32_t kMarks = 20480;
 #endif
 constexpr std::uint32_t kNoSlot = 0xFF;
 constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
@@ -44,6 +46,16 @@ unsigned char gSlotData[kSlots][kSlotBytes];
 
 using request_log::Entry;
 Entry gEntries[kEntries];
+
+// A CheckIo that followed logged requests: every logged request numbered up to `number`
+// and above the previous mark's belongs to it. Kept apart from the entries, so that a
+// run of values goes on in one entry across the checks between them.
+struct CheckMark {
+  std::uint32_t number;
+  std::uint16_t unit;
+  std::uint16_t site;
+};
+CheckMark gMarks[kMarks];
 
 // The file read in large blocks: `data` holds the host's bytes from the model's position
 // on; `short_block` tells that the host had no more to give when they were read.
@@ -64,7 +76,7 @@ struct LogRun {
   RequestMode mode = kBuiltMode;
   WriteSlot slots[kSlots];
   std::uint32_t entry_count = 0;
-  std::uint32_t first_unchecked = 0;  // entries from here on await their check
+  std::uint32_t mark_count = 0;
   ReadSlot reader;
   std::uint32_t number = 0;  // of the latest model request
   bool break_seen = false;   // a host call of a play reported the break
@@ -244,7 +256,22 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
 void ClearLog() {
   for (WriteSlot& slot : gRun.slots) slot.count = 0;
   gRun.entry_count = 0;
-  gRun.first_unchecked = 0;
+  gRun.mark_count = 0;
+}
+
+// The number of the latest logged request; 0 when the log is empty.
+std::uint32_t LastLogged() {
+  if (gRun.entry_count == 0) return 0;
+  const Entry& last = gEntries[gRun.entry_count - 1];
+  return last.first + last.count - 1;
+}
+
+// The check that followed logged request `number`, if one did.
+const CheckMark* MarkOf(std::uint32_t number) {
+  for (std::uint32_t m = 0; m < gRun.mark_count; ++m) {
+    if (gMarks[m].number >= number) return &gMarks[m];
+  }
+  return nullptr;
 }
 
 // Plays every logged request. On a failure, restores the model's outcome at the
@@ -297,9 +324,11 @@ bool PlayAll(request_log::PlayedFailure* played) {
   const Entry& entry = gEntries[found.entry];
   failure.error = found.error;
   failure.number = found.number;
-  failure.checked = entry.checked;
-  failure.unit = entry.unit;
-  failure.site = entry.site;
+  if (const CheckMark* mark = MarkOf(found.number)) {
+    failure.checked = true;
+    failure.unit = mark->unit;
+    failure.site = mark->site;
+  }
   failure.on_output = failed_slot == output;
   if (!failure.on_output) {
     failure.held = entry.held;
@@ -442,11 +471,13 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
     return result;
   }
   std::uint32_t held = slot->output ? 0 : held_output;
-  Entry* last = gRun.entry_count > gRun.first_unchecked ? &gEntries[gRun.entry_count - 1] : nullptr;
+  Entry* last = gRun.entry_count > 0 ? &gEntries[gRun.entry_count - 1] : nullptr;
   bool merge = last != nullptr && last->slot == s && last->length == size &&
                last->first + last->count == gRun.number + 1 && last->count < 0xFFFF &&
                last->held == held;
-  if (slot->count + size > kSlotBytes || (!merge && gRun.entry_count == kEntries)) {
+  // A request is logged only with room for the check mark it may get.
+  if (slot->count + size > kSlotBytes || (!merge && gRun.entry_count == kEntries) ||
+      gRun.mark_count == kMarks) {
     if (PlayFirst(&result.played)) {
       *done = size;
       return result;
@@ -459,14 +490,9 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
   if (merge) {
     ++last->count;
   } else {
-    gEntries[gRun.entry_count++] = Entry{number,
-                                         1,
-                                         static_cast<std::uint16_t>(size),
-                                         static_cast<std::uint8_t>(s),
-                                         static_cast<std::uint8_t>(held),
-                                         false,
-                                         0,
-                                         0};
+    gEntries[gRun.entry_count++] =
+        Entry{number, 1, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(s),
+              static_cast<std::uint8_t>(held)};
   }
   *done = size;
   result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
@@ -556,12 +582,10 @@ Result Close(HostHandle handle) {
 }
 
 void Checked(std::uint16_t unit, std::uint16_t site) {
-  for (std::uint32_t e = gRun.first_unchecked; e < gRun.entry_count; ++e) {
-    gEntries[e].checked = true;
-    gEntries[e].unit = unit;
-    gEntries[e].site = site;
-  }
-  gRun.first_unchecked = gRun.entry_count;
+  // One mark for the logged requests since the previous one (Write keeps room for it).
+  std::uint32_t last = LastLogged();
+  if (last == 0 || (gRun.mark_count > 0 && gMarks[gRun.mark_count - 1].number >= last)) return;
+  gMarks[gRun.mark_count++] = CheckMark{last, unit, site};
 }
 
 }  // namespace request_log
