@@ -14,10 +14,11 @@ constexpr RequestMode kBuiltMode = RequestMode::kCoalesced;
 
 RequestMode gChosenMode = kBuiltMode;  // for the runs that start from now on
 
-// Fixed sizes: three logged files (standard output and two more), one file read in large
+// Fixed sizes: three logged files (standard output and two more), two files read in large
 // blocks, and the runs of logged requests. Nothing grows with the input. A test build
 // may make them tiny (TEVO_REQUEST_LOG_SMALL), so that small inputs fill them.
 constexpr std::uint32_t kSlots = 3;
+constexpr std::uint32_t kReaders = 2;
 #ifdef TEVO_REQUEST_LOG_SMALL
 constexpr std::uint32_t kSlotBytes = 1024;
 constexpr std::uint32_t kReadBytes = 2048;
@@ -57,7 +58,7 @@ struct CheckMark {
 };
 CheckMark gMarks[kMarks];
 
-// The file read in large blocks: `data` holds the host's bytes from the model's position
+// A file read in large blocks: its data holds the host's bytes from the model's position
 // on; `short_block` tells that the host had no more to give when they were read.
 struct ReadSlot {
   HostHandle handle = kNoHandle;
@@ -65,7 +66,7 @@ struct ReadSlot {
   std::uint32_t count = 0;
   bool short_block = false;
 };
-unsigned char gReadData[kReadBytes];
+unsigned char gReadData[kReaders][kReadBytes];
 
 unsigned char gHeldCopy[256];  // bytes standard output held at a failed request
 
@@ -77,7 +78,7 @@ struct LogRun {
   WriteSlot slots[kSlots];
   std::uint32_t entry_count = 0;
   std::uint32_t mark_count = 0;
-  ReadSlot reader;
+  ReadSlot readers[kReaders];
   std::uint32_t number = 0;  // of the latest model request
   bool break_seen = false;   // a host call of a play reported the break
   // The model requests the host call in progress carries (published, see the header).
@@ -371,21 +372,31 @@ HostError TakeBreak(HostError error) {
   return error;
 }
 
-// Gives the host back the bytes read ahead of the model's position on `handle`.
-HostError ReturnReadAhead() {
+// The read slot of `handle`, or null (none in the model mode, where none is adopted).
+ReadSlot* ReaderOf(HostHandle handle) {
+  if (handle == kNoHandle) return nullptr;
+  for (ReadSlot& reader : gRun.readers) {
+    if (reader.handle == handle) return &reader;
+  }
+  return nullptr;
+}
+
+// Gives the host back the bytes read ahead of the model's position on the reader's file.
+HostError ReturnReadAhead(ReadSlot& reader) {
   CarryNone();
-  std::uint32_t unread = gRun.reader.count - gRun.reader.position;
-  gRun.reader.position = gRun.reader.count = 0;
+  std::uint32_t unread = reader.count - reader.position;
+  reader.position = reader.count = 0;
   if (unread == 0) return kHostOk;
   std::int64_t position = 0;
-  return HostSeek(gRun.reader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
+  return HostSeek(reader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
                   &position);
 }
 
 // A write the host gets at once.
 HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::uint32_t size,
                    std::uint32_t* done) {
-  if (handle == gRun.reader.handle && gRun.mode == RequestMode::kCoalesced) ReturnReadAhead();
+  ReadSlot* reader = ReaderOf(handle);
+  if (reader != nullptr && gRun.mode == RequestMode::kCoalesced) ReturnReadAhead(*reader);
   Begin();
   CarrySingle();
   HostError error = HostWrite(handle, buffer, size, done);
@@ -430,9 +441,14 @@ void AdoptForWriting(HostHandle handle, bool output) {
 }
 
 void AdoptForReading(HostHandle handle) {
-  if (gRun.mode == RequestMode::kModel || gRun.reader.handle != kNoHandle) return;
-  gRun.reader = ReadSlot{};
-  gRun.reader.handle = handle;
+  if (gRun.mode == RequestMode::kModel || ReaderOf(handle) != nullptr) return;
+  for (ReadSlot& reader : gRun.readers) {
+    if (reader.handle != kNoHandle) continue;
+    reader = ReadSlot{};
+    reader.handle = handle;
+    return;
+  }
+  // No read slot free: the file's reads go to the host one by one.
 }
 
 Result Direct() {
@@ -502,17 +518,19 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
 Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   Result result;
   *done = 0;
-  if (gRun.mode == RequestMode::kCoalesced && handle == gRun.reader.handle && size > 0) {
-    std::uint32_t unread = gRun.reader.count - gRun.reader.position;
-    bool serve = unread >= size || (unread > 0 && gRun.reader.short_block);
+  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  if (reader != nullptr && size > 0) {
+    unsigned char* data = gReadData[reader - gRun.readers];
+    std::uint32_t unread = reader->count - reader->position;
+    bool serve = unread >= size || (unread > 0 && reader->short_block);
     if (!serve) {
       if (PlayFirst(&result.played)) return result;
-      HostError back = ReturnReadAhead();
+      HostError back = ReturnReadAhead(*reader);
       Begin();
       CarrySingle();
       std::uint32_t block = kReadBytes / size * size;
       std::uint32_t got = 0;
-      HostError error = Ok(back) ? HostRead(handle, gReadData, block, &got) : back;
+      HostError error = Ok(back) ? HostRead(handle, data, block, &got) : back;
       if (!Ok(error)) {
         // The large block failed: the model's own request tells what the model met.
         error = HostRead(handle, buffer, size, done);
@@ -521,20 +539,20 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
         return result;
       }
       CarryNone();
-      gRun.reader.position = 0;
-      gRun.reader.count = got;
-      gRun.reader.short_block = got < block;
+      reader->position = 0;
+      reader->count = got;
+      reader->short_block = got < block;
       std::uint32_t n = got < size ? got : size;
-      std::memcpy(buffer, gReadData, n);
-      gRun.reader.position = n;
+      std::memcpy(buffer, data, n);
+      reader->position = n;
       *done = n;
       result.error = TakeBreak(error);
       return result;
     }
     Begin();
     std::uint32_t n = unread < size ? unread : size;
-    std::memcpy(buffer, gReadData + gRun.reader.position, n);
-    gRun.reader.position += n;
+    std::memcpy(buffer, data + reader->position, n);
+    reader->position += n;
     *done = n;
     result.error = HostBreakPending() ? kHostBreak : kHostOk;
     return result;
@@ -553,9 +571,10 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
 Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
-  if (gRun.mode == RequestMode::kCoalesced && handle == gRun.reader.handle) {
-    if (origin == HostOrigin::kCurrent) offset -= gRun.reader.count - gRun.reader.position;
-    gRun.reader.position = gRun.reader.count = 0;
+  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  if (reader != nullptr) {
+    if (origin == HostOrigin::kCurrent) offset -= reader->count - reader->position;
+    reader->position = reader->count = 0;
   }
   Begin();
   CarrySingle();
@@ -576,7 +595,7 @@ Result Close(HostHandle handle) {
   CarryNone();
   std::uint32_t s = SlotOf(handle);
   if (s != kNoSlot) gRun.slots[s] = WriteSlot{};
-  if (handle == gRun.reader.handle) gRun.reader = ReadSlot{};
+  if (ReadSlot* reader = ReaderOf(handle)) *reader = ReadSlot{};
   result.error = TakeBreak(error);
   return result;
 }
