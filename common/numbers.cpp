@@ -1,16 +1,43 @@
 #include "common/numbers.h"
 
+namespace {
+
+// "00" to "99": two digits per division.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
 char* FormatIntegerInto(char* out, std::int64_t value, int width) {
+  // The digits from the right into `digits`, the sign in front. The magnitude is taken
+  // unsigned (the most negative value included), in 32 bits while it fits.
   char digits[24];
-  int n = 0;
-  std::int64_t rest = value < 0 ? value : -value;  // as in FormatInteger
-  do {
-    digits[n++] = static_cast<char>('0' - rest % 10);
+  char* at = digits + sizeof digits;
+  std::uint64_t rest =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  while (rest > 0xFFFFFFFFu) {
+    *--at = static_cast<char>('0' + rest % 10);
     rest /= 10;
-  } while (rest != 0);
-  if (value < 0) digits[n++] = '-';
+  }
+  std::uint32_t small = static_cast<std::uint32_t>(rest);
+  while (small >= 100) {
+    std::uint32_t pair = small % 100 * 2;
+    small /= 100;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
+  }
+  if (small >= 10) {
+    *--at = kDigitPairs[small * 2 + 1];
+    *--at = kDigitPairs[small * 2];
+  } else {
+    *--at = static_cast<char>('0' + small);
+  }
+  if (value < 0) *--at = '-';
+  int n = static_cast<int>(digits + sizeof digits - at);
   for (int i = n; i < width; ++i) *out++ = ' ';
-  while (n > 0) *out++ = digits[--n];
+  for (int i = 0; i < n; ++i) *out++ = at[i];
   return out;
 }
 

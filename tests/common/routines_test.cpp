@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -85,6 +86,14 @@ TEST(PadFieldTest, FillsOrCutsToExactlyWidthBytes) {
   };
   for (const PadCase& c : cases) {
     EXPECT_EQ(PadField(c.text, c.width).view(), c.expected) << Show(c.text) << " width " << c.width;
+    if (c.width < 0 || c.width > 255) continue;
+    // In place, for the widths it takes: the same bytes, nothing written behind them.
+    char out[257];
+    std::memset(out, '#', sizeof out);
+    char* end = PadInto(out, c.text, c.width);
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(end - out)), c.expected)
+        << "in place: " << Show(c.text) << " width " << c.width;
+    EXPECT_EQ(*end, '#');
   }
 }
 
