@@ -248,9 +248,23 @@ constexpr bool kStopsLine[256] = {
     false, false, true};
 
 // The index of the first byte in [from, to) of `bytes` that stops a line, else `to`.
+// Eight bytes at a time while none of them is below 0x1B (no stop can be among them);
+// a group that holds one (a stop, or another control byte such as a tab) is looked at
+// byte by byte.
 std::uint32_t ScanLine(const unsigned char* bytes, std::uint32_t from, std::uint32_t to) {
-  while (from < to && !kStopsLine[bytes[from]]) ++from;
-  return from;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (;;) {
+    while (to - from >= 8) {
+      std::uint64_t group;
+      std::memcpy(&group, bytes + from, 8);
+      if (((group - kOnes * 0x1B) & ~group & kHighs) != 0) break;
+      from += 8;
+    }
+    std::uint32_t end = to - from > 8 ? from + 8 : to;
+    while (from < end && !kStopsLine[bytes[from]]) ++from;
+    if (from < end || from == to) return from;
+  }
 }
 
 // The line's kept bytes, a run of the buffer at a time, up to a line end or 0x1A.
