@@ -32,7 +32,8 @@ enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
 
 // The codes seen so far: one table for the process, too large for a run's stack, and
 // emptied (in constant time) when a run starts and at the first section break.
-CodeTable gCodeStorage;
+// Initialised as constants (constinit): zero bytes no start-up code has to write.
+constinit CodeTable gCodeStorage;
 
 // What one run of aliaschk keeps besides the driver's state: the record aliaspak would
 // write, the section and the station alias count, and the codes of the section.

@@ -42,8 +42,9 @@ bool IsDigit(unsigned char byte) {
 }
 
 // The codes seen so far: one table for the process, too large for a run's stack, and
-// emptied (in constant time) when a run starts.
-CodeTable gCodeStorage;
+// emptied (in constant time) when a run starts. Initialised as constants (constinit):
+// zero bytes no start-up code has to write.
+constinit CodeTable gCodeStorage;
 
 // What one run of routechk keeps besides the driver's state: the first token of the
 // line at hand, the two counters routepak keeps, the codes seen, and a second reader
