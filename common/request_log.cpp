@@ -78,6 +78,8 @@ struct LogRun {
   WriteSlot slots[kSlots];
   std::uint32_t entry_count = 0;
   std::uint32_t mark_count = 0;
+  std::uint32_t last_logged = 0;  // the number of the latest logged request, 0 for none
+  std::uint32_t last_marked = 0;  // the latest logged request a mark covers
   ReadSlot readers[kReaders];
   std::uint32_t number = 0;  // of the latest model request
   bool break_seen = false;   // a host call of a play reported the break
@@ -258,13 +260,8 @@ void ClearLog() {
   for (WriteSlot& slot : gRun.slots) slot.count = 0;
   gRun.entry_count = 0;
   gRun.mark_count = 0;
-}
-
-// The number of the latest logged request; 0 when the log is empty.
-std::uint32_t LastLogged() {
-  if (gRun.entry_count == 0) return 0;
-  const Entry& last = gEntries[gRun.entry_count - 1];
-  return last.first + last.count - 1;
+  gRun.last_logged = 0;
+  gRun.last_marked = 0;
 }
 
 // The check that followed logged request `number`, if one did.
@@ -501,6 +498,7 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
     merge = false;
   }
   std::uint32_t number = Begin();
+  gRun.last_logged = number;
   std::memcpy(gSlotData[s] + slot->count, buffer, size);
   slot->count += size;
   if (merge) {
@@ -602,9 +600,9 @@ Result Close(HostHandle handle) {
 
 void Checked(std::uint16_t unit, std::uint16_t site) {
   // One mark for the logged requests since the previous one (Write keeps room for it).
-  std::uint32_t last = LastLogged();
-  if (last == 0 || (gRun.mark_count > 0 && gMarks[gRun.mark_count - 1].number >= last)) return;
-  gMarks[gRun.mark_count++] = CheckMark{last, unit, site};
+  if (gRun.last_logged == gRun.last_marked) return;
+  gRun.last_marked = gRun.last_logged;
+  gMarks[gRun.mark_count++] = CheckMark{gRun.last_logged, unit, site};
 }
 
 }  // namespace request_log
