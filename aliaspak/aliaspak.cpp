@@ -143,9 +143,8 @@ class AliaspakRun {
     ClearAliasRecord(record_);
     ReadTextLine(source_, line_);
     Check(kSiteReadLine);
-    AliasLineTokens tokens;
     std::string_view rest = line_.view();
-    if (!TakeAliasLine(rest, record_, tokens)) {
+    if (!TakeAliasRecord(rest, record_)) {
       section_ = Section::kReadingEntries;
       return;
     }

@@ -242,10 +242,9 @@ void CreateText(TextStream& stream, std::string_view name) {
 namespace {
 
 // The bytes that stop a line's bytes: its line end (CR, LF) and the end marker 0x1A.
-constexpr bool kStopsLine[256] = {
-    false, false, false, false, false, false, false, false, false, false, true,  false,
-    false, true,  false, false, false, false, false, false, false, false, false, false,
-    false, false, true};
+constexpr bool kStopsLine[256] = {false, false, false, false, false, false, false, false, false,
+                                  false, true,  false, false, true,  false, false, false, false,
+                                  false, false, false, false, false, false, false, false, true};
 
 // The index of the first byte in [from, to) of `bytes` that stops a line, else `to`.
 // Eight bytes at a time while none of them is below 0x1B (no stop can be among them);
@@ -371,10 +370,19 @@ void WriteChar(TextStream& stream, unsigned char byte, int width) {
 
 void WriteLine(TextStream& stream, const char* bytes, std::size_t n) {
   if (!Writable(stream)) return;
-  PutBytes(stream, reinterpret_cast<const unsigned char*>(bytes), n, false);
-  static constexpr unsigned char kLineEnd[2] = {kCR, kLF};
-  PutBytes(stream, kLineEnd, 2, false);
-  FinishWrite(stream);
+  if (n + 2 < kTextBufferSize - stream.count && stream.terminal == HostTerminal::kNone) {
+    // The whole line and its line end fit the buffer: no delivery falls inside it.
+    std::memcpy(stream.buffer + stream.count, bytes, n);
+    stream.buffer[stream.count + n] = kCR;
+    stream.buffer[stream.count + n + 1] = kLF;
+    stream.count += static_cast<std::uint32_t>(n + 2);
+  } else {
+    PutBytes(stream, reinterpret_cast<const unsigned char*>(bytes), n, false);
+    static constexpr unsigned char kLineEnd[2] = {kCR, kLF};
+    PutBytes(stream, kLineEnd, 2, false);
+  }
+  // FinishWrite: the stream was writable above, so only a failure since then stops it.
+  if (stream.immediate && !Pending()) Deliver(stream);
 }
 
 void WriteLineEnd(TextStream& stream) {

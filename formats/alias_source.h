@@ -32,3 +32,5 @@ struct AliasLineTokens {
 bool TakeAliasLine(ShortText& line, AliasRecord& record, AliasLineTokens& tokens);
 // The same on a view of the line, which is moved past the four tokens (nothing copied).
 bool TakeAliasLine(std::string_view& line, AliasRecord& record, AliasLineTokens& tokens);
+// TakeAliasLine's record without the tokens, for the compiler.
+bool TakeAliasRecord(std::string_view& line, AliasRecord& record);
