@@ -1,5 +1,7 @@
 #include "common/numbers.h"
 
+#include <cstring>
+
 namespace {
 
 // "00" to "99": two digits per division.
@@ -11,12 +13,27 @@ constexpr char kDigitPairs[] =
 }  // namespace
 
 char* FormatIntegerInto(char* out, std::int64_t value, int width) {
-  // The digits from the right into `digits`, the sign in front. The magnitude is taken
-  // unsigned (the most negative value included), in 32 bits while it fits.
-  char digits[24];
-  char* at = digits + sizeof digits;
+  // The magnitude unsigned (the most negative value included), its count of digits, and
+  // the blanks in front; then the digits from the right, two per division, in 32 bits
+  // while the rest fits.
   std::uint64_t rest =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  int digits = 1;
+  for (std::uint64_t power = 10; digits < 20 && rest >= power; power *= 10) ++digits;
+  int pad = width - digits - (value < 0 ? 1 : 0);
+  if (pad > 0) {
+    // A few blanks as one 8-byte store (the room is at least 20 bytes); the digits
+    // overwrite what lies behind the blanks.
+    if (pad <= 8) {
+      std::memcpy(out, "        ", 8);
+    } else {
+      std::memset(out, ' ', static_cast<std::size_t>(pad));
+    }
+    out += pad;
+  }
+  if (value < 0) *out++ = '-';
+  char* end = out + digits;
+  char* at = end;
   while (rest > 0xFFFFFFFFu) {
     *--at = static_cast<char>('0' + rest % 10);
     rest /= 10;
@@ -34,11 +51,7 @@ char* FormatIntegerInto(char* out, std::int64_t value, int width) {
   } else {
     *--at = static_cast<char>('0' + small);
   }
-  if (value < 0) *--at = '-';
-  int n = static_cast<int>(digits + sizeof digits - at);
-  for (int i = n; i < width; ++i) *out++ = ' ';
-  for (int i = 0; i < n; ++i) *out++ = at[i];
-  return out;
+  return end;
 }
 
 ShortText FormatInteger(std::int64_t value, int width) {

@@ -11,7 +11,7 @@
 ShortText FormatInteger(std::int64_t value, int width);
 
 // FormatInteger's bytes written in place at `out`, which has room for the larger of
-// `width` and 20 bytes; returns the end of what was written.
+// `width` and 20 bytes (all of which it may write); returns the end of its text.
 char* FormatIntegerInto(char* out, std::int64_t value, int width);
 
 struct ParsedInteger {
