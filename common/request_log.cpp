@@ -144,6 +144,7 @@ std::uint32_t NumberAt(const Place& place) {
 
 // Bytes of slot `s` logged by requests numbered below `limit`.
 std::uint32_t BytesBefore(std::uint32_t s, std::uint32_t limit) {
+  if (limit == kNoLimit) return gRun.slots[s].count;  // every logged request is below it
   std::uint32_t bytes = 0;
   for (std::uint32_t e = NextEntryOf(s, 0); e < gRun.entry_count; e = NextEntryOf(s, e + 1)) {
     const Entry& entry = gEntries[e];
