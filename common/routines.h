@@ -16,6 +16,11 @@ void NextToken(ShortText& line, ShortText& token);
 // moves `rest` past it and its one separator, copying nothing.
 std::string_view NextToken(std::string_view& rest);
 
+// The first byte in [at, end) whose value is below `limit` (1 to 128), or `end`: a scan
+// eight bytes at a time, for the bytes that end a token or a line (all below 0x21).
+const unsigned char* FindByteBelow(const unsigned char* at, const unsigned char* end,
+                                   unsigned char limit);
+
 // `text` filled with blanks or cut (byte-wise) to exactly `width` bytes; empty for a
 // width of 0 or less, at most 255 bytes.
 ShortText PadField(std::string_view text, int width);

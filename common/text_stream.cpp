@@ -7,6 +7,7 @@
 #include "common/io_status.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
+#include "common/routines.h"
 #include "common/terminal.h"
 
 namespace {
@@ -246,23 +247,15 @@ constexpr bool kStopsLine[256] = {false, false, false, false, false, false, fals
                                   false, true,  false, false, true,  false, false, false, false,
                                   false, false, false, false, false, false, false, false, true};
 
-// The index of the first byte in [from, to) of `bytes` that stops a line, else `to`.
-// Eight bytes at a time while none of them is below 0x1B (no stop can be among them);
-// a group that holds one (a stop, or another control byte such as a tab) is looked at
-// byte by byte.
+// The index of the first byte in [from, to) of `bytes` that stops a line, else `to`;
+// only bytes below 0x1B can.
 std::uint32_t ScanLine(const unsigned char* bytes, std::uint32_t from, std::uint32_t to) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const unsigned char* at = bytes + from;
+  const unsigned char* end = bytes + to;
   for (;;) {
-    while (to - from >= 8) {
-      std::uint64_t group;
-      std::memcpy(&group, bytes + from, 8);
-      if (((group - kOnes * 0x1B) & ~group & kHighs) != 0) break;
-      from += 8;
-    }
-    std::uint32_t end = to - from > 8 ? from + 8 : to;
-    while (from < end && !kStopsLine[bytes[from]]) ++from;
-    if (from < end || from == to) return from;
+    at = FindByteBelow(at, end, 0x1B);
+    if (at == end || kStopsLine[*at]) return static_cast<std::uint32_t>(at - bytes);
+    ++at;
   }
 }
 

@@ -64,6 +64,29 @@ TEST(NextTokenTest, FullLengthLine) {
   EXPECT_TRUE(whole.empty());
 }
 
+// The first byte below the limit at every place of the eight-byte groups, behind bytes
+// that equal the limit or lie at 0x80 and above (which must not count as below).
+TEST(FindByteBelowTest, FindsTheFirstByteBelowTheLimitAtEveryPlace) {
+  for (unsigned char limit : {0x1B, 0x21}) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+      for (std::size_t place = 0; place <= size; ++place) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+          const unsigned char fill[] = {limit, 0x80, 0xFF, 'a',
+                                        static_cast<unsigned char>(limit + 1)};
+          bytes[i] = static_cast<char>(fill[i % 5]);
+        }
+        // `place` == size: no byte below the limit at all.
+        if (place < size) bytes[place] = static_cast<char>(limit - 1 - place % 2);
+        if (place + 1 < size) bytes[place + 1] = 0x00;  // a second one behind the first
+        const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+        EXPECT_EQ(FindByteBelow(at, at + size, limit) - at, static_cast<long>(place))
+            << "limit " << int{limit} << ", " << size << " bytes";
+      }
+    }
+  }
+}
+
 struct PadCase {
   std::string text;
   int width;
