@@ -1,6 +1,7 @@
 #include "routechk/routechk.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "checker/driver.h"
 #include "checker/source_check.h"
@@ -63,8 +64,9 @@ class RouteCheck final : public SourceLanguageCheck {
   void CheckLine(std::int64_t number, const ShortText& line) override {
     line_number_ = number;
     bool empty_line = line.empty();
-    ShortText rest = line;
-    NextToken(rest, token_);
+    // The tokens are views into the line, which stays as it is.
+    std::string_view rest = line.view();
+    token_.Assign(NextToken(rest));
     switch (ClassifyRouteLine(token_)) {
       case RouteLineClass::kComment:
         break;
@@ -161,7 +163,7 @@ class RouteCheck final : public SourceLanguageCheck {
     Say(texts::kBecomes);
   }
 
-  void CheckEntry(ShortText& rest) {
+  void CheckEntry(std::string_view& rest) {
     RouteEntry entry;
     RouteEntryTokens tokens;
     TakeRouteEntry(rest, entry, tokens);
@@ -222,7 +224,7 @@ class RouteCheck final : public SourceLanguageCheck {
       EndMessage();
     }
     ShortText extra;
-    NextToken(rest, extra);
+    extra.Assign(NextToken(rest));
     if (!extra.empty()) {
       BeginFinding(line_number_);
       Say(texts::kAfterKind);
@@ -262,13 +264,13 @@ class RouteCheck final : public SourceLanguageCheck {
     Say(texts::kWrapsTo);
   }
 
-  void CheckData(ShortText& rest) {
+  void CheckData(std::string_view& rest) {
     RouteData data;
     TakeRouteData(token_, rest, data);
     next_index_ += ValuesAppended(data.outcome);
     ShortText extra;
     if (data.outcome == RouteDataOutcome::kZero) {
-      NextToken(rest, extra);
+      extra.Assign(NextToken(rest));
       if (!extra.empty()) {
         BeginFinding(line_number_);
         Say(texts::kZeroRest);
@@ -344,7 +346,7 @@ class RouteCheck final : public SourceLanguageCheck {
       EndMessage();
     }
     if (data.outcome == RouteDataOutcome::kIgnored) return;
-    NextToken(rest, extra);
+    extra.Assign(NextToken(rest));
     if (!extra.empty()) {
       BeginFinding(line_number_);
       Say(texts::kThirdValue);
