@@ -53,12 +53,14 @@ TEST(NextTokenTest, TakesOneTokenAndOneSeparator) {
 }
 
 TEST(NextTokenTest, FullLengthLine) {
-  ShortText line(std::string(254, 'a') + " ");
+  const std::string text = std::string(254, 'a') + " ";
+  ShortText line(text);
   ShortText token;
   NextToken(line, token);
   EXPECT_EQ(token.view(), std::string(254, 'a'));
   EXPECT_TRUE(line.empty());
-  ShortText whole(std::string(255, 'b'));
+  const std::string full(255, 'b');
+  ShortText whole(full);
   NextToken(whole, token);
   EXPECT_EQ(token.view(), std::string(255, 'b'));
   EXPECT_TRUE(whole.empty());
