@@ -14,7 +14,8 @@ inline constexpr std::uint32_t kTextBufferSize = 128;
 // character device, and always the error channel), else in 128-byte blocks and at
 // its close. A standard stream on a terminal that shows Unicode (`terminal`) gets
 // its Shift-JIS text converted on delivery (common/terminal.h); `host_bits` tells
-// which buffered bytes came from the host and are left as they are.
+// which buffered bytes came from the host and are left as they are (kept on such a
+// stream only, the one that reads them).
 struct TextStream {
   HostHandle handle = kNoHandle;
   StreamState state = StreamState::kClosed;
