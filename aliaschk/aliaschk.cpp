@@ -42,7 +42,17 @@ class AliasCheck final : public SourceLanguageCheck {
  public:
   explicit AliasCheck(CodeTable& codes) : codes_(codes) { ClearCodes(codes_); }
 
-  void Start(std::string_view) override {}
+  void Start(std::string_view, SourceBytes) override {}
+
+  // aliaspak reads a line's four tokens and drops the rest unread (the finding for
+  // the tokens behind the number says so).
+  std::size_t ReadExtent(const ShortText& line) override {
+    ShortText rest = line;
+    AliasRecord record;
+    AliasLineTokens tokens;
+    if (!TakeAliasLine(rest, record, tokens)) return line.size();
+    return line.size() - rest.size();
+  }
 
   // One line as aliaspak takes it: four tokens into one record, or a section break.
   void CheckLine(std::int64_t number, const ShortText& line) override {
@@ -189,5 +199,5 @@ class AliasCheck final : public SourceLanguageCheck {
 
 void RunAliaschk() {
   AliasCheck check(gCodeStorage);
-  RunChecker(kAliaschk, CheckerSites{}, check);
+  RunChecker(kAliaschk, CheckerSites{}, "aliaspak", check);
 }

@@ -74,13 +74,17 @@ class AliaslstRun {
   void WriteListingLine() {
     char line[64];  // 35 bytes at most, room for any number's digits
     char* at = PadInto(line, record_.code.view(), kAliasCodeCapacity);
+    std::size_t code_end = static_cast<std::size_t>(at - line);
     *at++ = kTab;
     at = PadInto(at, record_.name.view(), kAliasNameCapacity);
+    std::size_t name_end = static_cast<std::size_t>(at - line);
     *at++ = kTab;
     at = FormatIntegerInto(at, record_.kind, 3);
     *at++ = kTab;
     at = FormatIntegerInto(at, record_.number, 5);
-    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line));
+    // The code and the name are fields: a kanji cut at either's end is shown alone.
+    const std::size_t fields[] = {code_end, name_end};
+    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line), fields);
     Check(kSiteListingLine);
   }
 

@@ -10,6 +10,7 @@
 #include "formats/alias_record.h"
 #include "formats/alias_source.h"
 #include "frame/prologue.h"
+#include "frame/source.h"
 #include "frame/tool.h"
 
 namespace {
@@ -37,6 +38,10 @@ enum Site : std::uint16_t {
   kSiteSummaryWritten = 18,
   kSiteSummaryCount = 19,
   kSiteTooManyStationAliases = 20,
+  kSiteJudgeOpen = 21,
+  kSiteJudgeRead = 22,
+  kSiteJudgeClose = 23,
+  kSiteSourceNote = 24,
 };
 
 void Check(Site site) {
@@ -70,11 +75,23 @@ class AliaspakRun {
       StopProcess(1);
     }
 
+    // A source that is UTF-8 is judged, and refused for a character with no Shift-JIS
+    // form, before anything is asked, created or emptied.
+    SourceJudgement judgement = JudgeSource(source_name_.view(), {kUnit, kSiteJudgeOpen},
+                                            {kUnit, kSiteJudgeRead}, {kUnit, kSiteJudgeClose});
+    noted_ = judgement.bytes == SourceBytes::kUtf8;
+    if (noted_) NoteReadAsUtf8(source_name_.view(), {kUnit, kSiteSourceNote});
+    if (judgement.fault.fault != Utf8Fault::kNone) {
+      StopAtSourceFault(source_name_.view(), judgement.fault, {kUnit, kSiteSourceNote});
+    }
+
     // The question comes before the table is created, so a "no" leaves it as it was.
-    ConfirmOverwrite(table_path_.view());
+    // One output: it cannot be one file with another, so the site is never used.
+    ConfirmOutputs({table_path_.view()}, {kUnit, kSiteSameFile});
     CreateRecordFile(table_, table_path_.view(), kAliasRecordSize);
     Check(kSiteCreateTable);
     OpenTextForReading(source_, source_name_.view());
+    SetSourceBytes(source_, judgement.bytes);
     Check(kSiteOpenSource);
 
     // Record 0 holds a placeholder (count 0) until the whole source is compiled.
@@ -86,6 +103,7 @@ class AliaspakRun {
     for (;;) {
       bool at_end = AtEndOfText(source_);
       Check(kSiteAtEnd);
+      FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
       if (at_end) break;
       CompileLine();
     }
@@ -124,16 +142,18 @@ class AliaspakRun {
     Check(kSiteCloseTable);
   }
 
-  // The name in its 14-byte column, then "を" and the two pieces of the announcement,
-  // composed whole and written in one call.
+  // The name in its 14-byte column (a field: a kanji cut at its end never takes the
+  // first byte of "を"), then "を" and the two pieces of the announcement, composed
+  // whole and written in one call.
   void Announce(std::string_view what, std::string_view ending, Site site) {
     char line[kAliasNameCapacity + 3 * kShortCapacity];
     char* at = PadInto(line, record_.name.view(), kAliasNameCapacity);
+    const std::size_t fields[] = {static_cast<std::size_t>(at - line)};
     for (std::string_view piece : {std::string_view(texts::kParticleWo), what, ending}) {
       std::memcpy(at, piece.data(), piece.size());
       at += piece.size();
     }
-    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line));
+    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line), fields);
     Check(site);
   }
 
@@ -143,6 +163,7 @@ class AliaspakRun {
     ClearAliasRecord(record_);
     ReadTextLine(source_, line_);
     Check(kSiteReadLine);
+    FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
     std::string_view rest = line_.view();
     if (!TakeAliasRecord(rest, record_)) {
       section_ = Section::kReadingEntries;
@@ -175,6 +196,7 @@ class AliaspakRun {
   AliasRecordBytes record_bytes_ = {};
   Section section_ = Section::kStationAliases;
   std::int64_t station_alias_count_ = 0;
+  bool noted_ = false;  // the note that the source is read as UTF-8 was written
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The one run of a source checker (routechk, aliaschk): the prologue, one pass of the
-// source to judge its encoding, then the report: every line as the compiler reads it,
-// first the findings any source text draws, then those of the checker's language, and
-// at the end the finding for bytes behind a 0x1A and the closing line.
+// The one run of a source checker (routechk, aliaschk): the prologue, the judgement of
+// the source's encoding (frame/source.h), then the report: every line as the compiler
+// reads it, first the faults of a UTF-8 source's conversion and the findings any source
+// text draws, then those of the checker's language, and at the end the finding for
+// bytes behind a 0x1A, the faults behind it and the closing line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,8 +31,12 @@ struct CheckerSites {
 // What a checker's language adds to the run; one object per run, made fresh by it.
 class SourceLanguageCheck {
  public:
-  // After the report is started, before the first line: `source` is the file's name.
-  virtual void Start(std::string_view source) = 0;
+  // After the report is started, before the first line: `source` is the file's name,
+  // `bytes` how its bytes are taken (a second reader of a file on a disk reads it so).
+  virtual void Start(std::string_view source, SourceBytes bytes) = 0;
+  // How many bytes of `line` the compiler reads: all of them, or fewer where it drops
+  // the rest unread (a comment). The findings of the source text stay within them.
+  virtual std::size_t ReadExtent(const ShortText& line) = 0;
   // The findings of line `number` (as ReadTextLine delivered it) in the language.
   virtual void CheckLine(std::int64_t number, const ShortText& line) = 0;
   // After the last line, before the finding for bytes behind a 0x1A.
@@ -42,5 +48,6 @@ class SourceLanguageCheck {
 
 // The whole run after start-up, from the banner to the exit code (0 nothing found,
 // kExitFindings with findings, 1 a refusal); never returns.
+// `compiler` is the name of the tool that compiles the source ("routepak").
 [[noreturn]] void RunChecker(const ToolDescription& tool, const CheckerSites& sites,
-                             SourceLanguageCheck& language);
+                             std::string_view compiler, SourceLanguageCheck& language);

@@ -11,13 +11,62 @@
 
 namespace {
 
+// Room for the report lines HoldReport keeps, and a bit per kept byte that is host text.
+constexpr std::size_t kHeldCapacity = 8192;
+
 // The report of the run at hand: made anew, as a whole, by StartReport.
 struct Report {
   PathText source;
   CheckSite site{1, 0};
   std::int64_t findings = 0;
+  bool holding = false;
+  std::size_t held = 0;
+  unsigned char held_bytes[kHeldCapacity] = {};
+  std::uint8_t held_host[kHeldCapacity / 8] = {};
 };
 Report gReport;
+
+// Writes the kept lines, each run of host text or Shift-JIS text as what it is.
+void WriteHeld() {
+  std::size_t from = 0;
+  while (from < gReport.held) {
+    bool host = (gReport.held_host[from / 8] >> (from % 8) & 1) != 0;
+    std::size_t to = from + 1;
+    while (to < gReport.held && ((gReport.held_host[to / 8] >> (to % 8) & 1) != 0) == host) ++to;
+    std::string_view piece(reinterpret_cast<const char*>(gReport.held_bytes) + from, to - from);
+    if (host) {
+      WriteHostText(gStandardOutput, piece);
+    } else {
+      WriteText(gStandardOutput, piece);
+    }
+    from = to;
+  }
+  gReport.held = 0;
+  CheckIo(gReport.site);
+}
+
+// A piece of a report line: written, or kept while the report is held.
+void Out(std::string_view text, bool host = false) {
+  if (gReport.holding && gReport.held + text.size() > kHeldCapacity) {
+    WriteHeld();
+    gReport.holding = false;
+  }
+  if (!gReport.holding) {
+    if (host) {
+      WriteHostText(gStandardOutput, text);
+    } else {
+      WriteText(gStandardOutput, text);
+    }
+    return;
+  }
+  for (char c : text) {
+    std::size_t at = gReport.held++;
+    gReport.held_bytes[at] = static_cast<unsigned char>(c);
+    auto bit = static_cast<std::uint8_t>(1u << (at % 8));
+    gReport.held_host[at / 8] = static_cast<std::uint8_t>(host ? gReport.held_host[at / 8] | bit
+                                                               : gReport.held_host[at / 8] & ~bit);
+  }
+}
 
 bool IsTrailByte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
@@ -38,62 +87,21 @@ std::size_t SjisCharLength(std::string_view text, std::size_t i) {
   return 1;
 }
 
-// True when `text` is UTF-8; a sequence cut short by the end counts when `cut` is set.
-bool IsUtf8(std::string_view text, bool cut) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char byte = ByteAt(text, i);
-    std::size_t more = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
-      more = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      more = 2;
-      if (byte == 0xE0) low = 0xA0;
-      if (byte == 0xED) high = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      more = 3;
-      if (byte == 0xF0) low = 0x90;
-      if (byte == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k <= more; ++k) {
-      if (i + k >= text.size()) return cut;
-      unsigned char next = ByteAt(text, i + k);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += more + 1;
-  }
-  return true;
-}
-
-bool HasNonAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
-}
-
-const std::string_view kBom{"\xEF\xBB\xBF", 3};
-
 void Begin(std::string_view prefix, std::int64_t line) {
-  WriteText(gStandardOutput, prefix);
-  WriteHostText(gStandardOutput, gReport.source.view());
-  WriteText(gStandardOutput, texts::kLineNo);
-  WriteText(gStandardOutput, FormatInteger(line, 5).view());
-  WriteText(gStandardOutput, texts::kColon);
+  Out(prefix);
+  Out(gReport.source.view(), true);
+  Out(texts::kLineNo);
+  Out(FormatInteger(line, 5).view());
+  Out(texts::kColon);
 }
 
 void SayHex(unsigned char byte) {
   char text[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
-  WriteText(gStandardOutput, std::string_view(text, 4));
+  Out(std::string_view(text, 4));
 }
 
-// Source text with every byte that is no printable Shift-JIS character as <XX>.
+// Source text with every byte that is no printable Shift-JIS character as <XX>: a lead
+// byte cut off at its end is shown so, and never pairs with the text behind it.
 void SayShown(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -103,61 +111,15 @@ void SayShown(std::string_view text) {
       SayHex(byte);
       ++i;
     } else {
-      WriteText(gStandardOutput, text.substr(i, length));
+      Out(text.substr(i, length));
       i += length;
     }
   }
 }
 
-// The name under which the iconv command writes the converted source: "-SJIS" in
-// front of the extension of the last part of the path.
-PathText ConvertedName(std::string_view source) {
-  std::size_t base = 0;
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '/' || source[i] == '\\') base = i + 1;
-  }
-  std::size_t dot = source.size();
-  for (std::size_t i = base; i < source.size(); ++i) {
-    if (source[i] == '.') dot = i;
-  }
-  if (dot == base) dot = source.size();  // a name that starts with its only dot
-  PathText name(source.substr(0, dot));
-  name.Append("-SJIS");
-  name.Append(source.substr(dot));
-  return name;
-}
-
-void CheckEncoding(std::int64_t number, const SourceEncoding& encoding) {
-  if (number == 1 && encoding.bom) {
-    BeginFinding(number);
-    Say(texts::kBom);
-    if (encoding.utf8) {
-      Say(texts::kLooksUtf8);
-      Say(texts::kTailCommand);
-      SayHost(gReport.source.view());
-      Say(texts::kPipeIconv);
-    } else {
-      Say(texts::kRemoveBom);
-      Say(texts::kTailCommand);
-      SayHost(gReport.source.view());
-      Say(texts::kRedirect);
-    }
-    SayHost(ConvertedName(gReport.source.view()).view());
-    EndMessage();
-    return;
-  }
-  if (!encoding.bom && encoding.LooksUtf8() && number == encoding.first_non_ascii_line) {
-    BeginFinding(number);
-    Say(texts::kLooksUtf8);
-    Say(texts::kIconvCommand);
-    SayHost(gReport.source.view());
-    Say(texts::kRedirect);
-    SayHost(ConvertedName(gReport.source.view()).view());
-    EndMessage();
-  }
-}
-
-void CheckShiftJis(std::int64_t number, std::string_view text) {
+// Counts the bytes of the whole line, and finds only where the first of them lies in
+// the first `extent` bytes, the part the compiler reads.
+void CheckShiftJis(std::int64_t number, std::string_view text, std::size_t extent) {
   std::size_t first = 0;
   std::size_t count = 0;
   std::size_t i = 0;
@@ -169,7 +131,7 @@ void CheckShiftJis(std::int64_t number, std::string_view text) {
     }
     i += length;
   }
-  if (count == 0) return;
+  if (count == 0 || first >= extent) return;
   BeginFinding(number);
   Say(texts::kNotSjisAt);
   SayNumber(static_cast<std::int64_t>(first) + 1);
@@ -209,8 +171,8 @@ void CheckLength(std::int64_t number, const ShortText& line, const LineFacts& fa
   EndMessage();
 }
 
-void CheckIdeographicBlank(std::int64_t number, std::string_view text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+void CheckIdeographicBlank(std::int64_t number, std::string_view text, std::size_t extent) {
+  for (std::size_t i = 0; i + 1 < text.size() && i < extent; ++i) {
     if (ByteAt(text, i) != 0x81 || ByteAt(text, i + 1) != 0x40 || !IsLeadByteAt(text, i + 1)) {
       continue;
     }
@@ -245,11 +207,11 @@ void BeginNote(std::int64_t line) {
 }
 
 void Say(std::string_view text) {
-  WriteText(gStandardOutput, text);
+  Out(text);
 }
 
 void SayNumber(std::int64_t value) {
-  WriteText(gStandardOutput, FormatInteger(value, 0).view());
+  Out(FormatInteger(value, 0).view());
 }
 
 void SayQuoted(std::string_view source_text) {
@@ -259,7 +221,7 @@ void SayQuoted(std::string_view source_text) {
 }
 
 void SayHost(std::string_view host_text) {
-  WriteHostText(gStandardOutput, host_text);
+  Out(host_text, true);
 }
 
 void SayKept(std::string_view token, std::size_t kept) {
@@ -275,11 +237,29 @@ void SayKept(std::string_view token, std::size_t kept) {
 }
 
 void EndMessage() {
+  if (gReport.holding) {
+    Out("\r\n");
+    return;
+  }
   WriteLineEnd(gStandardOutput);
   CheckIo(gReport.site);
 }
 
+void HoldReport() {
+  gReport.holding = true;
+}
+
+void StopHolding() {
+  gReport.holding = false;
+}
+
+void ReleaseReport() {
+  if (gReport.held > 0) WriteHeld();
+  gReport.holding = false;
+}
+
 int FinishReport(CheckSite site) {
+  ReleaseReport();
   WriteHostText(gStandardOutput, gReport.source.view());
   if (gReport.findings == 0) {
     WriteText(gStandardOutput, texts::kNoFindings);
@@ -293,66 +273,58 @@ int FinishReport(CheckSite site) {
   return gReport.findings == 0 ? 0 : kExitFindings;
 }
 
-// ---- The encoding of the whole source --------------------------------------------
-
-SourceEncoding ScanSourceEncoding(std::string_view name, CheckSite open, CheckSite read,
-                                  CheckSite close) {
-  SourceEncoding encoding;
-  bool all_utf8 = true;
-  bool non_ascii = false;
-  TextStream scan;
-  ShortText scan_line;
-  OpenTextForReading(scan, name);
-  CheckIo(open);
-  LineFacts facts;
-  for (std::int64_t number = 1;; ++number) {
-    bool at_end = AtEndOfText(scan);
-    CheckIo(read);
-    if (at_end) break;
-    ReadTextLine(scan, scan_line, facts);
-    CheckIo(read);
-    std::string_view text = scan_line.view();
-    if (number == 1 && text.substr(0, 3) == kBom) {
-      encoding.bom = true;
-      text.remove_prefix(3);
-    }
-    bool cut = facts.length > static_cast<std::int64_t>(kShortCapacity);
-    if (!IsUtf8(text, cut)) all_utf8 = false;
-    if (HasNonAscii(text)) {
-      if (!non_ascii) encoding.first_non_ascii_line = number;
-      non_ascii = true;
-    }
-    for (std::size_t i = 0; i < text.size();) {
-      std::size_t length = SjisCharLength(text, i);
-      // A lead byte cut off from its second byte at 255 is the long line's finding.
-      if (length == 0 && !(cut && i + 1 == text.size() && IsShiftJisLeadByte(ByteAt(text, i)))) {
-        encoding.invalid_sjis = true;
-      }
-      i += length == 0 ? 1 : length;
-    }
-  }
-  CloseText(scan);
-  CheckIo(close);
-  encoding.utf8 = all_utf8 && non_ascii;
-  return encoding;
-}
-
 // ---- Findings every source can draw ----------------------------------------------
 
-void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts& facts,
-                     const SourceEncoding& encoding) {
-  CheckEncoding(number, encoding);
-  if (!encoding.LooksUtf8()) {
-    std::string_view text = line.view();
-    // A lead byte cut off from its second byte at 255 is the long line's finding.
-    if (facts.length > static_cast<std::int64_t>(kShortCapacity) &&
-        IsLeadByteAt(text, text.size())) {
-      text.remove_suffix(1);
-    }
-    CheckShiftJis(number, text);
+void NoteReadAsUtf8(CheckSite site) {
+  BeginNote(1);
+  Say(texts::kNoteReadAsUtf8);
+  WriteLineEnd(gStandardOutput);
+  CheckIo(site);
+}
+
+void CheckSourceFault(const SourceFault& fault, std::string_view compiler) {
+  BeginFinding(fault.line);
+  char hex[6];
+  int n = 0;
+  switch (fault.fault) {
+    case Utf8Fault::kNoShiftJis:
+      for (int shift = 20; shift >= 0; shift -= 4) {
+        if (shift < 16 || (fault.point >> shift) != 0) hex[n++] = HexDigit(fault.point >> shift);
+      }
+      Say(texts::kNoSjisChar);
+      Say(std::string_view(hex, static_cast<std::size_t>(n)));
+      Say(texts::kNoSjisCharEnd);
+      break;
+    case Utf8Fault::kMalformed:
+      hex[0] = HexDigit(fault.byte >> 4);
+      hex[1] = HexDigit(fault.byte);
+      Say(texts::kNotUtf8Byte);
+      Say(std::string_view(hex, 2));
+      Say(texts::kNotUtf8ByteEnd);
+      break;
+    case Utf8Fault::kCutAtEnd:
+    case Utf8Fault::kNone:
+      Say(texts::kUtf8CutAtEnd);
+      break;
   }
-  CheckLength(number, line, facts);
-  CheckIdeographicBlank(number, line.view());
+  Say(compiler);
+  Say(texts::kCompilerStops);
+  Say(fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter : texts::kSaveAgainAsUtf8);
+  EndMessage();
+}
+
+void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts& facts,
+                     std::size_t extent) {
+  std::string_view text = line.view();
+  // A lead byte cut off from its second byte at 255 is the long line's finding.
+  if (facts.length > static_cast<std::int64_t>(kShortCapacity) && IsLeadByteAt(text, text.size())) {
+    CheckShiftJis(number, text.substr(0, text.size() - 1), extent);
+  } else {
+    CheckShiftJis(number, text, extent);
+  }
+  // What the cut at 255 bytes drops is lost only where the compiler reads up to it.
+  if (extent >= text.size()) CheckLength(number, line, facts);
+  CheckIdeographicBlank(number, text, extent);
 }
 
 void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& last, CheckSite site) {

@@ -1,14 +1,15 @@
 // What the source checkers (routechk, aliaschk) share: their report on standard
-// output, the findings every source text can draw whatever its language (the
-// character encoding, a line cut at 255 bytes, text behind a 0x1A, the ideographic
-// blank inside a token) and a table of the codes seen so far.
+// output, the findings every source text can draw whatever its language (a UTF-8
+// source and its conversion, bytes that are no Shift-JIS, a line cut at 255 bytes,
+// text behind a 0x1A, the ideographic blank inside a token) and a table of the codes
+// seen so far.
 //
 // A checker reads its source as the compiler does, with ReadTextLine, so that a line
 // and its number are the compiler's. The facts ReadTextLine leaves out of a line (its
 // uncut length, the bytes behind the kept 255, a 0x1A that ended the text) come with
-// the line as LineFacts, and CountBytesFromEndMarker counts what is never read; the
-// encoding of the whole file is judged by one pass of the same reader before the
-// checker's own pass (ScanSourceEncoding).
+// the line as LineFacts, and CountBytesFromEndMarker counts what is never read. A
+// source in UTF-8 is read converted to Shift-JIS, as the compiler reads it
+// (frame/source.h).
 #pragma once
 
 #include <cstddef>
@@ -41,36 +42,36 @@ void SayHost(std::string_view host_text);
 void SayKept(std::string_view token, std::size_t kept);
 // Ends the line (CR LF) and checks it.
 void EndMessage();
+// From HoldReport on, the report's lines are kept (up to a fixed size) instead of
+// written, until ReleaseReport writes them: for a note that must stand in front of
+// lines found before it. Where the kept lines fill the room, they are written then and
+// the lines after them go out as they come.
+// StopHolding writes the lines after it at once, in front of the kept ones.
+void HoldReport();
+void StopHolding();
+void ReleaseReport();
 // Writes the closing line (the count of findings, or that none were found), checked
 // at `site`, and returns the exit code: 0 without findings, 2 with findings.
 int FinishReport(CheckSite site);
 
-// ---- The encoding of the whole source --------------------------------------------
-
-struct SourceEncoding {
-  bool bom = false;           // the first line starts with EF BB BF
-  bool utf8 = false;          // every line is valid UTF-8 and some byte is not ASCII
-  bool invalid_sjis = false;  // some line holds a byte that is no Shift-JIS character
-  std::int64_t first_non_ascii_line = 0;
-  // Taken for UTF-8: a BOM, or valid UTF-8 that is not valid Shift-JIS.
-  bool LooksUtf8() const { return utf8 && (bom || invalid_sjis); }
-};
-
-// Reads the source `name` once, line by line as the compilers do, and judges its
-// encoding. The opening, each read and the closing are checked at `open`, `read` and
-// `close`.
-SourceEncoding ScanSourceEncoding(std::string_view name, CheckSite open, CheckSite read,
-                                  CheckSite close);
-
 // ---- Findings every source can draw ----------------------------------------------
 
+// The note that the source was read as UTF-8 (on line 1): TEVO's files get Shift-JIS.
+void NoteReadAsUtf8(CheckSite site);
+
+// The finding for a fault of the conversion of a UTF-8 source, on its line: the
+// character with no Shift-JIS form or the byte that is no UTF-8, and that `compiler`
+// writes nothing from this source.
+void CheckSourceFault(const SourceFault& fault, std::string_view compiler);
+
 // The findings of source line `number` (as ReadTextLine delivered it, with its facts)
-// that do not depend on the language: the BOM and UTF-8 hint (on the first line, and
-// on the first line that is not ASCII), bytes that are no Shift-JIS character (unless
-// the whole file looks like UTF-8, which the hint already says), a line over 255
-// bytes and the ideographic blank 0x81 0x40 inside a token.
+// that do not depend on the language, where they concern the first `extent` bytes of
+// it, the part the compiler reads (0 for a line it drops whole, such as a comment):
+// bytes that are no Shift-JIS character (the first of them there), a line over 255
+// bytes (where the compiler reads up to the cut) and the ideographic blank 0x81 0x40
+// inside a token (there).
 void CheckSourceText(std::int64_t number, const ShortText& line, const LineFacts& facts,
-                     const SourceEncoding& encoding);
+                     std::size_t extent);
 
 // At the end of the text (AtEndOfText true), after `lines` lines were read and the
 // last one had `last` as its facts: the finding for bytes behind a 0x1A that are never

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/terminal.h"
+
 namespace {
 
 LayerRun gRun;
@@ -22,6 +24,10 @@ void StartLayerRun() {
 }
 
 bool Note(HostError error) {
+  return Note(error, FailedRequest{});
+}
+
+bool Note(HostError error, FailedRequest request) {
   IoStatus& status = gRun.status;
   if (error == kHostBreak) {
     if (status.ending) {
@@ -33,11 +39,16 @@ bool Note(HostError error) {
     if (status.halt == Halt::kNone) status.halt = Halt::kReaderGone;
   } else if (error != kHostOk && status.error == 0) {
     status.error = error;
+    status.failed = request;
   }
   return status.halt != Halt::kNone;
 }
 
 bool Note(const request_log::Result& result) {
+  return Note(result, FailedRequest{});
+}
+
+bool Note(const request_log::Result& result, FailedRequest request) {
   const request_log::PlayedFailure& failure = result.played;
   if (failure.error != kHostOk) {
     // Standard output is put back to what it held when the model made the request: a
@@ -53,23 +64,86 @@ bool Note(const request_log::Result& result) {
       }
       output.count = failure.held;
     }
+    // Field ends behind the bytes put back belong to bytes the model never held.
+    for (std::uint32_t i = output.count; i < kTextBufferSize; ++i) {
+      MarkOrigin(output.field_ends, i, false);
+    }
     if (broken || failure.error == kHostReaderGone) {
       Note(failure.error);
     } else if (failure.checked) {
       if (gRun.status.halt == Halt::kNone) {
         gRun.status.halt = Halt::kStop;
         gRun.status.error = failure.error;
+        gRun.status.failed = On(Request::kWrite, failure.handle);
         gRun.status.stop_site = {failure.unit, failure.site};
       }
     } else {
       gRun.status.error = failure.error;
+      gRun.status.failed = On(Request::kWrite, failure.handle);
     }
   }
-  return Note(result.error);
+  return Note(result.error, request);
 }
 
 void Fail(std::uint16_t error) {
-  if (gRun.status.error == 0 && gRun.status.halt == Halt::kNone) gRun.status.error = error;
+  Fail(error, FailedRequest{});
+}
+
+void Fail(std::uint16_t error, FailedRequest request) {
+  if (gRun.status.error == 0 && gRun.status.halt == Halt::kNone) {
+    gRun.status.error = error;
+    gRun.status.failed = request;
+  }
+}
+
+int TakeName(std::string_view name) {
+  for (int i = 0; i < kMostNamed; ++i) {
+    NamedFile& entry = gRun.names[i];
+    if (entry.used) continue;
+    entry.handle = kNoHandle;
+    entry.name.Assign(name);
+    return i;
+  }
+  return -1;
+}
+
+void BindName(int entry, HostHandle handle) {
+  if (entry < 0) return;
+  gRun.names[entry].handle = handle;
+  gRun.names[entry].used = true;
+}
+
+void ForgetName(HostHandle handle) {
+  for (NamedFile& entry : gRun.names) {
+    if (entry.used && entry.handle == handle) entry.used = false;
+  }
+}
+
+std::string_view NameOf(int entry) {
+  return entry >= 0 && entry < kMostNamed ? gRun.names[entry].name.view() : std::string_view();
+}
+
+FailedRequest On(Request what, HostHandle handle) {
+  FailedRequest request;
+  request.what = what;
+  if (handle == kNoHandle) return request;
+  for (int i = 0; i < kMostNamed; ++i) {
+    if (gRun.names[i].used && gRun.names[i].handle == handle) {
+      request.named = static_cast<std::int8_t>(i);
+      return request;
+    }
+  }
+  for (int n = 0; n < 3; ++n) {
+    if (HostStandardHandle(n) == handle) request.standard = static_cast<std::int8_t>(n);
+  }
+  return request;
+}
+
+FailedRequest OnNamed(Request what, int entry) {
+  FailedRequest request;
+  request.what = what;
+  request.named = static_cast<std::int8_t>(entry);
+  return request;
 }
 
 bool Pending() {

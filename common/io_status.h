@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "host/host.h"
 #include "common/request_log.h"
+#include "common/short_string.h"
 #include "common/text_buffer.h"
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
@@ -30,8 +32,30 @@ enum class Halt : std::uint8_t {
   kStop,        // a played failure the model checked: the run-time error stop at `stop_site`
 };
 
+// What a failing request did and to which file, for the words a terminal gets about
+// a run-time error stop (frame/run.cpp): an entry of the run's name table when the
+// layer knows the file's name, else the standard handle (0, 1, 2) it went to, or
+// neither.
+enum class Request : std::uint8_t {
+  kNone,
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kClose,
+  kSeek,
+  kEmpty,
+  kTest
+};
+struct FailedRequest {
+  Request what = Request::kNone;
+  std::int8_t named = -1;     // entry of LayerRun::names, -1 when no name is known
+  std::int8_t standard = -1;  // 0, 1 or 2 for a standard handle, else -1
+};
+
 struct IoStatus {
   std::uint16_t error = 0;  // the pending failure, 0 when none
+  FailedRequest failed;     // the request `error` came from
   Halt halt = Halt::kNone;
   CheckSite stop_site = {0, 0};  // for Halt::kStop, with `error`
   bool ending = false;           // the end sequence runs: a break only marks the output cut
@@ -40,9 +64,24 @@ struct IoStatus {
 
 // Outputs opened and not yet emptied (common/outputs.h).
 inline constexpr int kMostAwaiting = 8;
+struct AwaitingOutput {
+  HostHandle handle = kNoHandle;
+  bool created = false;               // this run's HostCreate made the file
+  char name[kPathCapacity + 1] = {};  // its name as the host took it, when created
+};
 struct AwaitingOutputs {
-  HostHandle handles[kMostAwaiting] = {};
+  AwaitingOutput outputs[kMostAwaiting] = {};
   int count = 0;
+};
+
+// The names files were opened or created with, beside their handles: an entry is
+// taken before the host is asked (so a failed open keeps its name) and given up when
+// the file is closed. A name that finds no free entry is simply not known.
+inline constexpr int kMostNamed = 8;
+struct NamedFile {
+  HostHandle handle = kNoHandle;
+  bool used = false;
+  PathText name;
 };
 
 struct LayerRun {
@@ -51,6 +90,7 @@ struct LayerRun {
   TextStream output;
   TextStream error_channel;
   AwaitingOutputs awaiting;
+  NamedFile names[kMostNamed];
 };
 
 // The run in progress. StartLayerRun begins a new one: everything as at process start,
@@ -69,6 +109,26 @@ bool Note(HostError error);
 bool Note(const request_log::Result& result);
 // Sets `error` pending unless a failure or halt already is.
 void Fail(std::uint16_t error);
+
+// Takes a free entry of the name table (one bound to no open file) for `name`, the
+// file about to be opened or created, and returns its number, or -1 when the table is
+// full. Called only while no failure is pending, so the entry of a failed open that a
+// pending failure names is never taken. BindName gives the entry the handle the host
+// returned; ForgetName frees the entry of a handle that is being closed.
+int TakeName(std::string_view name);
+void BindName(int entry, HostHandle handle);
+void ForgetName(HostHandle handle);
+// The name of entry `entry` (empty for -1).
+std::string_view NameOf(int entry);
+// A request of kind `what` on `handle` (its name from the table, or the standard
+// handle it is), and one on the file of name-table entry `entry`.
+FailedRequest On(Request what, HostHandle handle);
+FailedRequest OnNamed(Request what, int entry);
+// Note and Fail, recording with a failure that becomes pending the request it came
+// from (a played failure of the request log records its own: a write).
+bool Note(HostError error, FailedRequest request);
+bool Note(const request_log::Result& result, FailedRequest request);
+void Fail(std::uint16_t error, FailedRequest request);
 // A failure or a halt is pending: no byte may reach the host.
 bool Pending();
 bool Halted();

@@ -17,25 +17,29 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   HostHandle handle = kNoHandle;
   HostName host_name(name);
   if (Note(request_log::Direct())) return;
-  HostError error = create ? HostCreate(host_name.bytes, &handle)
+  int entry = TakeName(name);
+  bool created = false;
+  HostError error = create ? HostCreate(host_name.bytes, &handle, &created)
                            : HostOpen(host_name.bytes, access, hold, &handle);
-  if (Note(error)) return;
+  if (Note(error, OnNamed(create ? Request::kCreate : Request::kOpen, entry))) return;
   if (error != kHostOk) return;
+  BindName(entry, handle);
   if (!create) request_log::AdoptForReading(handle);
   file.handle = handle;
   file.open = true;
   file.record_size = record_size;
-  if (create) AwaitEmptying(handle);
+  if (create) AwaitEmptying(handle, created ? host_name.bytes : nullptr);
 }
 
 // True when `file` may be used now: no failure is pending (so the second record of a
-// pair is not written when the first failed) and it is open (else 103).
-bool Usable(RecordFile& file) {
+// pair is not written when the first failed) and it is open (else 103, a failure of a
+// request of kind `what`).
+bool Usable(RecordFile& file, Request what) {
   if (Halted()) return false;
   EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (!file.open) {
-    Fail(kErrorFileNotOpen);
+    Fail(kErrorFileNotOpen, On(what, file.handle));
     return false;
   }
   return true;
@@ -52,29 +56,31 @@ void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint
 }
 
 void ReadRecord(RecordFile& file, unsigned char* record) {
-  if (!Usable(file)) return;
+  if (!Usable(file, Request::kRead)) return;
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(file.handle, record, file.record_size, &done);
-  if (Note(result)) return;
-  if (result.error == kHostOk && done < file.record_size) Fail(kErrorDiskRead);
+  if (Note(result, On(Request::kRead, file.handle))) return;
+  if (result.error == kHostOk && done < file.record_size)
+    Fail(kErrorDiskRead, On(Request::kRead, file.handle));
 }
 
 void WriteRecord(RecordFile& file, const unsigned char* record) {
-  if (!Usable(file)) return;
+  if (!Usable(file, Request::kWrite)) return;
   std::uint32_t done = 0;
   request_log::Result result =
       request_log::Write(file.handle, record, file.record_size, &done, HeldStandardOutput());
-  if (Note(result)) return;
-  if (result.error == kHostOk && done < file.record_size) Fail(kErrorDiskWrite);
+  if (Note(result, On(Request::kWrite, file.handle))) return;
+  if (result.error == kHostOk && done < file.record_size)
+    Fail(kErrorDiskWrite, On(Request::kWrite, file.handle));
 }
 
 std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t size) {
-  if (!Usable(file)) return 0;
+  if (!Usable(file, Request::kRead)) return 0;
   std::uint32_t total = 0;
   while (total < size) {
     std::uint32_t done = 0;
     request_log::Result result = request_log::Read(file.handle, bytes + total, size - total, &done);
-    if (Note(result)) break;
+    if (Note(result, On(Request::kRead, file.handle))) break;
     if (result.error != kHostOk || done == 0) break;
     total += done;
   }
@@ -82,13 +88,14 @@ std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t si
 }
 
 void SeekRecord(RecordFile& file, std::int64_t n) {
-  if (!Usable(file)) return;
+  if (!Usable(file, Request::kSeek)) return;
   std::int64_t position = 0;
-  Note(request_log::Seek(file.handle, n * file.record_size, HostOrigin::kStart, &position));
+  Note(request_log::Seek(file.handle, n * file.record_size, HostOrigin::kStart, &position),
+       On(Request::kSeek, file.handle));
 }
 
 std::int64_t RecordCount(RecordFile& file) {
-  if (!Usable(file)) return 0;
+  if (!Usable(file, Request::kSeek)) return 0;
   std::int64_t here = 0;
   std::int64_t length = 0;
   std::int64_t back = 0;
@@ -103,9 +110,13 @@ std::int64_t RecordCount(RecordFile& file) {
     result = request_log::Seek(file.handle, here, HostOrigin::kStart, &back);
     if (Note(request_log::Result{kHostOk, result.played})) return 0;
   }
-  if (Note(result.error)) return 0;
+  if (Note(result.error, On(Request::kSeek, file.handle))) return 0;
   if (result.error != kHostOk || file.record_size == 0) return 0;
   return length / file.record_size;
+}
+
+void WriteBeforeOtherOutputs(const RecordFile& file) {
+  if (file.open) request_log::PlayBeforeOtherFiles(file.handle);
 }
 
 void CloseRecordFile(RecordFile& file) {
@@ -113,11 +124,13 @@ void CloseRecordFile(RecordFile& file) {
   EmptyAwaitingOutputs();
   if (Halted()) return;
   if (!file.open) {
-    Fail(kErrorFileNotOpen);
+    Fail(kErrorFileNotOpen, On(Request::kClose, file.handle));
     return;
   }
   ForgetAwaiting(file.handle);
-  if (Note(request_log::Close(file.handle))) return;
+  FailedRequest close = On(Request::kClose, file.handle);
+  ForgetName(file.handle);
+  if (Note(request_log::Close(file.handle), close)) return;
   file.handle = kNoHandle;
   file.open = false;
 }

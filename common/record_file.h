@@ -37,3 +37,7 @@ void SeekRecord(RecordFile& file, std::int64_t n);
 // Number of whole records in the file; the position is left where it was.
 std::int64_t RecordCount(RecordFile& file);
 void CloseRecordFile(RecordFile& file);
+// The records of `file` reach the host before the bytes of the run's other outputs
+// (common/request_log.h): for a file another output points into, so that at any moment
+// (a kill included) no entry of the other points past the records written.
+void WriteBeforeOtherOutputs(const RecordFile& file);

@@ -81,8 +81,9 @@ struct LogRun {
   std::uint32_t last_logged = 0;  // the number of the latest logged request, 0 for none
   std::uint32_t last_marked = 0;  // the latest logged request a mark covers
   ReadSlot readers[kReaders];
-  std::uint32_t number = 0;  // of the latest model request
-  bool break_seen = false;   // a host call of a play reported the break
+  std::uint32_t number = 0;             // of the latest model request
+  bool break_seen = false;              // a host call of a play reported the break
+  HostHandle played_first = kNoHandle;  // the file every play writes first
   // The model requests the host call in progress carries (published, see the header).
   request_log::HostCall call;
 };
@@ -127,15 +128,6 @@ struct Place {
 std::uint32_t NextEntryOf(std::uint32_t s, std::uint32_t from) {
   while (from < gRun.entry_count && gEntries[from].slot != s) ++from;
   return from;
-}
-
-// Moves `place` to the next request of its slot.
-void Advance(Place& place, std::uint32_t s) {
-  place.byte += gEntries[place.entry].length;
-  if (++place.sub == gEntries[place.entry].count) {
-    place.sub = 0;
-    place.entry = NextEntryOf(s, place.entry + 1);
-  }
 }
 
 std::uint32_t NumberAt(const Place& place) {
@@ -197,9 +189,11 @@ struct SlotFailure {
   std::uint32_t written;  // bytes of the request that the host took
 };
 
-// Plays the requests of slot `s` numbered below `limit`: one write, and when that does
-// not take everything, the model's requests one by one from the one it stopped in.
-// True when one of them failed (`*failure`).
+// Plays the requests of slot `s` numbered below `limit` in one write. True when it did
+// not take everything (`*failure`): nothing is written again. The request in which the
+// write stopped is the model's failing request, with the bytes the host took of it and
+// the host's error (101, a full disk, for a short write without one). So a host call
+// that fails as a whole is the model's failure at the first request it carries.
 bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
   WriteSlot& slot = gRun.slots[s];
   std::uint32_t n = BytesBefore(s, limit);
@@ -210,14 +204,6 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
   HostError error = SlotWrite(s, start, 0, n, &done);
   slot.reached = done;
   if (Ok(error) && done == n) return false;
-  // A keyboard break cut the write short: the run ends with the break at the request
-  // it cut, with what the host took (the model's delivery in progress was cut the same
-  // way); nothing behind it is played.
-  if (error == kHostBreak) {
-    Place cut = Locate(s, done);
-    *failure = {NumberAt(cut), cut.entry, kHostBreak, done - cut.byte};
-    return true;
-  }
   if (done >= n) {
     // Every byte arrived, yet the host reported a failure: the model met it in the last
     // request.
@@ -225,36 +211,12 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
     *failure = {NumberAt(last), last.entry, error, gEntries[last.entry].length};
     return true;
   }
-
-  Place place = Locate(s, done);
-  if (!slot.output) {
-    // A file is replayed from the start of the request, as the model wrote it.
-    std::int64_t position = 0;
-    HostError seek =
-        HostSeek(slot.handle, slot.position + place.byte, HostOrigin::kStart, &position);
-    if (seek == kHostBreak) gRun.break_seen = true;
-    if (!Ok(seek)) {
-      *failure = {NumberAt(place), place.entry, seek, 0};
-      return true;
-    }
-  }
-  for (bool first = true; place.entry < gRun.entry_count && NumberAt(place) < limit;
-       first = false) {
-    std::uint32_t length = gEntries[place.entry].length;
-    // Standard output has no position: what it took of the request stays taken.
-    std::uint32_t skip = slot.output && first ? done - place.byte : 0;
-    std::uint32_t taken = 0;
-    error = SlotWrite(s, place, place.byte + skip, place.byte + length, &taken);
-    std::uint32_t end = place.byte + skip + taken;
-    if (end > slot.reached) slot.reached = end;
-    if (!Ok(error) || taken < length - skip) {
-      *failure = {NumberAt(place), place.entry, Ok(error) ? HostError{kErrorDiskWrite} : error,
-                  skip + taken};
-      return true;
-    }
-    Advance(place, s);
-  }
-  return false;
+  // A keyboard break that cut the write ends the run with the break at the request it
+  // cut (the model's delivery in progress was cut the same way).
+  Place cut = Locate(s, done);
+  *failure = {NumberAt(cut), cut.entry, error == kHostOk ? HostError{kErrorDiskWrite} : error,
+              done - cut.byte};
+  return true;
 }
 
 void ClearLog() {
@@ -282,11 +244,13 @@ bool PlayAll(request_log::PlayedFailure* played) {
   std::uint32_t earliest = kNoLimit;
   SlotFailure found{};
   std::uint32_t failed_slot = kNoSlot;
-  // Files first, standard output last: it cannot be cut back, so it only gets the
-  // requests from before any failure.
-  for (std::uint32_t pass = 0; pass < 2; ++pass) {
+  // The file played first, then the other files, standard output last: it cannot be
+  // cut back, so it only gets the requests from before any failure.
+  for (std::uint32_t pass = 0; pass < 3; ++pass) {
     for (std::uint32_t s = 0; s < kSlots; ++s) {
-      if (gRun.slots[s].handle == kNoHandle || gRun.slots[s].output != (pass == 1)) continue;
+      const WriteSlot& slot = gRun.slots[s];
+      std::uint32_t rank = slot.output ? 2 : slot.handle == gRun.played_first ? 0 : 1;
+      if (slot.handle == kNoHandle || rank != pass) continue;
       if (gRun.slots[s].output) output = s;
       SlotFailure failure{};
       if (PlaySlot(s, earliest, &failure) && failure.number < earliest) {
@@ -329,6 +293,7 @@ bool PlayAll(request_log::PlayedFailure* played) {
     failure.site = mark->site;
   }
   failure.on_output = failed_slot == output;
+  failure.handle = gRun.slots[failed_slot].handle;
   if (!failure.on_output) {
     failure.held = entry.held;
     // The held bytes begin the first delivery of standard output behind the failed
@@ -449,6 +414,10 @@ void AdoptForReading(HostHandle handle) {
   // No read slot free: the file's reads go to the host one by one.
 }
 
+void PlayBeforeOtherFiles(HostHandle handle) {
+  gRun.played_first = handle;
+}
+
 Result Direct() {
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
@@ -531,8 +500,8 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
       std::uint32_t got = 0;
       HostError error = Ok(back) ? HostRead(handle, data, block, &got) : back;
       if (!Ok(error)) {
-        // The large block failed: the model's own request tells what the model met.
-        error = HostRead(handle, buffer, size, done);
+        // The large block failed: that is the model's failure at the request that asked
+        // (nothing is read again, nothing arrived).
         CarryNone();
         result.error = TakeBreak(error);
         return result;
@@ -595,6 +564,7 @@ Result Close(HostHandle handle) {
   std::uint32_t s = SlotOf(handle);
   if (s != kNoSlot) gRun.slots[s] = WriteSlot{};
   if (ReadSlot* reader = ReaderOf(handle)) *reader = ReadSlot{};
+  if (handle == gRun.played_first) gRun.played_first = kNoHandle;
   result.error = TakeBreak(error);
   return result;
 }

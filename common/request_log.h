@@ -17,11 +17,13 @@
 //
 // The log is played before every request that goes to the host on its own (an open, a
 // close, a seek, a read that needs the host, a delivery to the error channel or to a
-// terminal), when it is full, and at the end of the run. When a played write fails,
-// the model's outcome at the earliest failing request is restored in the files: the
-// files the layer created are cut back to the length the model leaves there and later
-// requests are dropped; the call returns that failure (Result::played) for the layer
-// above to apply. This unit never ends the process and calls nothing above it.
+// terminal), when it is full, and at the end of the run. A played host call that
+// fails (an error, or a short write) is the model's failure at the request in which it
+// stopped: nothing is issued again. The model's outcome there is restored in the files:
+// the files the layer created are cut back to the length the model leaves there and
+// later requests are dropped; the call returns that failure (Result::played) for the
+// layer above to apply. A failed block read is the model's failure at the read that
+// asked. This unit never ends the process and calls nothing above it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,7 @@ struct PlayedFailure {
   std::uint16_t unit = 0;    // that CheckIo's location (when checked)
   std::uint16_t site = 0;
   bool on_output = false;  // the request was a delivery of standard output
+  HostHandle handle = kNoHandle;  // the file (or standard output) it went to
   // Bytes standard output held undelivered when the model made the request, and where
   // they are now: `held_bytes`, or (when null) the start of the stream's own buffer.
   std::uint32_t held = 0;
@@ -70,6 +73,12 @@ void Reset();
 void AdoptForWriting(HostHandle handle, bool output);
 // Takes `handle`, a file opened for reading, as one whose reads may take large blocks.
 void AdoptForReading(HostHandle handle);
+// Makes every play write the logged requests of `handle` before those of the other
+// files (standard output is always played last): for a file that another output
+// points into, so that a run killed during a play never leaves the pointing file
+// ahead of it. For the rest of the run; the files are played in the order they were
+// emptied otherwise.
+void PlayBeforeOtherFiles(HostHandle handle);
 
 // A model request that goes to the host on its own (an open, a create, an existence or
 // identity test, the report): plays the log first, then numbers the request. The call

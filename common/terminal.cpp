@@ -7,18 +7,21 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The end of the run of bytes of one origin that starts at `from`.
-std::uint32_t RunEnd(const std::uint8_t* host_bits, std::uint32_t from, std::uint32_t count) {
+// The end of the run of bytes of one origin and one field that starts at `from`.
+std::uint32_t RunEnd(const std::uint8_t* host_bits, const std::uint8_t* field_ends,
+                     std::uint32_t from, std::uint32_t count) {
   bool host = IsHostByte(host_bits, from);
   std::uint32_t end = from + 1;
-  while (end < count && IsHostByte(host_bits, end) == host) ++end;
+  while (end < count && !IsHostByte(field_ends, end - 1) && IsHostByte(host_bits, end) == host) {
+    ++end;
+  }
   return end;
 }
 
 // True when the run bytes[from..end) ends in a lead byte of a character that the
 // next delivery may finish: of Shift-JIS text, or of host text in a double-byte code
 // page. A run that ends before the end of the buffer is followed by text of the other
-// origin, which never finishes its character.
+// origin or of another field, which never finishes its character.
 bool EndsInLead(const unsigned char* bytes, std::uint32_t from, std::uint32_t end, bool host) {
   std::uint32_t i = from;
   while (i < end) {
@@ -48,11 +51,14 @@ std::uint32_t PutUtf8(char32_t point, unsigned char* out) {
 
 // The count of bytes to convert now, and in `*held` the one held back, if any.
 std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_bits,
-                          std::uint32_t count, bool hold_back, std::uint32_t* held) {
+                          const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,
+                          std::uint32_t* held) {
   *held = 0;
-  if (!hold_back || count == 0) return count;
+  if (!hold_back || count == 0 || IsHostByte(field_ends, count - 1)) return count;
   std::uint32_t from = 0;
-  while (RunEnd(host_bits, from, count) < count) from = RunEnd(host_bits, from, count);
+  while (RunEnd(host_bits, field_ends, from, count) < count) {
+    from = RunEnd(host_bits, field_ends, from, count);
+  }
   if (EndsInLead(bytes, from, count, IsHostByte(host_bits, from))) *held = 1;
   return count - *held;
 }
@@ -75,15 +81,16 @@ char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32
 }
 
 std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* host_bits,
-                             std::uint32_t count, bool hold_back, unsigned char* out,
-                             std::uint32_t* held) {
-  std::uint32_t end = Convertible(bytes, host_bits, count, hold_back, held);
+                             const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,
+                             unsigned char* out, std::uint32_t* held) {
+  std::uint32_t end = Convertible(bytes, host_bits, field_ends, count, hold_back, held);
   std::uint32_t n = 0;
   std::uint32_t i = 0;
   while (i < end) {
-    std::uint32_t run_end = RunEnd(host_bits, i, end);
+    std::uint32_t run_end = RunEnd(host_bits, field_ends, i, end);
     if (IsHostByte(host_bits, i)) {
-      for (; i < run_end; ++i) out[n++] = bytes[i];
+      n += HostTextToUtf8(bytes + i, run_end - i, out + n);
+      i = run_end;
       continue;
     }
     while (i < run_end) {
@@ -96,13 +103,13 @@ std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* hos
 }
 
 std::uint32_t ConvertForConsole(const unsigned char* bytes, const std::uint8_t* host_bits,
-                                std::uint32_t count, bool hold_back, char16_t* out,
-                                std::uint32_t* held) {
-  std::uint32_t end = Convertible(bytes, host_bits, count, hold_back, held);
+                                const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,
+                                char16_t* out, std::uint32_t* held) {
+  std::uint32_t end = Convertible(bytes, host_bits, field_ends, count, hold_back, held);
   std::uint32_t n = 0;
   std::uint32_t i = 0;
   while (i < end) {
-    std::uint32_t run_end = RunEnd(host_bits, i, end);
+    std::uint32_t run_end = RunEnd(host_bits, field_ends, i, end);
     if (IsHostByte(host_bits, i)) {
       n += HostTextToUtf16(bytes + i, run_end - i, out + n);
       i = run_end;

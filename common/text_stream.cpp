@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/host_name.h"
 #include "common/io_status.h"
@@ -17,27 +18,15 @@ constexpr unsigned char kLF = 0x0A;
 constexpr unsigned char kEndMarker = 0x1A;
 constexpr int kEndOfStream = -1;
 
-// Delivers what `stream` (stream.terminal not kNone) holds to its terminal. With
-// `hold_back` (a delivery because the buffer is full, in the middle of a write) a
-// lead byte at the end stays in the buffer as its first byte, so that a character
-// split between two deliveries is shown whole; otherwise the buffer is emptied.
-HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
-  std::uint32_t count = stream.count;
-  std::uint32_t held = 0;
-  HostError error = kHostOk;
-  if (stream.terminal == HostTerminal::kConsole) {
-    char16_t units[kTextBufferSize];
-    std::uint32_t n =
-        ConvertForConsole(stream.buffer, stream.host_bits, count, hold_back, units, &held);
-    if (n > 0) error = HostWriteConsole(stream.handle, units, n);
-  } else {
-    unsigned char bytes[3 * kTextBufferSize];
-    std::uint32_t n =
-        ConvertForUtf8(stream.buffer, stream.host_bits, count, hold_back, bytes, &held);
-    std::uint32_t done = 0;
-    if (n > 0) error = HostWrite(stream.handle, bytes, n, &done);
-  }
-  // A terminal is a character device: the count it took is not compared.
+// The field ends of `stream` from byte `from` on are cleared: bytes put there later
+// begin no field of their own until WriteField marks one.
+void ClearFieldEnds(TextStream& stream, std::uint32_t from) {
+  for (std::uint32_t i = from; i < kTextBufferSize; ++i) MarkOrigin(stream.field_ends, i, false);
+}
+
+// After a delivery of `count` bytes that held back `held` (0 or 1) lead byte at the
+// end: that byte begins the buffer, with its origin, and every field end is cleared.
+void KeepHeldByte(TextStream& stream, std::uint32_t count, std::uint32_t held) {
   stream.count = 0;
   if (held == 1) {
     bool host = IsHostByte(stream.host_bits, count - 1);
@@ -45,41 +34,85 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
     MarkOrigin(stream.host_bits, 0, host);
     stream.count = 1;
   }
+  ClearFieldEnds(stream, 0);
+}
+
+// Delivers what `stream` (stream.to_terminal) holds to its terminal. With `hold_back`
+// (a delivery because the buffer is full, in the middle of a write) a lead byte at the
+// end stays in the buffer as its first byte, so that a character split between two
+// deliveries is shown whole; otherwise the buffer is emptied.
+HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
+  std::uint32_t count = stream.count;
+  std::uint32_t held = 0;
+  HostError error = kHostOk;
+  if (stream.terminal == HostTerminal::kConsole) {
+    char16_t units[kTextBufferSize];
+    std::uint32_t n = ConvertForConsole(stream.buffer, stream.host_bits, stream.field_ends, count,
+                                        hold_back, units, &held);
+    if (n > 0) error = HostWriteConsole(stream.handle, units, n);
+  } else {
+    unsigned char bytes[3 * kTextBufferSize];
+    std::uint32_t n = ConvertForUtf8(stream.buffer, stream.host_bits, stream.field_ends, count,
+                                     hold_back, bytes, &held);
+    std::uint32_t done = 0;
+    if (n > 0) error = HostWrite(stream.handle, bytes, n, &done);
+  }
+  // A terminal is a character device: the count it took is not compared.
+  KeepHeldByte(stream, count, held);
   return error;
 }
 
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
-// afterwards whatever the outcome (on a terminal, `buffer_full` may keep the first
-// half of a split character for the next delivery).
+// afterwards whatever the outcome (a stream that converts, on `buffer_full`, may keep
+// the first half of a split character for the next delivery).
 // A stream whose delivery failed once never delivers again: the bytes behind a lost
 // block would not follow what the host has.
+// A standard stream that converts and is no terminal hands the request log its
+// converted bytes: one model request per delivery, as for any other stream, so a fault
+// on that request is the fault of this delivery in both request modes.
 void Deliver(TextStream& stream, bool buffer_full = false) {
-  if (stream.terminal != HostTerminal::kNone && !stream.failed) {
+  if (stream.to_terminal && !stream.failed) {
     // A terminal write goes to the host on its own, behind everything logged before it.
     if (Note(request_log::Direct())) return;
     if (Pending()) {
-      stream.count = 0;
+      KeepHeldByte(stream, stream.count, 0);
       return;
     }
     HostError error = DeliverToTerminal(stream, buffer_full);
     if (error != kHostOk && error != kHostBreak) stream.failed = true;
-    Note(error);
+    Note(error, On(Request::kWrite, stream.handle));
     return;
   }
   std::uint32_t count = stream.count;
   stream.count = 0;
   if (count == 0 || stream.failed) return;
-  std::uint32_t held = HeldStandardOutput();
+  const unsigned char* bytes = stream.buffer;
+  std::uint32_t size = count;
+  std::uint32_t held = 0;
+  unsigned char converted[3 * kTextBufferSize];
+  if (stream.terminal == HostTerminal::kUtf8) {
+    size = ConvertForUtf8(stream.buffer, stream.host_bits, stream.field_ends, count, buffer_full,
+                          converted, &held);
+    bytes = converted;
+    if (size == 0) {  // only a lead byte, held back: no request
+      KeepHeldByte(stream, count, held);
+      return;
+    }
+  }
+  std::uint32_t held_output = HeldStandardOutput();
   std::uint32_t done = 0;
-  request_log::Result result = request_log::Write(stream.handle, stream.buffer, count, &done, held);
-  if (result.played.error != kHostOk && Note(request_log::Result{kHostOk, result.played})) {
-    return;
+  request_log::Result result = request_log::Write(stream.handle, bytes, size, &done, held_output);
+  if (result.played.error != kHostOk) {
+    // The model's state at the failed request is back in the buffer (common/io_status.h).
+    if (Note(request_log::Result{kHostOk, result.played})) return;
+  } else if (stream.terminal != HostTerminal::kNone) {
+    KeepHeldByte(stream, count, held);
   }
   HostError error = result.error;
-  if (error == kHostOk && done < count && !HostIsCharacterDevice(stream.handle))
+  if (error == kHostOk && done < size && !HostIsCharacterDevice(stream.handle))
     error = kErrorDiskWrite;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
-  Note(error);
+  Note(error, On(Request::kWrite, stream.handle));
 }
 
 // While a failure is pending no byte is taken, not even the rest of one WriteText. Only
@@ -129,7 +162,7 @@ bool Writable(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kWriting) {
-    Fail(kErrorNotOpenForOutput);
+    Fail(kErrorNotOpenForOutput, On(Request::kWrite, stream.handle));
     return false;
   }
   return true;
@@ -141,10 +174,131 @@ bool Readable(TextStream& stream) {
   if (!stream.standard) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kReading) {
-    Fail(kErrorNotOpenForInput);
+    Fail(kErrorNotOpenForInput, On(Request::kRead, stream.handle));
     return false;
   }
   return true;
+}
+
+// One model read of the source's bytes as they are, into `bytes` (room for `size`):
+// the bytes that came, 0 at the end, after a failure or under a halt.
+std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  std::uint32_t done = 0;
+  request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
+  if (Note(result, On(Request::kRead, stream.handle))) return 0;
+  return result.error == kHostOk ? done : 0;
+}
+
+// Keeps the first fault of each line for TakeSourceFault.
+void RecordFault(SourceConversion& source) {
+  const Utf8ToSjis& state = source.state;
+  if (source.fault_count > 0 && source.faults[source.fault_count - 1].line == state.fault_line) {
+    return;
+  }
+  if (source.fault_count == kMostSourceFaults) {
+    source.faults_lost = true;
+    return;
+  }
+  source.faults[source.fault_count++] = {state.fault, state.fault_line, state.fault_point,
+                                         state.fault_byte};
+}
+
+// Where a fault was met, the converted text has 〓 (0x81 0xAC) in its place.
+void PutSubstitute(TextStream& stream) {
+  stream.buffer[stream.count++] = 0x81;
+  stream.buffer[stream.count++] = 0xAC;
+}
+
+// Fills the buffer of a stream that converts its UTF-8 source with converted bytes:
+// until it is nearly full, the source ends, or a fault is met (one fault a fill, so the
+// faults not yet taken stay few). After a fault the conversion goes on behind it: a
+// byte that broke a sequence is read again as the start of the next. False at the end.
+bool FillConverted(TextStream& stream) {
+  SourceConversion& source = stream.source;
+  Utf8ToSjis& state = source.state;
+  stream.position = 0;
+  stream.count = 0;
+  while (stream.count + 2 <= kTextBufferSize) {
+    if (source.raw_position == source.raw_count) {
+      if (stream.count > 0 || source.raw_ended) break;
+      source.raw_position = 0;
+      source.raw_count = ReadSourceBlock(stream, source.raw, kTextBufferSize);
+      if (source.raw_count > 0) continue;
+      source.raw_ended = true;
+      if (!FinishUtf8ToSjis(state)) {
+        RecordFault(source);
+        PutSubstitute(stream);
+      }
+      break;
+    }
+    unsigned char byte = source.raw[source.raw_position++];
+    stream.count += static_cast<std::uint32_t>(
+        ConvertUtf8ToSjis(state, &byte, 1, stream.buffer + stream.count));
+    if (state.fault != Utf8Fault::kNone) {
+      RecordFault(source);
+      PutSubstitute(stream);
+      bool broke = state.fault == Utf8Fault::kMalformed && state.carried > 0;
+      state.fault = Utf8Fault::kNone;
+      state.carried = 0;
+      if (broke) --source.raw_position;
+      break;
+    }
+  }
+  return stream.count > 0;
+}
+
+// The first fill of a stream whose source a byte-order mark decides: the first block
+// (or the first three bytes, where they come in pieces) is looked at, and the stream
+// converts from there on when it starts with EF BB BF, else takes the bytes as they are.
+bool FillDeciding(TextStream& stream) {
+  SourceConversion& source = stream.source;
+  static const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
+  for (;;) {
+    std::uint32_t n = source.raw_count;
+    bool prefix = true;
+    for (std::uint32_t i = 0; i < n && i < 3; ++i) prefix = prefix && source.raw[i] == kBom[i];
+    if (!prefix || n >= 3 || source.raw_ended) break;
+    std::uint32_t got = ReadSourceBlock(stream, source.raw + n, kTextBufferSize - n);
+    if (got == 0) source.raw_ended = true;
+    source.raw_count += got;
+  }
+  source.raw_position = 0;
+  if (source.raw_count >= 3 && source.raw[0] == kBom[0] && source.raw[1] == kBom[1] &&
+      source.raw[2] == kBom[2]) {
+    source.bytes = SourceBytes::kUtf8;
+    source.utf8 = true;
+    return FillConverted(stream);
+  }
+  source.bytes = SourceBytes::kAsIs;
+  std::memcpy(stream.buffer, source.raw, source.raw_count);
+  stream.position = 0;
+  stream.count = source.raw_count;
+  source.raw_count = 0;
+  return stream.count > 0;
+}
+
+// Refills the empty buffer of a reading stream; false at the end of the input.
+bool Fill(TextStream& stream) {
+  bool filled = false;
+  switch (stream.source.bytes) {
+    case SourceBytes::kAsIs:
+      stream.position = 0;
+      stream.count = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
+      filled = stream.count > 0;
+      break;
+    case SourceBytes::kUtf8:
+      filled = FillConverted(stream);
+      break;
+    case SourceBytes::kBomDecides:
+      filled = FillDeciding(stream);
+      break;
+  }
+  if (!filled) {
+    stream.position = 0;
+    stream.count = 0;
+    stream.ended = true;
+  }
+  return filled;
 }
 
 // The next byte of a reading stream without moving past it, or kEndOfStream at
@@ -152,16 +306,7 @@ bool Readable(TextStream& stream) {
 int Peek(TextStream& stream) {
   if (stream.position == stream.count) {
     if (stream.ended || Halted()) return kEndOfStream;
-    std::uint32_t done = 0;
-    request_log::Result result =
-        request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
-    if (Note(result)) return kEndOfStream;
-    stream.position = 0;
-    stream.count = result.error == kHostOk ? done : 0;
-    if (stream.count == 0) {
-      stream.ended = true;
-      return kEndOfStream;
-    }
+    if (!Fill(stream)) return kEndOfStream;
   }
   unsigned char byte = stream.buffer[stream.position];
   return byte == kEndMarker ? kEndOfStream : byte;
@@ -178,6 +323,9 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.position = 0;
   stream.count = 0;
   stream.terminal = HostTerminal::kNone;
+  stream.to_terminal = false;
+  ClearFieldEnds(stream, 0);
+  stream.source = SourceConversion{};
 }
 
 void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
@@ -187,11 +335,36 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   if (Pending()) return;
   HostHandle handle = kNoHandle;
   if (Note(request_log::Direct())) return;
+  int entry = TakeName(name);
   HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, hold, &handle);
-  if (Note(error)) return;
+  if (Note(error, OnNamed(Request::kOpen, entry))) return;
   if (error == kHostOk) {
+    BindName(entry, handle);
     Reset(stream, handle, StreamState::kReading, false, false);
     request_log::AdoptForReading(handle);
+  }
+}
+
+// How a standard stream open for writing converts on delivery, by the setting
+// (common/encoding_setting.h): unset, a terminal that shows Unicode gets its own
+// encoding and every other handle the Shift-JIS bytes; UTF-8, a terminal as unset and
+// every other handle UTF-8; Shift_JIS, the bytes everywhere. A standard output converted
+// to UTF-8 is not logged as a file is (common/request_log.h): the bytes it holds at a
+// failed write to another file could not be put back from converted ones.
+void ChooseConversion(TextStream& stream) {
+  HostTerminal terminal = HostTerminalOf(stream.handle);
+  switch (CurrentEncodingSetting()) {
+    case EncodingSetting::kShiftJis:
+      return;
+    case EncodingSetting::kUtf8:
+      stream.terminal = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
+      stream.to_terminal = terminal != HostTerminal::kNone;
+      return;
+    case EncodingSetting::kUnset:
+    case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
+      stream.terminal = terminal;
+      stream.to_terminal = terminal != HostTerminal::kNone;
+      return;
   }
 }
 
@@ -212,7 +385,7 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   bool immediate = delivery == Delivery::kImmediate || HostIsCharacterDevice(handle);
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
-  if (for_writing) stream.terminal = HostTerminalOf(handle);
+  if (for_writing) ChooseConversion(stream);
   if (for_writing && number == 1 && !immediate && stream.terminal == HostTerminal::kNone) {
     request_log::AdoptForWriting(handle, true);
   }
@@ -232,11 +405,15 @@ void CreateText(TextStream& stream, std::string_view name) {
   if (Pending()) return;
   HostHandle handle = kNoHandle;
   if (Note(request_log::Direct())) return;
-  HostError error = HostCreate(HostName(name).bytes, &handle);
-  if (Note(error)) return;
+  int entry = TakeName(name);
+  HostName host_name(name);
+  bool created = false;
+  HostError error = HostCreate(host_name.bytes, &handle, &created);
+  if (Note(error, OnNamed(Request::kCreate, entry))) return;
   if (error == kHostOk) {
+    BindName(entry, handle);
     Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
-    AwaitEmptying(handle);
+    AwaitEmptying(handle, created ? host_name.bytes : nullptr);
   }
 }
 
@@ -324,22 +501,57 @@ std::int64_t CountBytesFromEndMarker(TextStream& stream) {
   if (!Readable(stream) || Peek(stream) != kEndOfStream || stream.position == stream.count) {
     return 0;
   }
-  // Behind the marker the bytes are counted straight from the host, never as text.
+  // Behind the marker the bytes are counted as the stream takes them (a UTF-8 source
+  // converted, so that its count is the one of the same text in Shift-JIS), never as text.
   std::int64_t count = stream.count - stream.position;
   stream.position = stream.count;
   while (!stream.ended && !Pending()) {
-    std::uint32_t done = 0;
-    request_log::Result result =
-        request_log::Read(stream.handle, stream.buffer, kTextBufferSize, &done);
-    if (Note(result)) return 0;
-    if (result.error != kHostOk || done == 0) break;
-    count += done;
+    if (stream.source.bytes == SourceBytes::kAsIs) {
+      std::uint32_t done = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
+      if (Halted()) return 0;
+      if (done == 0) break;
+      count += done;
+    } else {
+      if (!Fill(stream)) break;
+      count += stream.count;
+    }
   }
   // The buffer stays empty and the stream ended, so every later read sees the end.
   stream.position = 0;
   stream.count = 0;
   stream.ended = true;
   return count;
+}
+
+void SetSourceBytes(TextStream& stream, SourceBytes bytes) {
+  stream.source = SourceConversion{};
+  stream.source.bytes = bytes;
+  stream.source.utf8 = bytes == SourceBytes::kUtf8;
+}
+
+bool ReadsUtf8(const TextStream& stream) {
+  return stream.source.utf8;
+}
+
+bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* fault) {
+  SourceConversion& source = stream.source;
+  if (source.fault_count == 0 || source.faults[0].line > up_to_line) return false;
+  *fault = source.faults[0];
+  for (int i = 1; i < source.fault_count; ++i) source.faults[i - 1] = source.faults[i];
+  --source.fault_count;
+  return true;
+}
+
+std::uint32_t ReadBlock(TextStream& stream) {
+  if (!Readable(stream) || stream.ended) return 0;
+  stream.position = 0;
+  stream.count = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
+  if (stream.count == 0) stream.ended = true;
+  return stream.count;
+}
+
+bool IsDiskFile(const TextStream& stream) {
+  return stream.state != StreamState::kClosed && HostIsDiskFile(stream.handle);
 }
 
 bool AtEndOfText(TextStream& stream) {
@@ -355,22 +567,44 @@ void WriteHostText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, true);
 }
 
+void WriteField(TextStream& stream, std::string_view text) {
+  if (!Writable(stream) || text.empty()) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  PutBytes(stream, bytes, text.size() - 1, false);
+  // The mark goes in before the byte, which may fill the buffer and deliver it.
+  if (!Pending() && stream.terminal != HostTerminal::kNone) {
+    MarkOrigin(stream.field_ends, stream.count, true);
+  }
+  PutByte(stream, bytes[text.size() - 1]);
+}
+
 void WriteChar(TextStream& stream, unsigned char byte, int width) {
   if (!Writable(stream)) return;
   for (int i = 1; i < width; ++i) PutByte(stream, ' ');
   PutByte(stream, byte);
 }
 
-void WriteLine(TextStream& stream, const char* bytes, std::size_t n) {
+void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
+               std::span<const std::size_t> field_ends) {
   if (!Writable(stream)) return;
-  if (n + 2 < kTextBufferSize - stream.count && stream.terminal == HostTerminal::kNone) {
+  const auto* line = reinterpret_cast<const unsigned char*>(bytes);
+  bool converts = stream.terminal != HostTerminal::kNone;
+  if (!converts && n + 2 < kTextBufferSize - stream.count) {
     // The whole line and its line end fit the buffer: no delivery falls inside it.
-    std::memcpy(stream.buffer + stream.count, bytes, n);
+    std::memcpy(stream.buffer + stream.count, line, n);
     stream.buffer[stream.count + n] = kCR;
     stream.buffer[stream.count + n + 1] = kLF;
     stream.count += static_cast<std::uint32_t>(n + 2);
   } else {
-    PutBytes(stream, reinterpret_cast<const unsigned char*>(bytes), n, false);
+    std::size_t from = 0;
+    // Only a stream that converts reads the field ends: each field as WriteField puts it.
+    for (std::size_t end : converts ? field_ends : std::span<const std::size_t>()) {
+      PutBytes(stream, line + from, end - 1 - from, false);
+      if (!Pending()) MarkOrigin(stream.field_ends, stream.count, true);
+      PutByte(stream, line[end - 1]);
+      from = end;
+    }
+    PutBytes(stream, line + from, n - from, false);
     static constexpr unsigned char kLineEnd[2] = {kCR, kLF};
     PutBytes(stream, kLineEnd, 2, false);
   }
@@ -393,7 +627,7 @@ void FinishWrite(TextStream& stream) {
 void CloseText(TextStream& stream) {
   if (Halted()) return;
   if (stream.state == StreamState::kClosed) {
-    Fail(kErrorFileNotOpen);
+    Fail(kErrorFileNotOpen, On(Request::kClose, stream.handle));
     return;
   }
   if (!stream.standard) EmptyAwaitingOutputs();
@@ -401,7 +635,9 @@ void CloseText(TextStream& stream) {
   if (Halted()) return;
   if (!stream.standard) {
     ForgetAwaiting(stream.handle);
-    if (Note(request_log::Close(stream.handle))) return;
+    FailedRequest close = On(Request::kClose, stream.handle);
+    ForgetName(stream.handle);
+    if (Note(request_log::Close(stream.handle), close)) return;
   } else if (stream.state == StreamState::kWriting) {
     // A standard stream has delivered everything once closed.
     if (Note(request_log::Play())) return;

@@ -7,7 +7,8 @@
 // reaches the host through any stream (not even the rest of the call that failed), and
 // a stream whose delivery failed never delivers again, not even in the end sequence.
 // A standard stream on a terminal that shows Unicode is converted on delivery
-// (common/terminal.h).
+// (common/terminal.h), and so is every standard stream under TEVO_ENCODING=UTF-8;
+// TEVO_ENCODING=Shift_JIS converts none. Files never convert.
 //
 // Listings. A tool that only lists a file (never writes it) opens it with
 // OpenTextForListing, which holds it shared: no run can write it while it is listed,
@@ -18,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "common/short_string.h"
@@ -55,6 +57,26 @@ struct LineFacts {
 // ReadTextLine, byte for byte the same line and the same position afterwards, and
 // the facts of what it cut off.
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
+// How a stream opened for reading takes its source's bytes (common/text_buffer.h): as
+// they are (the default), or converted from UTF-8 to Shift-JIS (common/utf8.h) before
+// any reading sees them, so that every reading routine delivers the Shift-JIS text,
+// or as a byte-order mark at the start decides (for a source that can be read once).
+// Set it before the first read.
+void SetSourceBytes(TextStream& stream, SourceBytes bytes);
+// True when the stream converts its source from UTF-8 (for kBomDecides: once the
+// first read has seen the mark).
+bool ReadsUtf8(const TextStream& stream);
+// Takes the oldest fault of the conversion met so far on a line up to `up_to_line`:
+// the first of each line, of at most a few lines ahead of the reading (the stream
+// stops converting ahead at each fault). Where a fault was, the text holds 〓. False
+// when there is none.
+bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* fault);
+// Reads the next block of the file's bytes as they are (no lines, no 0x1A, no
+// conversion), for a pass that judges the whole file: the block is in
+// stream.buffer[0, count); 0 at the end of the file or after a failure.
+std::uint32_t ReadBlock(TextStream& stream);
+// True when the open stream reads a file on a disk, which can be read again.
+bool IsDiskFile(const TextStream& stream);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
 // For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that
@@ -68,11 +90,19 @@ void WriteText(TextStream& stream, std::string_view text, int width = 0);
 // path built from one): they are in the host's own encoding, not Shift-JIS, and no
 // conversion for the reader (a terminal) may touch them.
 void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
+// Writes `text` as one text field (a column, a quoted text), which may end inside a
+// character: a stream that converts shows a lead byte at its end as U+FFFD, never paired
+// with the byte written behind it. The bytes themselves are WriteText's.
+void WriteField(TextStream& stream, std::string_view text);
 // Writes `byte` right-aligned in `width` bytes.
 void WriteChar(TextStream& stream, unsigned char byte, int width = 0);
 // Writes the `n` bytes at `bytes`, then CR LF, and ends the write operation: the same
 // bytes and deliveries as WriteText of them and WriteLineEnd, for a line composed whole.
-void WriteLine(TextStream& stream, const char* bytes, std::size_t n);
+// `field_ends` (ascending, each in 1..n) tells where text fields of the line end, the
+// offset behind each one's last byte: the line is then what WriteField of each field
+// and WriteText of the bytes between them write, on a stream that converts too.
+void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
+               std::span<const std::size_t> field_ends = {});
 // Writes CR LF and ends the write operation (see FinishWrite).
 void WriteLineEnd(TextStream& stream);
 // Ends a write operation: an immediate stream delivers what it holds.

@@ -59,7 +59,7 @@ bool FileExists(std::string_view path) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
   // A file another run holds is there: calling it missing would be false.
-  if (error == kErrorSharingViolation) RuntimeErrorStop(error, {kUnit, 7});
+  if (error == kErrorSharingViolation) RuntimeErrorStopForTest(error, {kUnit, 7}, path);
   return error == 0;
 }
 
@@ -67,19 +67,27 @@ bool SameFile(std::string_view first, std::string_view second) {
   bool same = false;
   HostError error = TestSameFile(first, second, &same);
   StopIfHalted();
-  if (error != kHostOk) RuntimeErrorStop(error, {kUnit, 8});
+  if (error != kHostOk) RuntimeErrorStopForTest(error, {kUnit, 8}, first, second);
   return same;
 }
 
-void ConfirmOverwrite(std::string_view path) {
+bool OutputExists(std::string_view path) {
   // Only "no such file" is absence. Any other failure of the test could hide a file
   // that the creation would then empty unasked: the run stops first.
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
   if (error != 0 && error != kErrorFileNotFound && error != kErrorPathNotFound) {
-    RuntimeErrorStop(error, {kUnit, 6});
+    RuntimeErrorStopForTest(error, {kUnit, 6}, path);
   }
-  if (error != 0) {
+  return error == 0;
+}
+
+void ConfirmOverwrite(std::string_view path) {
+  ConfirmOverwrite(path, OutputExists(path));
+}
+
+void ConfirmOverwrite(std::string_view path, bool exists) {
+  if (!exists) {
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);
@@ -95,5 +103,5 @@ void ConfirmOverwrite(std::string_view path) {
   ReadTextLine(gStandardInput, answer);
   CheckIo({kUnit, 4});
   if (answer.view() == "Y" || answer.view() == "y") return;
-  StopProcess(kExitRefusal);
+  StopDeclined();
 }

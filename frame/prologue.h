@@ -39,13 +39,21 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
 bool FileExists(std::string_view path);
 
 // True when both names exist and denote one and the same file (also through another
-// spelling or a link), so that writing one would destroy the other. Where the host
+// spelling or a link), or neither exists and creating them would make one file (a
+// link to a missing file), so that writing one would destroy the other. Where the host
 // cannot tell, the run-time error stop at 0001:0008 ends the run with its number.
 bool SameFile(std::string_view first, std::string_view second);
 
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
-// answer, or the end of standard input, ends the process with exit code 1. Only "no
+// answer, or the end of standard input, ends the process with exit code 1 as a
+// declined question (StopDeclined). Only "no
 // such file" (2, 3) counts as absent: any other failure of the existence test ends
 // the run through the run-time error stop at 0001:0006 before anything is written.
 void ConfirmOverwrite(std::string_view path);
+// The existence test of ConfirmOverwrite on its own: true for an existing file, false
+// for "no such file"; any other failure stops the run at 0001:0006.
+bool OutputExists(std::string_view path);
+// ConfirmOverwrite with the answer of OutputExists taken earlier: announces when
+// `exists` is false, asks otherwise.
+void ConfirmOverwrite(std::string_view path, bool exists);

@@ -3,14 +3,21 @@
 // HostEndForReaderGone): the layer below leaves failures, breaks and a reader gone as
 // the run's status (common/io_status.h), and every call here first ends the run for a
 // halt that is pending, where and as the layer says.
+//
+// Words on a terminal: only where the error channel is a terminal (not a pipe, not a
+// file), the end adds one line there, in Japanese, behind everything else: for a
+// run-time error stop what failed, on which file where the layer knows it, what the
+// number means and what to do; for a refusal (exit code 1) where to read the usage;
+// for a declined question that nothing was changed. Every other byte stays as it is.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/io.h"
 
-// Prepares the process and opens the standard input and output streams. Runs once,
-// first thing in main.
+// Prepares the process, reads the encoding setting (common/encoding_setting.h) and
+// opens the standard input and output streams. Runs once, first thing in main.
 void StartTool(int argc, char** argv);
 // Returns when no failure is pending; otherwise performs the run-time error stop
 // with the pending number as error number and `site` as its location (a played
@@ -29,6 +36,16 @@ void CheckIo(CheckSite site);
 // everything standard output delivered, the line
 // "Runtime error NNN at UUUU:SSSS." CR LF (31 bytes and the line end).
 [[noreturn]] void RuntimeErrorStop(std::uint16_t error, CheckSite site);
+// The run-time error stop for a failed test of the file `name` (an existence test) or,
+// with `second`, of whether `name` and `second` are one file: as RuntimeErrorStop,
+// with the names for the words below.
+[[noreturn]] void RuntimeErrorStopForTest(std::uint16_t error, CheckSite site,
+                                          std::string_view name, std::string_view second = {});
+// The end of a run whose user declined a question before anything was written: exit
+// code 1 as StopProcess(1), with words that nothing was changed in place of the hint.
+[[noreturn]] void StopDeclined();
+// The tool's unit ("UUUU"), for its name in the hint of a refusal.
+void NameTool(std::uint16_t unit);
 // Ends the run at once when the layer reports a halt (a break, a reader gone, a stop
 // the model made at a check); returns otherwise.
 void StopIfHalted();

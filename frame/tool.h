@@ -1,12 +1,14 @@
 // The description of a tool (unit number, banner texts, usage, refusal texts and the
 // sites of its prologue) and the prologue every tool runs with it: the help and
-// version answer, the banner, the refusal without an argument and the refusal for a
-// file that does not exist.
+// version answer, the banner, the refusals of a bad encoding setting, of no argument
+// and of a file that does not exist; and the steps before a tool creates its outputs.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
+#include "common/io.h"
 #include "common/short_string.h"
 
 // One refusal line on the error channel: `first` and `second`, or with `name_first`
@@ -36,6 +38,16 @@ struct ToolDescription {
 };
 
 // Answers help or version (and ends the run), writes the banner, refuses (exit code
-// 1) without an argument or when the first argument names no existing file, and
-// returns that argument otherwise.
+// 1) a bad TEVO_ENCODING (common/encoding_setting.h), without an argument or when the first
+// argument names no existing file, and returns that argument otherwise.
 PathText RunPrologue(const ToolDescription& tool);
+
+// Before a tool creates its outputs (at most four, named in the order it creates
+// them): refuses (exit code 1) an output that is one file with an output before it,
+// also through a link, with the line "<output> は <earlier output> と同じファイルで
+// す。" checked at `same_outputs`; then tests the existence of every output
+// (OutputExists: any failure but "no such file" stops the run at 0001:0006); only then
+// announces each new output and asks before each existing one, in order
+// (ConfirmOverwrite). So a directory or another run's file in place of any output
+// stops the run before the first announcement or question.
+void ConfirmOutputs(std::initializer_list<std::string_view> outputs, CheckSite same_outputs);

@@ -14,6 +14,7 @@
 #include "aliaschk/aliaschk.h"
 #include "aliaspak/aliaspak.h"
 #include "fuzz/check_report.h"
+#include "fuzz/encoding_twins.h"
 #include "fuzz/sameness.h"
 
 namespace {
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckReport report = fuzz::ExpectCheck(RunAliaschk, texts::kAliaschkTitle, kSource, source);
 
   fuzz::CheckerRun compiled = fuzz::RunOn(RunAliaspak, kSource, source);
+  if (compiled.code == kExitUnconvertible) {
+    // A UTF-8 source with a fault: the report names it.
+    FUZZ_EXPECT(!report.finding_lines.empty(), report.findings_text);
+    fuzz::ExpectSameInBothModes({RunAliaschk, {kSource}, {{kSource, source}}, ""});
+    return 0;
+  }
   FUZZ_EXPECT(compiled.code == 0 || compiled.code == 1, compiled.machine.error);
   bool refused = compiled.code == 1;
   bool said = report.findings_text.find(texts::kTooManyStations) != std::string::npos;
@@ -45,5 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The checker reads in large blocks or request by request with the same outcome.
   fuzz::ExpectSameInBothModes({RunAliaschk, {kSource}, {{kSource, source}}, ""});
+  // The same text in the other encoding is checked alike.
+  fuzz::ExpectEncodingTwins(RunAliaschk, kSource, source, true);
+  fuzz::ExpectPipeAlike(RunAliaschk, kSource, source);
   return 0;
 }

@@ -23,9 +23,10 @@
 
 #include "aliaslst/aliaslst.h"
 #include "aliaspak/aliaspak.h"
+#include "fuzz/encoding_twins.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/sameness.h"
 #include "fuzz/run_tool.h"
+#include "fuzz/sameness.h"
 #include "host/host_memory.h"
 
 namespace {
@@ -133,6 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // to them.
   fuzz::ModelRequests model_requests;
   const std::string source(reinterpret_cast<const char*>(data), size);
+  // 0. A source read as UTF-8 is its Shift-JIS twin's case (or a stop with 120).
+  if (fuzz::JudgedUtf8(source)) {
+    fuzz::ExpectEncodingTwins(RunAliaspak, kSource, source, false);
+    fuzz::ExpectSameInBothModes({RunAliaspak, {kSource}, {{kSource, source}}, ""});
+    // 6. The same text in UTF-8 compiles alike.
+    fuzz::ExpectEncodingTwins(RunAliaspak, kSource, source, false);
+    return 0;
+  }
   const std::string banner = fuzz::Banner(texts::kAliaspakTitle, texts::kVersion);
 
   // 1. A fresh directory.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fuzz/check_report.h"
+#include "fuzz/encoding_twins.h"
 #include "fuzz/sameness.h"
 #include "routechk/routechk.h"
 #include "routepak/routepak.h"
@@ -33,11 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long line = std::stol(std::string(messages.substr(at + warning.size(), 5)));
     FUZZ_EXPECT(report.finding_lines.count(line) > 0, messages.substr(at));
   }
+  if (compiled.code == kExitUnconvertible) {
+    // A UTF-8 source with a fault: the report names it.
+    FUZZ_EXPECT(!report.finding_lines.empty(), report.findings_text);
+  }
   if (compiled.code == 1) {
     FUZZ_EXPECT(report.findings_text.find(texts::kStartIndexEnd) != std::string::npos,
                 report.findings_text);
   }
   // The checker reads in large blocks or request by request with the same outcome.
   fuzz::ExpectSameInBothModes({RunRoutechk, {kSource}, {{kSource, source}}, ""});
+  // The same text in the other encoding is checked alike.
+  fuzz::ExpectEncodingTwins(RunRoutechk, kSource, source, true);
+  fuzz::ExpectPipeAlike(RunRoutechk, kSource, source);
   return 0;
 }

@@ -21,9 +21,10 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/encoding_twins.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/sameness.h"
 #include "fuzz/run_tool.h"
+#include "fuzz/sameness.h"
 #include "host/host_memory.h"
 #include "routepak/routepak.h"
 
@@ -151,6 +152,14 @@ void ExpectFaulted(const Outcome& run, const Outcome& complete, const Files& ful
     none_old = none_old && !is_old;
   }
   FUZZ_EXPECT(files.size() <= 3, run.machine.error);
+  // A run stopped before it emptied its outputs changed nothing: an output it created
+  // is gone again.
+  const std::string& kind = run.machine.fault_kind;
+  if (kind == "exists" || kind == "same" || kind == "create") {
+    for (const std::string& output : {kListing, kData}) {
+      FUZZ_EXPECT(old.count(output) == 1 || files.count(output) == 0, output);
+    }
+  }
   // Old outputs are emptied together or not at all; only a failed emptying itself
   // stops between the two.
   FUZZ_EXPECT(old.empty() || all_old || none_old || run.machine.fault_kind == "empty",
@@ -178,6 +187,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // to them.
   fuzz::ModelRequests model_requests;
   const std::string source(reinterpret_cast<const char*>(data), size);
+  // 0. A source read as UTF-8 is its Shift-JIS twin's case (or a stop with 120).
+  if (fuzz::JudgedUtf8(source)) {
+    fuzz::ExpectEncodingTwins(RunRoutepak, kSource, source, false);
+    fuzz::ExpectSameInBothModes({RunRoutepak, {kSource}, {{kSource, source}}, ""});
+    // 6. The same text in UTF-8 compiles alike.
+    fuzz::ExpectEncodingTwins(RunRoutepak, kSource, source, false);
+    return 0;
+  }
   const std::string banner = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion);
   const std::string notes = fuzz::Created(kListing) + fuzz::Created(kData);
 

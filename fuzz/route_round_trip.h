@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "common/errors.h"
+#include "common/request_log.h"
 #include "common/texts.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_tool.h"
@@ -35,14 +37,22 @@ struct Compiled {
   std::string error;  // behind the banner and the two new-file notes
 };
 
-// routepak on `source` in a fresh directory.
-inline Compiled Compile(const std::string& source) {
+// routepak on `source` in a fresh directory; with `as_shift_jis` TEVO_ENCODING is
+// Shift_JIS (for routelst's source, which is Shift-JIS even where its bytes happen to be
+// valid UTF-8, as damaged pairs' bytes may be). A source read as UTF-8 has its note
+// behind the banner; one that cannot be converted ends with no file and no start.
+inline Compiled Compile(const std::string& source, bool as_shift_jis = false) {
   memory_host::Machine& machine = memory_host::Current();
   machine = memory_host::Machine{};
   machine.files[kSource] = source;
+  if (as_shift_jis) machine.environment["TEVO_ENCODING"] = "Shift_JIS";
   int code = memory_host::RunTool(RunRoutepak, {kSource});
-  const std::string start = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion) +
-                            fuzz::Created(kListing) + fuzz::Created(kData);
+  if (code == kExitUnconvertible) return {code, "", "", machine.error};
+  const std::string banner = fuzz::Banner(texts::kRoutepakTitle, texts::kVersion);
+  const std::string note = kSource + std::string(texts::kReadAsUtf8) + fuzz::kCRLF;
+  std::string start = banner;
+  if (fuzz::StartsWith(machine.error, banner + note)) start += note;
+  start += fuzz::Created(kListing) + fuzz::Created(kData);
   FUZZ_EXPECT(fuzz::StartsWith(machine.error, start), machine.error);
   return {code, machine.files[kListing], machine.files[kData], machine.error.substr(start.size())};
 }
@@ -109,7 +119,7 @@ inline int CheckPair(const std::string& listing, const std::string& data) {
   FUZZ_EXPECT(comments == messages, listed.source);
   FUZZ_EXPECT((messages > 0) == (listed.code == kExitFindings), listed.error);
 
-  Compiled again = Compile(listed.source);
+  Compiled again = Compile(listed.source, true);
   FUZZ_EXPECT(again.code == 0, listed.source);
   FUZZ_EXPECT(again.error.empty(), again.error);
   if (listed.code == 0) {
@@ -129,6 +139,32 @@ inline bool CheckSource(const std::string& source) {
   if (first.code != 0) return false;
   FUZZ_EXPECT(CheckPair(first.listing, first.data) == 0, source);
   return true;
+}
+
+// routepak on `source` killed right after one of its write calls to a file (every one
+// for a short run, a spread of them else), in both request modes: the files it leaves
+// are a pair routelst takes apart without a start index past the values written.
+inline void CheckKilledRuns(const std::string& source) {
+  const RequestMode before = CurrentRequestMode();
+  for (RequestMode mode : {RequestMode::kModel, RequestMode::kCoalesced}) {
+    SetRequestMode(mode);
+    memory_host::Machine& machine = memory_host::Current();
+    machine = memory_host::Machine{};
+    machine.files[kSource] = source;
+    memory_host::RunTool(RunRoutepak, {kSource});
+    for (long long n : fuzz::FaultIndices(machine.file_writes)) {
+      machine = memory_host::Machine{};
+      machine.files[kSource] = source;
+      machine.kill_after = static_cast<std::size_t>(n) + 1;
+      memory_host::RunTool(RunRoutepak, {kSource});
+      std::map<std::string, std::string> killed = machine.killed_files;
+      FUZZ_EXPECT(killed.count(kListing) == 1 && killed.count(kData) == 1, source);
+      Listed listed = List(killed[kListing], killed[kData]);
+      FUZZ_EXPECT(listed.error.find(texts::kStartPastValues) == std::string::npos,
+                  killed[kListing] + "%DAT" + killed[kData]);
+    }
+  }
+  SetRequestMode(before);
 }
 
 }  // namespace route_round_trip

@@ -9,6 +9,12 @@
 //    coalesced mode serves from a block read earlier), the fault strikes the first later
 //    request that does, h, and the coalesced run must end as the model's run with the
 //    fault placed on h;
+//  - a fault of a whole host call, once: the first call that carries model request k
+//    fails as a whole, or (a write) takes less than it was given without an error. In
+//    the model mode that call carries k alone; a coalesced call may carry requests
+//    j..m around k, and its run must end as the model's run with the fault on request j
+//    (for a short write, the request it stopped in: k). A call made again would not
+//    fail, so a layer that retried a failed call would not stop as the model does;
 //  - a file-size limit and a limit of standard output: the same in both modes;
 //  - a shared disk filling up: the coalesced mode writes the files in another order, so
 //    the file that meets the full disk can differ. Its run must end as the model's run
@@ -47,14 +53,17 @@ struct Scenario {
   void (*run)();
   std::vector<std::string> args;
   std::map<std::string, std::string> files;
-  std::string input;  // standard input
+  std::string input;                                    // standard input
+  std::map<std::string, std::string> environment = {};  // the variables set
 };
 
 // A fault as the in-memory host takes it: request `at` (an index from 0) fails.
 struct PlacedFault {
   long long at = -1;
   bool lasting = false;
-  bool partial = false;  // a failing write takes the first half of its bytes
+  bool partial = false;      // a failing write takes the first half of its bytes
+  bool call = false;         // the first host call carrying request `at` fails whole
+  bool short_write = false;  // the first write carrying `at` is short, with no error
 };
 
 struct Conditions {
@@ -84,9 +93,12 @@ inline ModeOutcome RunInMode(const Scenario& scenario, RequestMode mode,
   machine = memory_host::Machine{};
   machine.files = scenario.files;
   machine.input = scenario.input;
+  machine.environment = scenario.environment;
   machine.fault_at = conditions.fault.at;
   machine.fault_lasting = conditions.fault.lasting;
   machine.fault_partial = conditions.fault.partial;
+  machine.fault_call = conditions.fault.call;
+  machine.fault_short = conditions.fault.short_write;
   machine.file_limit = conditions.file_limit;
   machine.output_limit = conditions.output_limit;
   machine.disk_limit = conditions.disk_limit;
@@ -107,7 +119,8 @@ inline std::string Describe(const char* what, const Conditions& c, const ModeOut
                             const ModeOutcome& coalesced) {
   std::string text =
       std::string(what) + ": fault " + std::to_string(c.fault.at) +
-      (c.fault.lasting ? " lasting" : " once") + (c.fault.partial ? " partial" : "") + ", met " +
+      (c.fault.lasting ? " lasting" : " once") + (c.fault.partial ? " partial" : "") +
+      (c.fault.call ? " whole call" : "") + (c.fault.short_write ? " short write" : "") + ", met " +
       std::to_string(model.fault_met) + "/" + std::to_string(coalesced.fault_met) +
       "; file limit " + std::to_string(c.file_limit) + ", output limit " +
       std::to_string(c.output_limit) + ", disk " + std::to_string(c.disk_limit) + "; codes " +
@@ -170,6 +183,35 @@ inline std::size_t ExpectSameInBothModes(const Scenario& scenario) {
       const ModeOutcome reference =
           c.fault_met < 0 ? model : RunInMode(scenario, RequestMode::kModel, shifted);
       FUZZ_EXPECT(reference == c, Describe("moved fault point", shifted, reference, c));
+    }
+  }
+
+  // Faults of a whole host call, once.
+  const PlacedFault call_kinds[] = {{-1, false, false, true, false},
+                                    {-1, false, false, false, true}};
+  for (const PlacedFault& kind : call_kinds) {
+    for (long long k : points) {
+      Conditions faulted;
+      faulted.fault = kind;
+      faulted.fault.at = k;
+      const ModeOutcome m = RunInMode(scenario, RequestMode::kModel, faulted);
+      const ModeOutcome c = RunInMode(scenario, RequestMode::kCoalesced, faulted);
+      // A short write strikes only a write request; a whole call strikes any.
+      FUZZ_EXPECT(m.fault_met == k || (kind.short_write && m.fault_met < 0),
+                  Describe("model missed its call fault", faulted, m, c));
+      if (c.fault_met == k || (kind.short_write && c.fault_met < 0 && m.fault_met < 0)) {
+        FUZZ_EXPECT(m == c, Describe("same call fault", faulted, m, c));
+        continue;
+      }
+      // The coalesced call that carried k began at an earlier request j (or k was a read
+      // served from a block and no call carried it).
+      FUZZ_EXPECT(kind.call && c.fault_met < k, Describe("call fault met late", faulted, m, c));
+      Conditions shifted = faulted;
+      shifted.fault.at = c.fault_met;
+      const ModeOutcome reference =
+          c.fault_met < 0 ? model : RunInMode(scenario, RequestMode::kModel, shifted);
+      FUZZ_EXPECT(reference == c,
+                  Describe("call fault at its first request", shifted, reference, c));
     }
   }
 

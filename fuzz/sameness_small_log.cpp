@@ -4,7 +4,8 @@
 // play, a full log and a block boundary in the middle of it: over generated inputs
 // (more value writes than entries, a table and announcements that outgrow the logged
 // files' buffers, a table of many read blocks) and over the committed corpora given
-// as arguments (directories named after their tool).
+// as arguments (directories named after their tool). Also routepak killed after any of
+// its many writes (fuzz/route_round_trip.h).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "aliaslst/aliaslst.h"
 #include "aliaspak/aliaspak.h"
+#include "fuzz/route_round_trip.h"
 #include "fuzz/sameness.h"
 #include "routepak/routepak.h"
 
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
   moved += fuzz::ExpectSameInBothModes(
       {RunAliaspak, {"ALIAS.TXT"}, {{"ALIAS.TXT", AliasSource(400)}}, ""});
   moved += fuzz::ExpectSameInBothModes({RunAliaslst, {"T.DAT"}, {{"T.DAT", Table(3000)}}, ""});
+  // Killed between two of the many plays, or inside one, routepak leaves files
+  // routelst takes apart.
+  route_round_trip::CheckKilledRuns(RouteSource(150));
   std::size_t inputs = 3;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path directory(argv[i]);

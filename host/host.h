@@ -5,6 +5,9 @@
 // 6 invalid handle, 12 invalid access, 32 sharing violation, 101 disk write error,
 // 162 general failure).
 // The host's own error codes are converted here, once, and never reach the tools.
+// Only a call by name answers 2 or 3: a "no such file" from a call on a file already
+// open (its hold, its kind, a read or write) is 162, so that it never passes for an
+// absent file.
 // kHostBreak reports that the user pressed the keyboard break during the call;
 // kHostReaderGone that a write went to a pipe whose reader has closed it.
 //
@@ -57,8 +60,13 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
 // Opens the file for reading and writing, creating it where it is missing, and holds
 // it exclusively; an existing file keeps its bytes until HostTruncate. A file without
 // write permission (the read-only attribute) is refused with 5, and so is a name whose
-// permissions the host cannot tell: it is never guessed writable.
-HostError HostCreate(const char* name, HostHandle* handle);
+// permissions the host cannot tell: it is never guessed writable. `*created` tells
+// that this call made the file (false for a file that existed, and on failure).
+HostError HostCreate(const char* name, HostHandle* handle, bool* created);
+// Closes `handle`, a file that HostCreate created as `name`, and removes the file when
+// it is still empty (0 bytes) and `name` still names it; a file with bytes is only
+// closed.
+HostError HostDiscardCreated(HostHandle handle, const char* name);
 // Empties the file open on `handle` to 0 bytes and moves its position to the start.
 HostError HostTruncate(HostHandle handle);
 // One read request of up to `size` bytes; `*done` bytes arrived (0 at the end).
@@ -72,9 +80,17 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
 HostError HostClose(HostHandle handle);
 // True when the handle is a character device (a terminal, the null device).
 bool HostIsCharacterDevice(HostHandle handle);
+// True when the handle is a terminal a person reads, whatever its character set:
+// POSIX a tty, Windows a console. A file, a pipe and the null device are none.
+bool HostIsTerminal(HostHandle handle);
+// True when the handle is a file on a disk, which a second open reads again from its
+// start; false for a pipe, a terminal or any other device.
+bool HostIsDiskFile(HostHandle handle);
 // Sets `*same` to true when both names exist and denote the same file (not just the
-// same spelling), to false when they do not or `second` does not exist. Returns the
-// failure, with `*same` false, when the host cannot tell (it never guesses).
+// same spelling), or when neither exists and creating either would make the same file
+// (POSIX follows the links at the end of each name; Win32 tells no two missing names
+// apart); to false otherwise, also when only one of them exists. Returns the failure,
+// with `*same` false, when the host cannot tell (it never guesses).
 HostError HostSameFile(const char* first, const char* second, bool* same);
 
 // How a handle shows text to a person: kNone for a file, a pipe, any other device or a
@@ -91,8 +107,15 @@ bool HostIsLeadByte(unsigned char byte);
 // Converts `size` bytes in the host's own code page into UTF-16 units (at most one per
 // byte) and returns their number; bytes that do not decode become U+FFFD.
 std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, char16_t* units);
+// Converts `size` bytes in the host's own code page into UTF-8 (at most 3 bytes per
+// byte) and returns their number: unchanged where that code page is UTF-8 (POSIX).
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
+// The value of the environment variable `name` (ASCII): its first `capacity` bytes go
+// to `value` and its whole length is returned; -1 when the variable is not set. A
+// character of the value outside ASCII comes as '?' (Windows, where values are UTF-16).
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity);
 
 // True once the keyboard break has been pressed (it is reported by the next call).
 bool HostBreakPending();

@@ -37,12 +37,36 @@ bool InMissingDirectory(const char* name) {
 // n has index n - 1); the fault's error when it is set for one of them, else 0.
 // `*at` is the offset in the call's bytes where the failing request begins. A call the
 // layer makes for itself carries no request: it is neither counted nor failed.
-HostError Fault(const char* kind, std::uint32_t size = 0, std::uint32_t* at = nullptr) {
+// With a fault of a whole call (fault_call, fault_short), the call fails as a whole
+// (`*at` 0) or, for a short write, `*short_write` is set and `*at` tells how many bytes
+// it takes.
+HostError Fault(const char* kind, std::uint32_t size = 0, std::uint32_t* at = nullptr,
+                bool* short_write = nullptr) {
   Carried carried{};
+  long long first = -1;  // the first request the call carries
   for (std::uint32_t i = 0; gCarried != nullptr && gCarried(i, &carried); ++i) {
     long long index = static_cast<long long>(carried.number) - 1;
     if (static_cast<std::size_t>(index) + 1 > gMachine.requests) gMachine.requests = index + 1;
+    if (first < 0) first = index;
     if (gMachine.fault_at < 0) continue;
+    if (gMachine.fault_call || gMachine.fault_short) {
+      if (gMachine.fault_spent || index != gMachine.fault_at) continue;
+      if (gMachine.fault_short && short_write == nullptr) continue;
+      gMachine.fault_spent = true;
+      gMachine.fault_met = true;
+      gMachine.fault_kind = kind;
+      if (gMachine.fault_call) {
+        gMachine.fault_met_at = first;
+        if (at != nullptr) *at = 0;
+        return gMachine.fault_error;
+      }
+      gMachine.fault_met_at = index;
+      std::uint32_t length = carried.length != 0 ? carried.length : size;
+      std::uint32_t half = length / 2;
+      *at = carried.offset + (carried.before < half ? half - carried.before : 0);
+      *short_write = true;
+      return kHostOk;
+    }
     if (index == gMachine.fault_at || (gMachine.fault_lasting && index > gMachine.fault_at)) {
       if (!gMachine.fault_met || index < gMachine.fault_met_at) {
         gMachine.fault_kind = kind;
@@ -155,10 +179,12 @@ HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* ha
   return kHostOk;
 }
 
-HostError HostCreate(const char* name, HostHandle* handle) {
+HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
+  *created = false;
   if (HostError fault = memory_host::Fault("create")) return fault;
   if (HostError error = memory_host::Lookup(name, true)) return error;
+  *created = gMachine.files.count(name) == 0;
   gMachine.files[name];  // created where missing, its bytes kept
   *handle = memory_host::Open(name, true);
   return kHostOk;
@@ -217,6 +243,7 @@ HostError WriteBytes(HostHandle handle, const void* buffer, std::uint32_t size,
   HostError error = memory_host::Store(gMachine.files[open->second.name], open->second.position,
                                        bytes, size, gMachine.file_limit, done, true);
   open->second.position += *done;
+  if (++gMachine.file_writes == gMachine.kill_after) gMachine.killed_files = gMachine.files;
   return error;
 }
 
@@ -227,7 +254,9 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
                     std::uint32_t* done) {
   *done = 0;
   std::uint32_t at = 0;
-  HostError fault = memory_host::Fault("write", size, &at);
+  bool short_write = false;
+  HostError fault = memory_host::Fault("write", size, &at, &short_write);
+  if (short_write) return memory_host::WriteBytes(handle, buffer, at, done);
   if (fault == kHostOk) return memory_host::WriteBytes(handle, buffer, size, done);
   // The requests before the failing one arrive; that one does nothing.
   HostError error = at == 0 ? kHostOk : memory_host::WriteBytes(handle, buffer, at, done);
@@ -257,6 +286,17 @@ HostError HostClose(HostHandle handle) {
   return kHostOk;
 }
 
+HostError HostDiscardCreated(HostHandle handle, const char* name) {
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end()) return memory_host::kInvalidHandle;
+  auto file = gMachine.files.find(name);
+  if (open->second.name == name && file != gMachine.files.end() && file->second.empty()) {
+    gMachine.files.erase(file);
+  }
+  gOpen.erase(open);
+  return kHostOk;
+}
+
 HostError HostCutTo(HostHandle handle, std::int64_t length) {
   auto open = gOpen.find(handle);
   if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
@@ -269,6 +309,15 @@ HostError HostCutTo(HostHandle handle, std::int64_t length) {
 
 bool HostIsCharacterDevice(HostHandle) {
   return false;
+}
+
+bool HostIsTerminal(HostHandle) {
+  return false;
+}
+
+bool HostIsDiskFile(HostHandle handle) {
+  auto open = gOpen.find(handle);
+  return open != gOpen.end() && gMachine.pipes.count(open->second.name) == 0;
 }
 
 // The memory host has no terminal: every standard stream gets its bytes unchanged.
@@ -289,8 +338,21 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return size;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
+  return size;
+}
+
 bool HostTakesSlashHelp() {
   return false;
+}
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  auto found = gMachine.environment.find(name);
+  if (found == gMachine.environment.end()) return -1;
+  const std::string& text = found->second;
+  std::memcpy(value, text.data(), text.size() < capacity ? text.size() : capacity);
+  return static_cast<std::int32_t>(text.size());
 }
 
 HostError HostSameFile(const char* first, const char* second, bool* same) {

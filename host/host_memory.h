@@ -20,6 +20,12 @@
 // request's own bytes too, as a device that fails in the middle of a write); a one-time
 // fault leaves the later requests alone, a lasting one fails every request from there
 // on.
+// Two kinds of fault strike a host call, not a request, and only the first call that
+// carries request `fault_at`: with `fault_call` that call fails as a whole (nothing is
+// stored or read, whatever requests it carries; `fault_met_at` is then the first
+// request it carries), with `fault_short` a write call takes the bytes of the requests
+// before it and half of that request's own, and reports no error (a short write). A
+// call made again after it succeeds, so a layer that retried would not fail.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +63,16 @@ struct Machine {
   bool fault_partial = false;           // a failing write takes half its bytes first
   long long fault_met_at = -1;          // the index of the first request it failed
   std::size_t disk_limit = kUnlimited;  // for the bytes of all files together
+  bool fault_call = false;              // the first call carrying fault_at fails whole
+  bool fault_short = false;             // the first write carrying fault_at is short
+  bool fault_spent = false;             // a call fault struck: later calls succeed
+  // A kill: `killed_files` is what the files held right after the `kill_after`-th
+  // write call to a file (from 1), as a process killed there leaves them.
+  std::size_t kill_after = 0;
+  std::size_t file_writes = 0;
+  std::map<std::string, std::string> killed_files;
+  std::map<std::string, std::string> environment;  // the environment variables set
+  std::set<std::string> pipes;  // files that are no disk files (read as a pipe is)
 };
 
 // The state every host call works on. Replace it whole between runs.

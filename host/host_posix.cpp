@@ -4,12 +4,13 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,14 +41,17 @@ bool DirectoryOfNameExists(const char* name) {
   return stat(directory, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The tools' number for the failure `code` of a call on `name` (may be null).
+// The tools' number for the failure `code` of a call on `name`, or (null) of a call on
+// a file already open. Only a call by name finds that there is no such file (2, 3): a
+// call on an open file that says so is a general failure, never "absent".
 HostError Convert(int code, const char* name, bool writing) {
   switch (code) {
     case ENOENT:
-      return name != nullptr && !DirectoryOfNameExists(name) ? 3 : 2;
+      if (name == nullptr) return 162;
+      return !DirectoryOfNameExists(name) ? 3 : 2;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return 3;
+      return name == nullptr ? 162 : 3;
     case EMFILE:
     case ENFILE:
       return 4;
@@ -71,6 +75,35 @@ HostError Convert(int code, const char* name, bool writing) {
     default:
       return 162;
   }
+}
+
+// The name a file created as `name` gets: the symbolic links at its end followed (a
+// creation follows a link to a missing file), in a directory written without links
+// (realpath). False when that cannot be told.
+bool CreatedName(const char* name, char (&made)[PATH_MAX]) {
+  char current[PATH_MAX];
+  if (std::strlen(name) >= sizeof current) return false;
+  std::strcpy(current, name);
+  for (int links = 0;; ++links) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(current, target, sizeof target - 1);
+    if (n < 0) break;  // no link: the file is made under this name
+    if (links == 40) return false;
+    target[n] = '\0';
+    // A relative target lies in the link's own directory.
+    const char* slash = std::strrchr(current, '/');
+    std::size_t keep = target[0] == '/' || slash == nullptr ? 0 : slash - current + 1;
+    if (keep + n >= sizeof current) return false;
+    std::memcpy(current + keep, target, n + 1);
+  }
+  char* slash = std::strrchr(current, '/');
+  const char* base = slash == nullptr ? current : slash + 1;
+  if (slash != nullptr) *slash = '\0';
+  const char* directory = slash == nullptr ? "." : slash == current ? "/" : current;
+  char resolved[PATH_MAX];
+  if (realpath(directory, resolved) == nullptr) return false;
+  int length = std::snprintf(made, PATH_MAX, "%s/%s", resolved, base);
+  return length > 0 && length < PATH_MAX;
 }
 
 HostError BreakOr(HostError error) {
@@ -125,15 +158,34 @@ int AboveStandardHandles(int fd) {
   return moved;
 }
 
-HostError OpenWith(const char* name, int flags, HostHold hold, HostHandle* handle) {
+// With `created`, a file that O_CREAT may make is first made with O_EXCL: `*created`
+// then tells whether this open made it. A file it made and got no handle for is
+// removed again.
+HostError OpenWith(const char* name, int flags, HostHold hold, HostHandle* handle,
+                   bool* created = nullptr) {
   *handle = kNoHandle;
   if (gBreak) return kHostBreak;
-  int fd;
-  do {
-    fd = open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR && !gBreak);
+  int fd = -1;
+  bool exists = created == nullptr;  // open at once, without trying to make it first
+  if (created != nullptr) {
+    do {
+      fd = open(name, flags | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR && !gBreak);
+    *created = fd >= 0;
+    exists = fd < 0 && errno == EEXIST;
+  }
+  if (exists) {
+    do {
+      fd = open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR && !gBreak);
+  }
+  bool made = created != nullptr && *created;
   if (fd >= 0) fd = AboveStandardHandles(fd);
-  if (fd < 0) return BreakOr(Convert(errno, name, false));
+  if (fd < 0) {
+    HostError error = Convert(errno, name, false);
+    if (made) unlink(name);
+    return BreakOr(error);
+  }
   struct stat info;
   if (fstat(fd, &info) != 0) {
     HostError error = Convert(errno, nullptr, false);
@@ -199,11 +251,26 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, access == HostAccess::kRead ? O_RDONLY : O_RDWR, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostHandle* handle) {
+HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
+  *created = false;
   HostError error = ReadOnlyTest(name);
   if (error != kHostOk) return BreakOr(error);
-  return OpenWith(name, O_RDWR | O_CREAT, HostHold::kExclusive, handle);
+  error = OpenWith(name, O_RDWR | O_CREAT, HostHold::kExclusive, handle, created);
+  if (error != kHostOk) *created = false;
+  return error;
+}
+
+HostError HostDiscardCreated(HostHandle handle, const char* name) {
+  int fd = static_cast<int>(handle);
+  struct stat held;
+  struct stat named;
+  // Removed by name while it is still held, so that no other run has written it.
+  if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
+      stat(name, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+    unlink(name);
+  }
+  return HostClose(handle);
 }
 
 HostError HostTruncate(HostHandle handle) {
@@ -287,18 +354,35 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return fstat(static_cast<int>(handle), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  struct stat info;
+  return fstat(static_cast<int>(handle), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   struct stat a;
   struct stat b;
-  if (stat(second, &b) != 0) {
-    // A second name that does not exist (or lies behind a file) is no file at all,
-    // so not the first one.
-    return errno == ENOENT || errno == ENOTDIR ? BreakOr(kHostOk)
-                                               : BreakOr(Convert(errno, second, false));
+  // A name that does not exist (or lies behind a file) is no file yet; any other
+  // failure means the host cannot tell.
+  const auto exists = [](const char* name, struct stat* info, HostError* error) {
+    *error = kHostOk;
+    if (stat(name, info) == 0) return true;
+    if (errno != ENOENT && errno != ENOTDIR) *error = Convert(errno, name, false);
+    return false;
+  };
+  HostError error = kHostOk;
+  bool has_b = exists(second, &b, &error);
+  if (error != kHostOk) return BreakOr(error);
+  bool has_a = exists(first, &a, &error);
+  if (error != kHostOk) return BreakOr(error);
+  if (has_a && has_b) *same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  // Neither exists: one file when creating either would create the same name.
+  char made_a[PATH_MAX];
+  char made_b[PATH_MAX];
+  if (!has_a && !has_b && CreatedName(first, made_a) && CreatedName(second, made_b)) {
+    *same = std::strcmp(made_a, made_b) == 0;
   }
-  if (stat(first, &a) != 0) return BreakOr(Convert(errno, first, false));
-  *same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   return BreakOr(kHostOk);
 }
 
@@ -340,6 +424,10 @@ bool LocaleIsUtf8() {
 }
 
 }  // namespace
+
+bool HostIsTerminal(HostHandle handle) {
+  return isatty(static_cast<int>(handle)) != 0;
+}
 
 HostTerminal HostTerminalOf(HostHandle handle) {
   if (isatty(static_cast<int>(handle)) == 0) return HostTerminal::kNone;
@@ -395,6 +483,19 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return n;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
+  return size;
+}
+
 bool HostTakesSlashHelp() {
   return false;
+}
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  const char* found = std::getenv(name);
+  if (found == nullptr) return -1;
+  std::size_t length = std::strlen(found);
+  std::memcpy(value, found, length < capacity ? length : capacity);
+  return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
 }

@@ -68,8 +68,9 @@ HostError BreakOr(HostError error) {
   return Broken() ? kHostBreak : error;
 }
 
+// The failure of a call on a file already open.
 HostError LastError(bool writing) {
-  return BreakOr(Convert(GetLastError(), writing));
+  return BreakOr(HostErrorFromWin32OnHandle(GetLastError(), writing));
 }
 
 // Attributes of the existing file or directory `name`, or INVALID_FILE_ATTRIBUTES.
@@ -103,12 +104,16 @@ DWORD ShareModeOf(HostHold hold) {
   }
 }
 
+// With `created` (and OPEN_ALWAYS), `*created` tells whether this open made the file.
 HostError OpenWith(const char* name, DWORD access, DWORD disposition, HostHold hold,
-                   HostHandle* handle) {
+                   HostHandle* handle, bool* created = nullptr) {
   *handle = kNoHandle;
   if (Broken()) return kHostBreak;
   HANDLE file = CreateFileA(name, access, ShareModeOf(hold), nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created != nullptr) {
+    *created = file != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+  }
   if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all.
@@ -157,6 +162,11 @@ HostError HostErrorFromWin32(unsigned long code, bool writing) {
       if (code == ERROR_SUCCESS) return 162;  // failed without saying why
       return code < 100 ? static_cast<HostError>(code) : 162;
   }
+}
+
+HostError HostErrorFromWin32OnHandle(unsigned long code, bool writing) {
+  HostError error = HostErrorFromWin32(code, writing);
+  return error == 2 || error == 3 ? 162 : error;
 }
 
 void HostStart(int argc, char** argv) {
@@ -221,11 +231,25 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostHandle* handle) {
+HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
+  *created = false;
   HostError error = WritingTest(name);
   if (error != kHostOk) return BreakOr(error);
-  return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, HostHold::kExclusive, handle);
+  error = OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, HostHold::kExclusive, handle,
+                   created);
+  if (error != kHostOk) *created = false;
+  return error;
+}
+
+HostError HostDiscardCreated(HostHandle handle, const char* name) {
+  LARGE_INTEGER size;
+  bool empty = GetFileType(AsHandle(handle)) == FILE_TYPE_DISK &&
+               GetFileSizeEx(AsHandle(handle), &size) && size.QuadPart == 0;
+  HostError error = HostClose(handle);
+  // The hold ends with the close; the file is removed at once behind it.
+  if (error == kHostOk && empty) DeleteFileA(name);
+  return error;
 }
 
 HostError HostTruncate(HostHandle handle) {
@@ -257,7 +281,7 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
     }
     // The writer of a pipe went away: that is the end of the input, not a failure.
     if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return BreakOr(kHostOk);
-    return BreakOr(Convert(code, false));
+    return BreakOr(HostErrorFromWin32OnHandle(code, false));
   }
   // A break pressed during a console read ends the read with nothing; the
   // notification may still be on its way.
@@ -277,7 +301,7 @@ HostError HostWrite(HostHandle handle, const void* buffer, std::uint32_t size,
     if (!WriteFile(AsHandle(handle), bytes + *done, size - *done, &n, nullptr)) {
       DWORD code = GetLastError();
       if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) return kHostReaderGone;
-      return BreakOr(Convert(code, true));
+      return BreakOr(HostErrorFromWin32OnHandle(code, true));
     }
     if (n == 0) break;
     *done += n;
@@ -325,6 +349,10 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return GetFileType(AsHandle(handle)) == FILE_TYPE_CHAR;
 }
 
+bool HostIsDiskFile(HostHandle handle) {
+  return GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
+}
+
 HostError HostSameFile(const char* first, const char* second, bool* same) {
   *same = false;
   // Opened for no access at all, which is enough to ask for the identity, and with
@@ -341,10 +369,12 @@ HostError HostSameFile(const char* first, const char* second, bool* same) {
   BY_HANDLE_FILE_INFORMATION a;
   BY_HANDLE_FILE_INFORMATION b;
   DWORD code = identify(second, &b);
-  // A second name that does not exist is no file at all, so not the first one.
+  // A name that does not exist is no file yet, so not the other one. (Two missing names
+  // are not told apart further here: a link to a missing file is not followed.)
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return BreakOr(kHostOk);
   if (code != ERROR_SUCCESS) return BreakOr(Convert(code, false));
   code = identify(first, &a);
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return BreakOr(kHostOk);
   if (code != ERROR_SUCCESS) return BreakOr(Convert(code, false));
   *same = a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
@@ -361,6 +391,10 @@ void HostExit(int code) {
 
 void HostEndForReaderGone() {
   ExitProcess(static_cast<UINT>(kExitReaderGone));
+}
+
+bool HostIsTerminal(HostHandle handle) {
+  return IsConsole(AsHandle(handle));
 }
 
 HostTerminal HostTerminalOf(HostHandle handle) {
@@ -398,6 +432,55 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
   return size;
 }
 
+std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
+  // Through UTF-16: one unit at most per byte, and at most 3 UTF-8 bytes per unit (a
+  // surrogate pair, from two bytes or more, gives 4).
+  // A stream hands at most one buffer (128 bytes) at a time.
+  constexpr std::uint32_t kMostUnits = 512;
+  wchar_t units[kMostUnits];
+  if (size == 0 || size > kMostUnits) return 0;
+  int n = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes),
+                              static_cast<int>(size), units, static_cast<int>(size));
+  int m = n > 0 ? WideCharToMultiByte(CP_UTF8, 0, units, n, reinterpret_cast<char*>(out),
+                                      static_cast<int>(3 * size), nullptr, nullptr)
+                : 0;
+  if (m > 0) return static_cast<std::uint32_t>(m);
+  std::uint32_t k = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (bytes[i] < 0x80) {
+      out[k++] = bytes[i];
+    } else {  // U+FFFD
+      out[k++] = 0xEF;
+      out[k++] = 0xBF;
+      out[k++] = 0xBD;
+    }
+  }
+  return k;
+}
+
 bool HostTakesSlashHelp() {
   return true;
+}
+
+std::int32_t HostEnvironment(const char* name, char* value, std::uint32_t capacity) {
+  wchar_t wide_name[64];
+  std::uint32_t i = 0;
+  for (; name[i] != '\0' && i + 1 < 64; ++i) wide_name[i] = static_cast<wchar_t>(name[i]);
+  wide_name[i] = L'\0';
+  wchar_t units[256];
+  SetLastError(ERROR_SUCCESS);
+  DWORD length = GetEnvironmentVariableW(wide_name, units, 256);
+  if (length == 0) {
+    // An empty value and a missing variable both read as 0 units: the error tells them apart.
+    return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? -1 : 0;
+  }
+  // A value longer than the buffer: its length (with the terminator) is all that is told.
+  if (length >= 256) {
+    for (std::uint32_t k = 0; k < capacity; ++k) value[k] = '?';
+    return static_cast<std::int32_t>(length - 1);
+  }
+  for (DWORD k = 0; k < length && k < capacity; ++k) {
+    value[k] = units[k] < 0x80 ? static_cast<char>(units[k]) : '?';
+  }
+  return static_cast<std::int32_t>(length);
 }

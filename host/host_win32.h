@@ -10,3 +10,7 @@
 // a seek before the start is 12; everything else, including a write to a pipe nobody
 // reads (as for the POSIX backend), is 162.
 HostError HostErrorFromWin32(unsigned long code, bool writing);
+// The same for a call on a file already open (a read, a write, a seek, an emptying, a
+// close): "file not found" and "path not found" become 162 there, since only a call by
+// name may find that a file is absent.
+HostError HostErrorFromWin32OnHandle(unsigned long code, bool writing);

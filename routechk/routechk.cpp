@@ -48,21 +48,35 @@ bool IsDigit(unsigned char byte) {
 constinit CodeTable gCodeStorage;
 
 // What one run of routechk keeps besides the driver's state: the first token of the
-// line at hand, the two counters routepak keeps, the codes seen, and a second reader
-// of the source that looks ahead of the line at hand to tell whether a route entry
-// gets values of its own, so that the note saying it does not stands at its own line.
+// line at hand, the two counters routepak keeps, the codes seen, and what tells
+// whether a route entry gets values of its own, so that the note saying it does not
+// stands at the entry's own line: for a file on a disk a second reader that looks
+// ahead of the line at hand; for a source read once (a pipe) the report held from
+// the entry on until a value or the next entry decides (checker/source_check.h).
 class RouteCheck final : public SourceLanguageCheck {
  public:
   explicit RouteCheck(CodeTable& codes) : codes_(codes) { ClearCodes(codes_); }
 
-  void Start(std::string_view source) override {
+  void Start(std::string_view source, SourceBytes bytes) override {
+    one_pass_ = bytes == SourceBytes::kBomDecides;
+    if (one_pass_) return;
     OpenTextForReading(ahead_, source);
+    SetSourceBytes(ahead_, bytes);
     Check(kSiteAheadOpen);
+  }
+
+  // A comment line is dropped whole; every other line is read.
+  std::size_t ReadExtent(const ShortText& line) override {
+    ShortText rest = line;
+    ShortText first;
+    NextToken(rest, first);
+    return ClassifyRouteLine(first) == RouteLineClass::kComment ? 0 : line.size();
   }
 
   // One line as routepak takes it: classified by the first byte of its first token.
   void CheckLine(std::int64_t number, const ShortText& line) override {
     line_number_ = number;
+    if (waiting_) Decide(EffectOfRouteLine(line));
     bool empty_line = line.empty();
     // The tokens are views into the line, which stays as it is.
     std::string_view rest = line.view();
@@ -83,6 +97,10 @@ class RouteCheck final : public SourceLanguageCheck {
   }
 
   void Finish() override {
+    if (one_pass_) {
+      if (waiting_) Decide(RouteLineEffect::kNothing, true);
+      return;
+    }
     CloseText(ahead_);
     Check(kSiteAheadClose);
   }
@@ -116,16 +134,40 @@ class RouteCheck final : public SourceLanguageCheck {
   // The note for a route entry that gets no value of its own: its start index is the
   // next entry's, or (the last entry) one past the last value.
   void NoteWithoutValues(const ShortString<kRouteCodeCapacity>& code) {
+    if (one_pass_) {
+      // Decided by the lines to come; until then the report is held.
+      waiting_ = true;
+      waiting_line_ = line_number_;
+      waiting_code_ = code;
+      HoldReport();
+      return;
+    }
     Ahead ahead = LookAhead();
     if (ahead == Ahead::kValues) return;
-    bool last = ahead == Ahead::kEnd;
-    BeginNote(line_number_);
+    WriteNoteWithoutValues(line_number_, code, ahead == Ahead::kEnd);
+  }
+
+  void WriteNoteWithoutValues(std::int64_t line, const ShortString<kRouteCodeCapacity>& code,
+                              bool last) {
+    BeginNote(line);
     Say(texts::kRouteCode);
     SayQuoted(code.view());
     Say(last ? texts::kNoValuesLast : texts::kNoValues);
     SayNumber(next_index_);
     Say(last ? texts::kNoValuesLastEnd : texts::kNoValuesEnd);
     EndMessage();
+  }
+
+  // One pass: the line at hand (or the end, `at_end`) decides the held entry's note.
+  // The note goes in front of the lines held behind it (where they fit the room).
+  void Decide(RouteLineEffect effect, bool at_end = false) {
+    if (effect == RouteLineEffect::kNothing && !at_end) return;
+    waiting_ = false;
+    if (effect != RouteLineEffect::kValues) {
+      StopHolding();
+      WriteNoteWithoutValues(waiting_line_, waiting_code_, at_end);
+    }
+    ReleaseReport();
   }
 
   void CheckUnrecognised() {
@@ -364,11 +406,15 @@ class RouteCheck final : public SourceLanguageCheck {
   TextStream ahead_;
   ShortText ahead_line_;
   std::int64_t ahead_number_ = 0;  // lines the reader ahead has read
+  bool one_pass_ = false;          // the source is read once: no reader ahead
+  bool waiting_ = false;           // an entry's note waits for the lines behind it
+  std::int64_t waiting_line_ = 0;
+  ShortString<kRouteCodeCapacity> waiting_code_;
 };
 
 }  // namespace
 
 void RunRoutechk() {
   RouteCheck check(gCodeStorage);
-  RunChecker(kRoutechk, CheckerSites{}, check);
+  RunChecker(kRoutechk, CheckerSites{}, "routepak", check);
 }

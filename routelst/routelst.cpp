@@ -5,11 +5,14 @@
 #include <string_view>
 
 #include "common/bytes.h"
+#include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/io.h"
 #include "common/numbers.h"
 #include "common/routines.h"
+#include "common/terminal.h"
 #include "common/texts.h"
+#include "common/utf8.h"
 #include "formats/route_files.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
@@ -64,6 +67,23 @@ bool EndsToken(unsigned char byte) {
 }
 
 enum class TokenFault { kNone, kEmpty, kSeparator, kTooLong };
+
+// The source goes out in UTF-8 (TEVO_ENCODING=UTF-8), to be read back by routepak.
+bool SourceInUtf8() {
+  return CurrentEncodingSetting() == EncodingSetting::kUtf8;
+}
+
+// True when every character of `token` comes back from UTF-8 as the same bytes (see
+// SurvivesUtf8): what routepak reads from a UTF-8 source is then what the files hold.
+bool SurvivesUtf8Whole(std::string_view token) {
+  std::size_t at = 0;
+  while (at < token.size()) {
+    std::size_t length = SurvivesUtf8(token.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
 
 // The token in a field filled with blanks behind it: at least one byte, at most
 // `capacity`, none that would end a source token.
@@ -212,19 +232,32 @@ class RoutelstRun {
   }
 
   // The comment that keeps a listing line: its number and its bytes, with the bytes that
-  // would end a source line or the source shown as ^M, ^J and ^Z.
+  // would end a source line or the source shown as ^M, ^J and ^Z. In a UTF-8 source a
+  // byte that is no character (it would read as U+FFFD, which no Shift-JIS source
+  // holds) is shown as <XX>, so that routepak reads the source back.
   void WriteLineComment() {
     WriteText(gStandardOutput, texts::kCommentLineNo);
     WriteText(gStandardOutput, FormatInteger(line_number_, 5).view());
     WriteText(gStandardOutput, ": ");
-    for (std::size_t i = 1; i <= line_.size(); ++i) {
-      unsigned char byte = line_.At(i);
+    bool utf8 = SourceInUtf8();
+    std::string_view line = line_.view();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      unsigned char byte = static_cast<unsigned char>(line[i]);
       if (byte == kCR || byte == kLF || byte == 0x1A) {
         WriteChar(gStandardOutput, '^');
         WriteChar(gStandardOutput, static_cast<unsigned char>(byte + 0x40));
-      } else {
-        WriteChar(gStandardOutput, byte);
+        continue;
       }
+      std::uint32_t used = 1;
+      if (utf8 && byte >= 0x80 &&
+          DecodeCp932(reinterpret_cast<const unsigned char*>(line.data() + i),
+                      static_cast<std::uint32_t>(line.size() - i), &used) == 0xFFFD) {
+        const char hex[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
+        WriteText(gStandardOutput, std::string_view(hex, 4));
+        continue;
+      }
+      WriteChar(gStandardOutput, byte);
+      if (used == 2) WriteChar(gStandardOutput, static_cast<unsigned char>(line[++i]));
     }
     WriteLineEnd(gStandardOutput);
     Check(kSiteWriteComment);
@@ -238,11 +271,11 @@ class RoutelstRun {
     WriteLineComment();
   }
 
-  void RejectKind(std::int64_t kind) {
+  void RejectKind(std::int64_t kind, std::string_view why) {
     WriteFindingStart(listing_name_.view(), texts::kLineNo, line_number_);
     WriteText(gErrorChannel, texts::kKindIs);
     WriteText(gErrorChannel, FormatInteger(kind, 0).view());
-    WriteText(gErrorChannel, texts::kKindUnwritable);
+    WriteText(gErrorChannel, why);
     WriteFindingEnd();
     WriteLineComment();
   }
@@ -267,13 +300,12 @@ class RoutelstRun {
         Check(kSiteWriteComment);
         continue;
       }
-      // The first value is written before the next one is read ahead, as a line of its
-      // own would be; the rest of the line goes in one call.
+      // The second value is read before the line is begun: a read that fails then
+      // leaves only whole lines in front of the report. The line goes in one call.
+      bool pair = value > 0 && next_value_ <= last && PeekValue() > 0;
       char line[48];
       char* at = FormatIntegerInto(line, value, 0);
-      WriteText(gStandardOutput, std::string_view(line, static_cast<std::size_t>(at - line)));
-      at = line;
-      if (value > 0 && next_value_ <= last && PeekValue() > 0) {
+      if (pair) {
         *at++ = ' ';
         at = FormatIntegerInto(at, TakeValue(), 0);
       }
@@ -315,24 +347,37 @@ class RoutelstRun {
     if (name_fault == TokenFault::kEmpty) return RejectLine(texts::kNameEmpty);
     if (name_fault == TokenFault::kSeparator) return RejectLine(texts::kNameSeparator);
     if (name_fault == TokenFault::kTooLong) return RejectLine(texts::kNameTooLong);
+    // A UTF-8 source gives routepak back only characters that survive the way there.
+    bool utf8 = SourceInUtf8();
+    if (utf8 && !SurvivesUtf8Whole(code)) return RejectLine(texts::kCodeNoUtf8);
+    if (utf8 && !SurvivesUtf8Whole(name)) return RejectLine(texts::kNameNoUtf8);
     if (!kind_parsed) return RejectLine(texts::kKindNotNumber);
     // routepak takes kind + 0x30 (modulo 256) as the first byte of the kind token.
     unsigned char kind_byte = static_cast<unsigned char>(kind + 0x30);
-    if (EndsToken(kind_byte)) return RejectKind(kind);
+    if (EndsToken(kind_byte)) return RejectKind(kind, texts::kKindUnwritable);
+    const char kind_text[1] = {static_cast<char>(kind_byte)};
+    if (utf8 && SurvivesUtf8(std::string_view(kind_text, 1)) == 0) {
+      return RejectKind(kind, texts::kKindNoUtf8);
+    }
     if (!start_parsed) return RejectLine(texts::kStartNotNumber);
     if (!start_in_order) return RejectLine(texts::kStartGoesDown);
     if (!start_in_values) return RejectLine(texts::kStartPastValues);
 
-    // "# CODE NAME K", composed whole: code and name fit their fields (checked above).
+    // "# CODE NAME K", composed whole: code and name fit their fields (checked above),
+    // and each is a text field of the line.
     char entry[kListingLineSize + 8];
     char* at = entry;
-    for (std::string_view piece :
-         {std::string_view("# "), code, std::string_view(" "), name, std::string_view(" ")}) {
-      std::memcpy(at, piece.data(), piece.size());
-      at += piece.size();
-    }
+    *at++ = '#';
+    *at++ = ' ';
+    at = PadInto(at, code, static_cast<int>(code.size()));
+    std::size_t code_end = static_cast<std::size_t>(at - entry);
+    *at++ = ' ';
+    at = PadInto(at, name, static_cast<int>(name.size()));
+    std::size_t name_end = static_cast<std::size_t>(at - entry);
+    *at++ = ' ';
     *at++ = static_cast<char>(kind_byte);
-    WriteLine(gStandardOutput, entry, static_cast<std::size_t>(at - entry));
+    const std::size_t fields[] = {code_end, name_end};
+    WriteLine(gStandardOutput, entry, static_cast<std::size_t>(at - entry), fields);
     Check(kSiteWriteEntry);
   }
 

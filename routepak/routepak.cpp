@@ -9,6 +9,7 @@
 #include "formats/route_files.h"
 #include "formats/route_source.h"
 #include "frame/prologue.h"
+#include "frame/source.h"
 #include "frame/tool.h"
 
 namespace {
@@ -35,6 +36,11 @@ enum Site : std::uint16_t {
   kSiteCloseListing = 17,
   kSiteCloseData = 18,
   kSiteIndexTooLarge = 19,
+  kSiteSameOutputs = 20,
+  kSiteJudgeOpen = 21,
+  kSiteJudgeRead = 22,
+  kSiteJudgeClose = 23,
+  kSiteSourceNote = 24,
 };
 
 void Check(Site site) {
@@ -69,14 +75,26 @@ class RoutepakRun {
       }
     }
 
+    // A source that is UTF-8 is judged, and refused for a character with no Shift-JIS
+    // form, before anything is asked, created or emptied.
+    SourceJudgement judgement = JudgeSource(source_name_.view(), {kUnit, kSiteJudgeOpen},
+                                            {kUnit, kSiteJudgeRead}, {kUnit, kSiteJudgeClose});
+    bool noted = judgement.bytes == SourceBytes::kUtf8;
+    if (noted) NoteReadAsUtf8(source_name_.view(), {kUnit, kSiteSourceNote});
+    if (judgement.fault.fault != Utf8Fault::kNone) {
+      StopAtSourceFault(source_name_.view(), judgement.fault, {kUnit, kSiteSourceNote});
+    }
+
     // Both questions come before either file is created, so a "no" leaves both as they were.
-    ConfirmOverwrite(listing_path.view());
-    ConfirmOverwrite(data_path.view());
+    ConfirmOutputs({listing_path.view(), data_path.view()}, {kUnit, kSiteSameOutputs});
     CreateText(listing_, listing_path.view());
     Check(kSiteCreateListing);
     CreateRecordFile(data_, data_path.view(), kRouteValueSize);
     Check(kSiteCreateData);
+    // The listing's start indexes point into the data: the data goes to the disk first.
+    WriteBeforeOtherOutputs(data_);
     OpenTextForReading(source_, source_name_.view());
+    SetSourceBytes(source_, judgement.bytes);
     Check(kSiteOpenSource);
 
     next_index_ = 1;
@@ -84,9 +102,11 @@ class RoutepakRun {
     for (;;) {
       bool at_end = AtEndOfText(source_);
       Check(kSiteAtEnd);
+      FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       if (at_end) break;
       ReadTextLine(source_, line_);
       Check(kSiteReadLine);
+      FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       bool empty_line = line_.empty();
       rest_ = line_.view();
       token_.Assign(NextToken(rest_));

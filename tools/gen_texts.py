@@ -13,6 +13,29 @@ EXIT_CODES = (
     "  その他 ファイル操作のエラー番号です。標準出力の最後の行に\n"
     "         「Runtime error 番号 at 場所.」が出ます。\n"
 )
+# The setting of the whole family, in every usage text.
+SETTING = (
+    "環境変数 TEVO_ENCODING で文字コードを選べます:\n"
+    "  未設定     端末には端末の文字コードで、パイプやファイルには Shift_JIS で\n"
+    "             書き出します。\n"
+    "  UTF-8      標準出力と標準エラー出力を UTF-8 で書き出します。\n"
+    "  Shift_JIS  端末にも Shift_JIS で書き出し、ソースは常に Shift_JIS として\n"
+    "             読みます。\n"
+    "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
+    "\n"
+)
+# How the compilers and checkers read a source, in their usage texts.
+SOURCE_ENCODING = (
+    "ソースは、先頭に BOM（EF BB BF）があるか、全体が UTF-8 として正しく 3 バイト\n"
+    "以上の文字を含むとき、UTF-8 として読んで Shift_JIS に変換します。それ以外は\n"
+    "Shift_JIS として読みます。\n"
+    "\n"
+)
+# The compilers' exit code for a UTF-8 source that cannot be converted.
+EXIT_UNCONVERTIBLE = (
+    "  120    UTF-8 のソースに Shift_JIS にない文字（または UTF-8 として読めない\n"
+    "         バイト）があり、何も書き込まずに終了しました。\n"
+)
 MORE = "詳しくは「man {tool}」をご覧ください。\n"
 # On Windows there is no man: the .zip holds the manual pages as text in doc\man\ja\
 # (Japanese) and doc\man\ (English), beside the README files.
@@ -25,9 +48,9 @@ ROUTEPAK_USAGE = (
     "使い方: routepak 経路ソースファイル\n"
     "        routepak --help | -h | --version\n"
     "\n"
-    "経路ソースファイル（Shift_JIS のテキスト）を読み、同じディレクトリに経路一覧\n"
-    "TEVO_USD.RT と経路データファイル TEVO_URT.DAT を書き込みます。すでにある\n"
-    "ファイルは、上書きしてよいか確認してから書き込みます（Y で続行）。\n"
+    "経路ソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じディレクトリに\n"
+    "経路一覧 TEVO_USD.RT と経路データファイル TEVO_URT.DAT を書き込みます。すでに\n"
+    "あるファイルは、上書きしてよいか確認してから書き込みます（Y で続行）。\n"
     "\n"
     "各行の種類は、最初のトークンの先頭の文字で決まります:\n"
     "  ; コメント            読み飛ばします。\n"
@@ -39,8 +62,10 @@ ROUTEPAK_USAGE = (
     "  0                     経路データの終わりの 0 を書き込みます。\n"
     "それ以外の行は、警告を出して無視します。\n"
     "\n"
+    + SOURCE_ENCODING
+    + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
-                        "         上書きを断ったなど", extra="")
+                        "         上書きを断ったなど", extra=EXIT_UNCONVERTIBLE)
     + MORE.format(tool="routepak")
 )
 
@@ -48,10 +73,10 @@ ALIASPAK_USAGE = (
     "使い方: aliaspak エイリアスソースファイル\n"
     "        aliaspak --help | -h | --version\n"
     "\n"
-    "エイリアスソースファイル（Shift_JIS のテキスト）を読み、同じディレクトリに\n"
-    "エイリアステーブル TEVO_USD.DAT を書き込みます。登録したレコードと個数は\n"
-    "標準出力に出ます。すでにあるファイルは、上書きしてよいか確認してから書き込み\n"
-    "ます（Y で続行）。エイリアスソースにはコメントを書けません。\n"
+    "エイリアスソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じ\n"
+    "ディレクトリにエイリアステーブル TEVO_USD.DAT を書き込みます。登録した\n"
+    "レコードと個数は標準出力に出ます。すでにあるファイルは、上書きしてよいか確認\n"
+    "してから書き込みます（Y で続行）。エイリアスソースにはコメントを書けません。\n"
     "\n"
     "エイリアスソースは 1 行に 1 レコードです:\n"
     "  コード 名前 種別 番号\n"
@@ -59,8 +84,10 @@ ALIASPAK_USAGE = (
     "付けた 16 進数です。コードか名前のない行（空行など）は区切り行です。最初の\n"
     "区切り行より前は発着駅エイリアス、後は経路関係データの読みとして登録します。\n"
     "\n"
+    + SOURCE_ENCODING
+    + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
-                        "         上書きを断ったなど", extra="")
+                        "         上書きを断ったなど", extra=EXIT_UNCONVERTIBLE)
     + MORE.format(tool="aliaspak")
 )
 
@@ -73,6 +100,7 @@ ALIASLST_USAGE = (
     "各行は、コード（9 バイト）、名前（14 バイト）、種別、番号をタブで区切った\n"
     "ものです。最初の行はヘッダレコードで、番号は発着駅エイリアスの個数です。\n"
     "\n"
+    + SETTING
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない", extra="")
     + MORE.format(tool="aliaslst")
 )
@@ -91,6 +119,7 @@ ROUTELST_USAGE = (
     "ソースに書けない内容（負の値、壊れた行など）は、標準エラー出力に知らせ、\n"
     "ソースにはコメント行として残します。\n"
     "\n"
+    + SETTING
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない",
                         extra="  2      ソースに書けない内容をコメント行として残しました。\n")
     + MORE.format(tool="routelst")
@@ -107,6 +136,8 @@ ROUTECHK_USAGE = (
     "  [警告] 指摘です。件数に数えます。\n"
     "  [注意] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + SOURCE_ENCODING
+    + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
                         extra="  2      指摘がありました。\n")
     + MORE.format(tool="routechk")
@@ -123,6 +154,8 @@ ALIASCHK_USAGE = (
     "  [警告] 指摘です。件数に数えます。\n"
     "  [注意] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + SOURCE_ENCODING
+    + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
                         extra="  2      指摘がありました。\n")
     + MORE.format(tool="aliaschk")
@@ -148,6 +181,8 @@ TEXTS = [
     ("kNotFound", "が見つかりません。", None, "behind kInputFile: the input does not exist"),
     ("kSpaceNotFound", " が見つかりません。", 19, "behind the argument (aliaspak): the input does not exist"),
     ("kSameAsInput", " は入力ファイルと同じファイルです。", None, "behind an output path that is the input file itself"),
+    ("kIsSameFileAs", " は ", None, "between an output path and the path of the other output it is one file with"),
+    ("kSameFileEnd", " と同じファイルです。", None, "behind the other output's path: the two outputs are one file"),
     ("Routepak", None, None, "Warnings and errors of routepak"),
     ("kWarning", "[警告] ", None, "start of a warning line"),
     ("kError", "[エラー] ", None, "start of an error line"),
@@ -177,13 +212,6 @@ TEXTS = [
     ("kFindingsAre", ": 警告は ", None, "closing line behind the source, before the count"),
     ("kFindingsEnd", " 件でした。", None, "closing line behind the count"),
     ("SourceText", None, None, "Findings of both checkers"),
-    ("kBom", "ファイルの先頭に UTF-8 の BOM（EF BB BF）があり、最初のトークンの一部として読まれます。", None, "a byte-order mark on the first line"),
-    ("kLooksUtf8", "ファイルは UTF-8 で保存されているようです。Shift_JIS（CP932）に変換してください: ", None, "the source is UTF-8; the command follows"),
-    ("kRemoveBom", "BOM を取り除いてください: ", None, "the BOM on an otherwise ASCII source; the command follows"),
-    ("kTailCommand", "tail -c +4 ", None, "the command that drops the BOM, before the source name"),
-    ("kPipeIconv", " | iconv -f UTF-8 -t CP932 > ", None, "behind the source name: the conversion of what tail gives"),
-    ("kIconvCommand", "iconv -f UTF-8 -t CP932 ", None, "the conversion command, before the source name"),
-    ("kRedirect", " > ", None, "before the name of the converted file"),
     ("kNotSjisAt", "Shift_JIS（CP932）の文字にならないバイトがあります。", None, "invalid Shift-JIS, before the position"),
     ("kNotSjisByte", " バイト目が ", None, "invalid Shift-JIS, before the byte"),
     ("kNotSjisCount", " で、この行に ", None, "invalid Shift-JIS, before the count"),
@@ -302,6 +330,9 @@ TEXTS = [
     ("kStartNotNumber", ": 開始位置が 1 から 32767 までの数ではありません。", None, "a start index field that does not parse"),
     ("kStartGoesDown", ": 開始位置が前の経路の開始位置より小さくなっています。", None, "a start index below the one before"),
     ("kStartPastValues", ": 開始位置が経路データの値の個数 + 1 を超えています。", None, "a start index past the values"),
+    ("kCodeNoUtf8", ": 経路コードに UTF-8 では同じバイトに戻らない文字があります（TEVO_ENCODING=UTF-8）。", None, "a code whose bytes a UTF-8 source cannot give back"),
+    ("kNameNoUtf8", ": 経路名に UTF-8 では同じバイトに戻らない文字があります（TEVO_ENCODING=UTF-8）。", None, "a name whose bytes a UTF-8 source cannot give back"),
+    ("kKindNoUtf8", " は UTF-8 のソースに書けません。種別の文字（種別 + 0x30）が UTF-8 では同じバイトに戻りません。", None, "behind a kind whose byte a UTF-8 source cannot give back"),
     ("kNegativeValue", ": 負の値はソースに書けません。", None, "a value below 0"),
     ("kOddLength", ": ファイルの長さが奇数です。最後の 1 バイトは値になりません。", None, "a data file of odd length"),
     ("kKeptAsComment", "ソースにはコメント行として残しました。", None, "behind every finding"),
@@ -326,6 +357,50 @@ TEXTS = [
     ("kSaveAgainAsUtf8", "ファイルを UTF-8 で保存し直してください。", None, "what to do about a byte that breaks UTF-8"),
     ("kBadEncoding", "環境変数 TEVO_ENCODING の値「", None, "a refused setting, before its value (host text)"),
     ("kBadEncodingEnd", "」は使えません。UTF-8 か Shift_JIS を指定してください。", None, "behind the refused value"),
+    ("Words", None, None, "The line a terminal's error channel gets behind a run-time error report, a refusal or a declined question"),
+    ("kWordsStandardInput", "標準入力", None, "what failed: handle 0"),
+    ("kWordsStandardOutput", "標準出力", None, "what failed: handle 1"),
+    ("kWordsErrorChannel", "標準エラー出力", None, "what failed: handle 2"),
+    ("kWordsSomeFile", "ファイル", None, "what failed: a file whose name is not known"),
+    ("kWordsOpen", "を開けませんでした", None, "an open for reading failed (behind the file)"),
+    ("kWordsWrite", "に書き込めませんでした", None, "a create or a write failed (behind the file)"),
+    ("kWordsRead", "を読み込めませんでした", None, "a read failed (behind the file)"),
+    ("kWordsClose", "を閉じられませんでした", None, "a close failed (behind the file)"),
+    ("kWordsSeek", "の読み書きの位置を移動できませんでした", None, "a seek failed (behind the file)"),
+    ("kWordsEmpty", "を空にできませんでした", None, "the emptying of an output failed (behind the file)"),
+    ("kWordsTest", "を調べられませんでした", None, "an existence test failed (behind the file)"),
+    ("kWordsSameTest", "が同じファイルかどうか調べられませんでした", None, "an identity test failed (behind the two files)"),
+    ("kWordsOther", "の操作に失敗しました", None, "any other request failed (behind the file)"),
+    ("kWordsNumberOpen", "（", None, "before the error number"),
+    ("kWordsUnknownNumber", "（エラー番号 ", None, "before an error number without a meaning of its own"),
+    ("kWordsNumberClose", "）。", None, "behind the error number or its meaning"),
+    ("kMeaning2", "ファイルが見つかりません", None, "error 2"),
+    ("kMeaning3", "パスが見つかりません", None, "error 3"),
+    ("kMeaning4", "開いているファイルが多すぎます", None, "error 4"),
+    ("kMeaning5", "アクセスが拒否されました", None, "error 5"),
+    ("kMeaning6", "ハンドルが無効です", None, "error 6"),
+    ("kMeaning12", "アクセスの種類が正しくありません", None, "error 12"),
+    ("kMeaning32", "同時に動いている別のプロセスが使っています", None, "error 32"),
+    ("kMeaning100", "ファイルが途中で終わっています", None, "error 100"),
+    ("kMeaning101", "ディスクがいっぱいです", None, "error 101"),
+    ("kMeaning103", "ファイルが開かれていません", None, "error 103"),
+    ("kMeaning104", "読み取り用に開かれていません", None, "error 104"),
+    ("kMeaning105", "書き込み用に開かれていません", None, "error 105"),
+    ("kMeaning162", "デバイスの入出力エラーです", None, "error 162"),
+    ("kAdviceName", "ファイル名とディレクトリを確かめてください。", None, "what to do about 2 and 3"),
+    ("kAdviceTooMany", "ほかのプログラムを終了してから、もう一度実行してください。", None, "what to do about 4"),
+    ("kAdviceWritable", "書き込み権限を確かめてください。読み取り専用のファイルには書き込めません。", None, "what to do about 5 on a write"),
+    ("kAdviceReadable", "読み取り権限を確かめてください。ディレクトリは指定できません。", None, "what to do about 5 on a read or a test"),
+    ("kAdviceHandle", "標準入力・標準出力・標準エラー出力が閉じられていないか確かめてください。", None, "what to do about 6"),
+    ("kAdviceKind", "通常のファイルを指定してください。", None, "what to do about 12"),
+    ("kAdviceHeld", "そのプロセスが終わってから、もう一度実行してください。", None, "what to do about 32"),
+    ("kAdviceShort", "ファイルが壊れていないか確かめてください。", None, "what to do about 100"),
+    ("kAdviceFull", "ディスクの空きを増やしてから、もう一度実行してください。", None, "what to do about 101"),
+    ("kAdviceReport", "ツールの不具合です。実行したコマンドを添えて報告してください。", None, "what to do about 103, 104 and 105"),
+    ("kAdviceDevice", "ディスクや装置の接続を確かめてください。", None, "what to do about 162"),
+    ("kHelpHint", "使い方は ", None, "a refusal's hint, before the tool's name"),
+    ("kHelpHintEnd", " --help で確かめられます。", None, "a refusal's hint, behind the tool's name"),
+    ("kDeclined", "中止しました。ファイルは何も変更していません。", None, "a declined question"),
 ]
 
 

@@ -52,6 +52,20 @@ TEST(HostWin32Test, Win32CodesBecomeTheToolsNumbers) {
   }
 }
 
+// On a file already open, "not found" is never "absent": only the existence test by
+// name may say that. The other numbers are those of a call by name.
+TEST(HostWin32Test, NotFoundOnAnOpenFileIsAGeneralFailure) {
+  const ErrorCase cases[] = {
+      {ERROR_FILE_NOT_FOUND, false, 162}, {ERROR_PATH_NOT_FOUND, true, 162},
+      {ERROR_INVALID_NAME, false, 162},   {ERROR_SHARING_VIOLATION, false, 32},
+      {ERROR_DISK_FULL, true, 101},       {ERROR_ACCESS_DENIED, true, 5},
+  };
+  for (const ErrorCase& c : cases) {
+    EXPECT_EQ(HostErrorFromWin32OnHandle(c.code, c.writing), c.error)
+        << "Win32 code " << c.code << (c.writing ? " on a write" : "");
+  }
+}
+
 // The frame ends the run on this answer (see HostEndForReaderGone).
 TEST(HostWin32Test, WriteToAPipeNobodyReadsReportsTheReaderGone) {
   HANDLE read_end = nullptr;

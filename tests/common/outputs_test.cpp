@@ -175,6 +175,30 @@ TEST_F(OutputsTest, ProbeTellsMissingFromUnknown) {
   EXPECT_EQ(TakeIoStatus(), 0);
 }
 
+// The host tells whether its create made the file, and removes only a file it made
+// that is still empty: an existing file, or one with bytes, stays.
+TEST_F(OutputsTest, HostRemovesOnlyAnEmptyFileItCreated) {
+  WriteBytes(Path("old.txt"), "old");
+  HostHandle handle = kNoHandle;
+  bool created = true;
+  ASSERT_EQ(HostCreate(Name("old.txt").c_str(), &handle, &created), kHostOk);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(HostClose(handle), kHostOk);
+
+  ASSERT_EQ(HostCreate(Name("new.txt").c_str(), &handle, &created), kHostOk);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(HostDiscardCreated(handle, Name("new.txt").c_str()), kHostOk);
+  EXPECT_FALSE(fs::exists(Path("new.txt")));
+
+  ASSERT_EQ(HostCreate(Name("written.txt").c_str(), &handle, &created), kHostOk);
+  EXPECT_TRUE(created);
+  std::uint32_t done = 0;
+  ASSERT_EQ(HostWrite(handle, "x", 1, &done), kHostOk);
+  EXPECT_EQ(HostDiscardCreated(handle, Name("written.txt").c_str()), kHostOk);
+  EXPECT_EQ(ReadBytes(Path("written.txt")), "x");
+  EXPECT_EQ(ReadBytes(Path("old.txt")), "old");
+}
+
 }  // namespace
 
 namespace {

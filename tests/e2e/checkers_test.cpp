@@ -103,12 +103,19 @@ TEST(Checkers, ReadFailureStopsWithTheRunTimeError) {
 // A keyboard break while the source is still being read ends the run with 255.
 TEST(Checkers, KeyboardBreakEndsWith255) {
   for (const char* exe : {ROUTECHK_EXE, ALIASCHK_EXE}) {
+    SCOPED_TRACE(exe);
     TempDir dir;
+    // The source is a pipe the checker reads as it goes, so the break may come before
+    // or after its first finding is delivered: what standard output got is a prefix of
+    // the report of the whole source, and never a run-time error report.
+    RunResult whole = ::Run(ToolChild(exe, dir, {"/dev/stdin"}, "5\r\n"));
+    ASSERT_TRUE(whole.exit_code == 0 || whole.exit_code == 2) << whole.exit_code;
     ChildRun child = ToolChild(exe, dir, {"/dev/stdin"}, "5\r\n");
     child.interrupt_when_stderr_has = "(C) tevo-udtools\r\n";
     RunResult got = ::Run(child);
     EXPECT_EQ(got.exit_code, 255);
-    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(Show(got.out), Show(whole.out.substr(0, got.out.size())));
+    EXPECT_LT(got.out.size(), whole.out.size());
   }
 }
 
@@ -413,43 +420,13 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
 
 // The findings of the text itself, where the bytes are not lines of CR LF.
 TEST(Routechk, TextFindingsAgreeWithRoutepak) {
-  const std::string utf8_station = "\xE9\xA7\x85";  // "駅" in UTF-8: no Shift-JIS
   std::string long_line = ";" + std::string(254, 'a') + "0123456789";
   std::string split_line = ";" + std::string(253, 'a') + Sjis("東京");
+  std::string data_line = "7" + std::string(254, ' ') + "0123456789";
   const struct {
     RouteCase c;
     std::string bytes;
   } cases[] = {
-      {{"UTF-8",
-        {},
-        {{1,
-          "ファイルは UTF-8 で保存されているようです。Shift_JIS（CP932）に変換してください: iconv "
-          "-f UTF-8 -t CP932 R.TXT > R-SJIS.TXT"},
-         {1,
-          "経路コード「A1」には値がありません。ファイルの最後の経路で、開始位置 1 "
-          "の値はありません。",
-          true}},
-        Entry("A1", utf8_station, 6, 1),
-        {},
-        {}},
-       "# A1 " + utf8_station + "\r\n"},
-      {{"a BOM on ASCII",
-        {},
-        {{1,
-          "ファイルの先頭に UTF-8 の BOM（EF BB "
-          "BF）があり、最初のトークンの一部として読まれます。BOM を取り除いてください: tail -c +4 "
-          "R.TXT > R-SJIS.TXT"},
-         {1, "「", false,
-          "\xEF\xBB\xBF"
-          "5" +
-              Sjis("」で始まる行は、コメント（;）、経路（#"
-                   "）、経路データ（数字）のどれにもなりません。") +
-              Sjis(kIgnored)}},
-        "",
-        {},
-        {1}},
-       "\xEF\xBB\xBF"
-       "5\r\n"},
       {{"a line over 255 bytes",
         {},
         {{1,
@@ -458,17 +435,12 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
         "",
         {7},
         {}},
-       long_line + "\r\n7\r\n"},
-      {{"a line cut inside a character",
-        {},
-        {{1,
-          "行の長さが 258 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの "
-          "3 バイト（「京」から）は読まれません。255 バイト目で全角文字「東」が分かれ、前半 1 "
-          "バイトだけが残ります。行を 255 バイト以内にしてください。"}},
-        "",
-        {},
-        {}},
-       split_line + "\r\n"},
+       data_line + "\r\n"},
+      // A comment is dropped whole: what it holds, cut or not, is no finding.
+      {{"a comment over 255 bytes", {}, {}, "", {7}, {}}, long_line + "\r\n7\r\n"},
+      {{"a comment cut inside a character", {}, {}, "", {}, {}}, split_line + "\r\n"},
+      {{"the ideographic blank and bytes that are no Shift-JIS in a comment", {}, {}, "", {}, {}},
+       Sjis("; 山手線　外回り") + "\x80\xFD\r\n"},
       {{"0x1A at the start of a line",
         {},
         {{2,
@@ -538,7 +510,6 @@ void ExpectAliasCase(const AliasCase& c) {
 }
 
 TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
-  const std::string utf8_station = "\xE9\xA7\x85";  // "駅" in UTF-8: no Shift-JIS
   const std::string haneda = Sjis("羽田空港第1・第2ターミナル");
   const AliasCase cases[] = {
       {"a line of one token",
@@ -609,19 +580,6 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
          "Shift_JIS（CP932）の文字にならないバイトがあります。4 バイト目が <FD> で、この行に 1 "
          "か所あります。文字コードを Shift_JIS にしてください。"}},
        Header(1) + Record(0, 0, "\xFD", "A1")},
-      {"a BOM on UTF-8",
-       "\xEF\xBB\xBF"
-       "A1 " +
-           utf8_station + "\r\n",
-       {{1,
-         "ファイルの先頭に UTF-8 の BOM（EF BB "
-         "BF）があり、最初のトークンの一部として読まれます。ファイルは UTF-8 "
-         "で保存されているようです。Shift_JIS（CP932）に変換してください: tail -c +4 A.TXT | "
-         "iconv "
-         "-f UTF-8 -t CP932 > A-SJIS.TXT"}},
-       Header(1) + Record(0, 0, utf8_station,
-                          "\xEF\xBB\xBF"
-                          "A1")},
       {"a line over 255 bytes",
        "A1 N1 2 " + std::string(250, '9') + "\r\n",
        {{1,

@@ -157,19 +157,20 @@ TEST(Faults, UnreadableSourceIsMissing) {
 
 #ifdef __linux__
 // A source that opens but fails at its first read (the tool's own memory at address
-// 0, through /proc): error 162 at the end-of-source test, the outputs as created.
+// 0, through /proc): error 162 in the pass that judges the source's encoding, before
+// any output is announced or created.
 TEST(Faults, ReadFailureOfTheSourceStopsWith162) {
   {
     TempDir dir;
     fs::create_symlink("/proc/self/mem", dir.path() / "mem");
-    ExpectRun(RunIn(ROUTEPAK_EXE, dir, {"mem"}), dir, RouteBanner() + CreatedBoth(), 162,
-              {{kListing, ""}, {kData, ""}}, Report("162 at 0002:0009"));
+    ExpectRun(RunIn(ROUTEPAK_EXE, dir, {"mem"}), dir, RouteBanner(), 162, {},
+              Report("162 at 0002:0016"));
   }
   {
     TempDir dir;
     fs::create_symlink("/proc/self/mem", dir.path() / "mem");
-    ExpectRun(RunIn(ALIASPAK_EXE, dir, {"mem"}), dir, PakBanner() + Created(kTable), 162,
-              {{kTable, Header(0)}}, Report("162 at 0003:0009"));
+    ExpectRun(RunIn(ALIASPAK_EXE, dir, {"mem"}), dir, PakBanner(), 162, {},
+              Report("162 at 0003:0016"));
   }
 }
 #endif
@@ -177,8 +178,8 @@ TEST(Faults, ReadFailureOfTheSourceStopsWith162) {
 // ---- Outputs that cannot be created ---------------------------------------------
 
 // An output name that leads through a regular file as if it were a directory: the
-// new-file note, then error 3 where that output is created. What was created before
-// stays.
+// new-file note, then error 3 where that output is created. What the run created
+// before it is removed again: nothing was changed.
 TEST(Faults, OutputBehindAFileStopsWith3) {
 #ifdef _WIN32
   GTEST_SKIP() << "std::filesystem makes no symbolic links on Windows";
@@ -192,7 +193,7 @@ TEST(Faults, OutputBehindAFileStopsWith3) {
   };
   const Case cases[] = {
       {ROUTEPAK_EXE, kListing, RouteBanner() + CreatedBoth(), {}, "003 at 0002:0006"},
-      {ROUTEPAK_EXE, kData, RouteBanner() + CreatedBoth(), {{kListing, ""}}, "003 at 0002:0007"},
+      {ROUTEPAK_EXE, kData, RouteBanner() + CreatedBoth(), {}, "003 at 0002:0007"},
       {ALIASPAK_EXE, kTable, PakBanner() + Created(kTable), {}, "003 at 0003:0006"},
   };
   for (const Case& c : cases) {

@@ -77,8 +77,8 @@ TEST(Reliability, ReadOnlySecondOutputLeavesBothOldOutputs) {
 
 // ---- Files another program holds ------------------------------------------------------
 
-// A held output stops the run with 32 before anything is asked, created or emptied;
-// with the second output held the first one is asked about and kept as it was.
+// A held output stops the run with 32 before anything is asked, created or emptied,
+// whichever output it is: every output is tested before the first question.
 TEST(Reliability, HeldOutputsStopTheRunWith32) {
   const std::string source = "# A1 NAME 1\r\n5\r\n";
   for (const std::string& held_name : {kListing, kData}) {
@@ -92,8 +92,7 @@ TEST(Reliability, HeldOutputsStopTheRunWith32) {
       HeldFile held(dir.path() / held_name, true);
       got = Routepak(dir, {"r.txt"}, "Y\r\nY\r\n");
     }
-    std::string err = RouteBanner() + (held_name == kData ? Asked(kListing) : "");
-    ExpectRun(got, dir, err, 32,
+    ExpectRun(got, dir, RouteBanner(), 32,
               {{"r.txt", source}, {kListing, "old listing"}, {kData, "old data"}},
               Report("032 at 0001:0006"));
   }
@@ -109,6 +108,35 @@ TEST(Reliability, HeldOutputsStopTheRunWith32) {
   }
   ExpectRun(got, dir, PakBanner() + Asked(kTable), 32,
             {{"a.txt", "1 A 1 1\r\n"}, {kTable, Header(0)}}, Report("032 at 0003:0006"));
+}
+
+// A run that stops before it empties its outputs changed nothing, so it leaves no file
+// it created either: the data file held by a lister, the listing missing, routepak
+// announces the new listing, asks about the data, creates the listing and meets the
+// hold with 32; the listing is removed again. A directory in the way of the data does
+// the same with 5.
+TEST(Reliability, AStopBeforeEmptyingRemovesTheOutputsItCreated) {
+  const std::string source = "# A1 NAME 1\r\n5\r\n";
+  {
+    TempDir dir;
+    WriteBytes(dir.path() / "r.txt", source);
+    WriteBytes(dir.path() / kData, "old data");
+    RunResult got;
+    {
+      HeldFile listed(dir.path() / kData, false);
+      got = Routepak(dir, {"r.txt"}, "Y\r\n");
+    }
+    ExpectRun(got, dir, RouteBanner() + Created(kListing) + Asked(kData), 32,
+              {{"r.txt", source}, {kData, "old data"}}, Report("032 at 0002:0007"));
+  }
+  {
+    TempDir dir;
+    WriteBytes(dir.path() / "r.txt", source);
+    fs::create_directory(dir.path() / kData);
+    RunResult got = Routepak(dir, {"r.txt"}, "Y\r\n");
+    EXPECT_EQ(got.exit_code, 5);
+    EXPECT_FALSE(fs::exists(dir.path() / kListing));
+  }
 }
 
 // A table being written (held exclusively) is not listed: error 32 at the existence
@@ -272,8 +300,9 @@ TEST(Reliability, ClosedStandardOutputStaysClosed) {
     RawResult got = RunRaw(ROUTEPAK_EXE, dir, {"r.txt"}, Out::kClosed, "Y\r\n");
     EXPECT_EQ(ExitCode(got), 5);
     EXPECT_EQ(Show(got.err), Show(RouteBanner() + Created(kListing) + Asked(kData)));
-    EXPECT_TRUE(SameFiles({{"r.txt", "# A1 NAME 1\r\n5\r\n"}, {kListing, ""}, {kData, "old data"}},
-                          Snapshot(dir.path())));
+    // The listing it created is removed again: the run changed nothing.
+    EXPECT_TRUE(
+        SameFiles({{"r.txt", "# A1 NAME 1\r\n5\r\n"}, {kData, "old data"}}, Snapshot(dir.path())));
   }
   {
     // aliaspak's announcements fail with 6 when standard output delivers at the end.

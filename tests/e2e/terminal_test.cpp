@@ -4,10 +4,13 @@
 // written are the same either way.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/expect.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/terminal_run.h"
@@ -16,6 +19,7 @@
 namespace {
 
 using namespace expect;
+namespace fs = std::filesystem;
 
 constexpr const char* kUtf8Locale = "C.UTF-8";
 constexpr const char* kCLocale = "C";
@@ -94,14 +98,17 @@ TEST(TerminalTest, AliaspakAnnouncesAndSumsUp) {
     EXPECT_EQ(got.exit_code, 0);
     EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
 
-    // A refusal that joins the argument and a text of the tool's own.
+    // A refusal that joins the argument and a text of the tool's own, and on a terminal
+    // the hint where to read the usage.
     TerminalResult refused = OnTerminal(ALIASPAK_EXE, dir, {"別名/NONE.TXT"}, locale);
     EXPECT_EQ(Show(refused.shown),
               Show(locale == kUtf8Locale
                        ? "ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
                          "Version 1.0  (C) tevo-udtools\r\n"
                          "別名/NONE.TXT が見つかりません。\r\n"
-                       : PakBanner() + "別名/NONE.TXT" + Sjis(" が見つかりません。\r\n")));
+                         "使い方は aliaspak --help で確かめられます。\r\n"
+                       : PakBanner() + "別名/NONE.TXT" + Sjis(" が見つかりません。\r\n") +
+                             Sjis("使い方は aliaspak --help で確かめられます。\r\n")));
     EXPECT_EQ(refused.exit_code, 1);
   }
 }
@@ -123,6 +130,38 @@ TEST(TerminalTest, AliaslstListsWithACutName) {
     WriteBytes(dir.path() / "表/TEVO_USD.DAT", table);
     TerminalResult got = OnTerminal(ALIASLST_EXE, dir, {"表/TEVO_USD.DAT"}, locale);
     EXPECT_EQ(Show(got.shown), Show(locale == kUtf8Locale ? utf8 : today));
+    EXPECT_EQ(got.exit_code, 0);
+  }
+}
+
+// A name cut inside a kanji by aliaspak's 14-byte column: on a UTF-8 terminal its lone
+// first byte shows as U+FFFD and 「を」 behind it stays whole. TEVO_ENCODING=UTF-8
+// shows the same on a terminal of any locale; Shift_JIS gives every terminal the bytes
+// a pipe gets.
+TEST(TerminalTest, ACutNameNeverTakesTheNextCharacter) {
+  const std::string name = Sjis("羽田空港第1・第2ターミナル");  // 14 bytes end in 第's first
+  const std::string source = Lines({"1130101 " + name + " 1 1"});
+  const std::string utf8 =
+      "ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+      "Version 1.0  (C) tevo-udtools\r\n"
+      "TEVO_USD.DAT を新規に作成しました。\r\n"
+      "羽田空港第1・\uFFFDを発着駅エイリアスとして登録\r\n"
+      "TEVO_USD.DAT を出力しました。\r\n発着駅エイリアスの個数は 1 個でした。\r\n";
+  const std::string bytes = PakBanner() + Created("TEVO_USD.DAT") + Station(name.substr(0, 14)) +
+                            Summary("TEVO_USD.DAT", 1);
+  struct Case {
+    std::optional<std::string> setting;
+    const char* locale;
+    bool in_utf8;
+  };
+  for (const Case& c : {Case{std::nullopt, kUtf8Locale, true}, Case{std::nullopt, kCLocale, false},
+                        Case{"UTF-8", kCLocale, true}, Case{"Shift_JIS", kUtf8Locale, false}}) {
+    SCOPED_TRACE(std::string(c.locale) + " TEVO_ENCODING=" + c.setting.value_or("(unset)"));
+    ScopedEnvironment environment("TEVO_ENCODING", c.setting);
+    TempDir dir;
+    WriteBytes(dir.path() / "A.TXT", source);
+    TerminalResult got = OnTerminal(ALIASPAK_EXE, dir, {"A.TXT"}, c.locale);
+    EXPECT_EQ(Show(got.shown), Show(c.in_utf8 ? utf8 : bytes));
     EXPECT_EQ(got.exit_code, 0);
   }
 }
@@ -177,6 +216,178 @@ TEST(TerminalTest, ListerAndCheckersReadAsUtf8) {
     TerminalResult raw = OnTerminal(c.exe, dir, c.args, kCLocale);
     EXPECT_EQ(Show(raw.shown), Show(piped.err + piped.out));
   }
+}
+
+// A run-time error stop, a refusal and a declined question on a terminal: behind
+// everything the run shows, one line in words (what failed, on which file, what the
+// number means, what to do; the hint to --help; that nothing was changed), as UTF-8 in
+// a UTF-8 locale and as Shift-JIS bytes in the C locale. The same run with the error
+// channel a pipe gets none of it.
+TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
+  struct Case {
+    const char* what;
+    const char* exe;
+    std::vector<std::string> args;
+    void (*prepare)(const TempDir& dir);
+    std::string held;                  // a file another run holds exclusively meanwhile
+    std::vector<std::string> answers;  // typed at each question
+    long long file_size_limit;
+    std::string stdout_path;
+    int exit_code;
+    std::string tail;  // what the terminal shows last (UTF-8), the words line included
+    std::string words;
+  };
+  const std::vector<Case> cases = {
+      {"a read-only output",
+       ALIASPAK_EXE,
+       {"ALIAS.TXT"},
+       [](const TempDir& dir) {
+         WriteBytes(dir.path() / "ALIAS.TXT", "1 A 1 1\r\n");
+         WriteBytes(dir.path() / "TEVO_USD.DAT", "old");
+         fs::permissions(dir.path() / "TEVO_USD.DAT", fs::perms::owner_read);
+       },
+       "",
+       {"Y\r"},
+       -1,
+       "",
+       5,
+       "Runtime error 005 at 0003:0006.\r\n",
+       "TEVO_USD.DAT に書き込めませんでした（5: アクセスが拒否されました）。書き込み権限を確かめて"
+       "ください。読み取り専用のファイルには書き込めません。\r\n"},
+      {"a source another run holds",
+       ROUTEPAK_EXE,
+       {"r.txt"},
+       [](const TempDir& dir) { WriteBytes(dir.path() / "r.txt", "5\r\n"); },
+       "r.txt",
+       {},
+       -1,
+       "",
+       32,
+       "Runtime error 032 at 0001:0007.\r\n",
+       "r.txt を調べられませんでした（32: 同時に動いている別のプロセスが使っています）。そのプロ"
+       "セスが終わってから、もう一度実行してください。\r\n"},
+      {"a full disk under the data file",
+       ROUTEPAK_EXE,
+       {"r.txt"},
+       [](const TempDir& dir) {
+         std::string source = Lines({"# A1 X"});
+         for (int i = 0; i < 60; ++i) source += "5\r\n";
+         WriteBytes(dir.path() / "r.txt", source);
+       },
+       "",
+       {},
+       100,
+       "",
+       101,
+       "Runtime error 101 at 0002:000D.\r\n",
+       "TEVO_URT.DAT に書き込めませんでした（101: ディスクがいっぱいです）。ディスクの空きを増や"
+       "してから、もう一度実行してください。\r\n"},
+      {"standard output on a full device",
+       ROUTELST_EXE,
+       {"TEVO_USD.RT"},
+       [](const TempDir& dir) {
+         WriteBytes(dir.path() / "TEVO_USD.RT", Entry("A1", "X", 3, 1));
+         WriteBytes(dir.path() / "TEVO_URT.DAT", Values({12, 34, 0}));
+       },
+       "",
+       {},
+       -1,
+       "/dev/full",
+       101,
+       "",
+       "標準出力に書き込めませんでした（101: ディスクがいっぱいです）。ディスクの空きを増やして"
+       "から、もう一度実行してください。\r\n"},
+      {"no argument",
+       ROUTEPAK_EXE,
+       {},
+       [](const TempDir&) {},
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "入力ファイルを指定してください。\r\n",
+       "使い方は routepak --help で確かめられます。\r\n"},
+      {"an output that is the source",
+       ALIASPAK_EXE,
+       {"TEVO_USD.DAT"},
+       [](const TempDir& dir) { WriteBytes(dir.path() / "TEVO_USD.DAT", "1 A 1 1\r\n"); },
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "TEVO_USD.DAT は入力ファイルと同じファイルです。\r\n",
+       "使い方は aliaspak --help で確かめられます。\r\n"},
+      {"a declined question",
+       ALIASPAK_EXE,
+       {"ALIAS.TXT"},
+       [](const TempDir& dir) {
+         WriteBytes(dir.path() / "ALIAS.TXT", "1 A 1 1\r\n");
+         WriteBytes(dir.path() / "TEVO_USD.DAT", "old");
+       },
+       "",
+       {"N\r"},
+       -1,
+       "",
+       1,
+       "TEVO_USD.DAT がすでに存在します。上書きしますか？ [Y/N] ",
+       "中止しました。ファイルは何も変更していません。\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* locale : {kUtf8Locale, kCLocale}) {
+      SCOPED_TRACE(locale);
+      TempDir dir;
+      c.prepare(dir);
+      TerminalChild child;
+      child.exe = c.exe;
+      child.args = c.args;
+      child.cwd = dir.path();
+      child.locale = locale;
+      child.prompt = "[Y/N] ";
+      child.answers = c.answers;
+      child.file_size_limit = c.file_size_limit;
+      child.stdout_path = c.stdout_path;
+      std::optional<HeldFile> held;
+      if (!c.held.empty()) held.emplace(dir.path() / c.held, true);
+      TerminalResult got = RunOnTerminal(child);
+      held.reset();
+      const std::string tail = c.tail + c.words;
+      const std::string want = locale == kUtf8Locale ? tail : Sjis(tail);
+      ASSERT_GE(got.shown.size(), want.size()) << Show(got.shown);
+      EXPECT_EQ(Show(got.shown.substr(got.shown.size() - want.size())), Show(want));
+      EXPECT_EQ(got.exit_code, c.exit_code);
+    }
+    // With the error channel a pipe: the same end, and no words anywhere.
+    TempDir dir;
+    c.prepare(dir);
+    std::string input;
+    for (const std::string& answer : c.answers) input += answer + "\n";
+    ChildRun child = ToolChild(c.exe, dir, c.args, input);
+    child.file_size_limit = c.file_size_limit;
+    child.stdout_path = c.stdout_path;
+    std::optional<HeldFile> held;
+    if (!c.held.empty()) held.emplace(dir.path() / c.held, true);
+    RunResult piped = ::Run(child);
+    held.reset();
+    EXPECT_EQ(piped.exit_code, c.exit_code);
+    EXPECT_EQ(piped.err.find(Sjis(c.words)), std::string::npos) << Show(piped.err);
+    EXPECT_EQ(piped.out.find(Sjis(c.words)), std::string::npos) << Show(piped.out);
+  }
+}
+
+// The explicit piped case: a read-only output stops as it always has, the report the
+// only line on standard output, the error channel the banner and the question only.
+TEST(TerminalTest, APipedErrorChannelGetsNoWords) {
+  TempDir dir;
+  WriteBytes(dir.path() / "ALIAS.TXT", "1 A 1 1\r\n");
+  WriteBytes(dir.path() / "TEVO_USD.DAT", "old");
+  fs::permissions(dir.path() / "TEVO_USD.DAT", fs::perms::owner_read);
+  RunResult got = Aliaspak(dir, {"ALIAS.TXT"}, "Y\r\n");
+  EXPECT_EQ(Show(got.err), Show(PakBanner() + Asked("TEVO_USD.DAT")));
+  EXPECT_EQ(Show(got.out), Show(Report("005 at 0003:0006")));
+  EXPECT_EQ(got.exit_code, 5);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // back from routelst as a source that compiles to the same two files, and file pairs
 // damaged by hand end with a documented exit code, every finding reported and kept as
 // a comment (fuzz/route_round_trip.h holds the checks; a broken one aborts the test).
+// With TEVO_ENCODING=UTF-8 routelst writes a UTF-8 source that compiles back to the same
+// files, but for what it reports as a UTF-8 source cannot give it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/route_round_trip.h"
+#include "support/sjis.h"
 
 namespace {
 
@@ -192,6 +195,57 @@ class SourceGenerator {
   std::mt19937 random_;
 };
 
+// The lines of `text` (CR LF ended) that start with `start`.
+std::size_t LinesStartingWith(const std::string& text, const std::string& start) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, start.size(), start) == 0) ++count;
+    at = end + 2;
+  }
+  return count;
+}
+
+// routelst with TEVO_ENCODING=UTF-8 on a pair, then routepak (the setting unset) on
+// the source it wrote. Returns routelst's exit code. Its findings are those of the
+// Shift-JIS source and more; without one, its source is the Shift-JIS source in UTF-8
+// and compiles to the same pair; with them, to the values a source can hold.
+int CheckPairInUtf8(const std::string& listing, const std::string& data) {
+  using namespace route_round_trip;
+  Listed sjis = List(listing, data);
+  memory_host::Machine& machine = memory_host::Current();
+  machine = memory_host::Machine{};
+  machine.environment["TEVO_ENCODING"] = "UTF-8";
+  machine.files[kListing] = listing;
+  machine.files[kData] = data;
+  const int code = memory_host::RunTool(RunRoutelst, {kListing});
+  const std::string source = machine.output;
+  const std::string error = machine.error;
+  EXPECT_TRUE(code == 0 || code == kExitFindings) << code;
+  EXPECT_EQ(
+      source.rfind("; routelst が経路一覧と TEVO_URT.DAT から書き出した経路ソースです。\r\n", 0),
+      0u);
+  std::size_t messages = LinesStartingWith(error, "[エラー] ");
+  EXPECT_EQ(messages, LinesStartingWith(source, "; [エラー] ")) << Show(source);
+  EXPECT_EQ(messages > 0, code == kExitFindings) << Show(error);
+  EXPECT_GE(messages, CountLines(sjis.error, texts::kError));
+  if (code == 0) {
+    EXPECT_EQ(Show(source), Show(Utf8(sjis.source)));
+  }
+
+  machine = memory_host::Machine{};
+  machine.files[kSource] = source;
+  EXPECT_EQ(memory_host::RunTool(RunRoutepak, {kSource}), 0) << Show(source) << Show(machine.error);
+  if (code == 0) {
+    EXPECT_EQ(Show(machine.files[kListing]), Show(listing));
+    EXPECT_EQ(Show(machine.files[kData]), Show(data));
+  } else {
+    EXPECT_EQ(Show(machine.files[kData]), Show(WritableValues(data)));
+  }
+  return code;
+}
+
 TEST(RouteRoundTrip, HoldsForTheExamplesAndTheCorpora) {
   std::vector<std::filesystem::path> inputs = FilesIn(EXAMPLES_DIR);
   for (const char* corpus : {"routepak", "routelst"}) {
@@ -209,6 +263,33 @@ TEST(RouteRoundTrip, HoldsForTheExamplesAndTheCorpora) {
   EXPECT_GE(compiled, 5);
 }
 
+// The round trip through a UTF-8 source: every example comes back without a finding.
+TEST(RouteRoundTrip, HoldsInUtf8ForTheExamplesAndTheCorpora) {
+  std::vector<std::filesystem::path> inputs = FilesIn(EXAMPLES_DIR);
+  int clean_examples = 0;
+  for (const char* corpus : {"routepak", "routelst"}) {
+    for (const auto& path : FilesIn(std::filesystem::path(CORPUS_DIR) / corpus)) {
+      inputs.push_back(path);
+    }
+  }
+  int compiled = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i].string());
+    route_round_trip::Compiled files = route_round_trip::Compile(FileBytes(inputs[i]));
+    if (files.code != 0) continue;
+    ++compiled;
+    int code = CheckPairInUtf8(files.listing, files.data);
+    // The route example comes back whole; the example for the checker cuts a code
+    // inside a kanji, which no UTF-8 source gives back.
+    if (inputs[i].filename() == "ROUTE.TXT") {
+      EXPECT_EQ(code, 0);
+      ++clean_examples;
+    }
+  }
+  EXPECT_GE(compiled, 5);
+  EXPECT_EQ(clean_examples, 1);
+}
+
 TEST(RouteRoundTrip, HoldsForTenThousandGeneratedSources) {
   SourceGenerator generator(20261220);
   int compiled = 0;
@@ -222,6 +303,25 @@ TEST(RouteRoundTrip, HoldsForTenThousandGeneratedSources) {
   }
   // The sources are not trivial: most hold route entries.
   EXPECT_GT(entries, 10000);
+}
+
+// The same sources through routelst in UTF-8: many come back without a finding, and the
+// characters a UTF-8 source cannot give back (a lone lead byte of a cut token, an NEC
+// or IBM duplicate, a byte that is no character) are found in many others.
+TEST(RouteRoundTrip, HoldsInUtf8ForTenThousandGeneratedSources) {
+  SourceGenerator generator(20261220);
+  int compiled = 0;
+  int clean = 0;
+  for (int tries = 0; compiled < 10000; ++tries) {
+    ASSERT_LT(tries, 20000) << "the generator gives too few sources that compile";
+    route_round_trip::Compiled files = route_round_trip::Compile(generator.Source());
+    if (files.code != 0) continue;
+    ++compiled;
+    if (CheckPairInUtf8(files.listing, files.data) == 0) ++clean;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(clean, 1000);
+  EXPECT_GT(compiled - clean, 1000);
 }
 
 // Pairs compiled from generated sources, then one byte changed, one byte cut off or a

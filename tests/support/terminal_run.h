@@ -23,6 +23,12 @@ struct TerminalChild {
   std::string prompt;
   std::vector<std::string> answers;
   int timeout_ms = 30000;
+  // When >= 0, the child's RLIMIT_FSIZE in bytes, with SIGXFSZ ignored: a write past
+  // it fails as on a full disk.
+  long long file_size_limit = -1;
+  // When not empty, standard output is this file (e.g. "/dev/full") in place of the
+  // terminal; the error channel stays the terminal.
+  std::string stdout_path;
 };
 
 struct TerminalResult {

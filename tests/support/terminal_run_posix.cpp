@@ -1,8 +1,10 @@
 // POSIX implementation of RunOnTerminal(): forkpty with a raw terminal, one poll()
 // loop that reads what the child shows and types the answers when asked.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -86,6 +88,17 @@ TerminalResult RunOnTerminal(const TerminalChild& child, CallSite where) {
   }
   if (pid == 0) {
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (child.file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit {};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(child.file_size_limit);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (!child.stdout_path.empty()) {
+      const int out = open(child.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, 1) < 0) _exit(124);
+      close(out);
+    }
     execve(child.exe.c_str(), argv.data(), env.data());
     _exit(127);
   }

@@ -1,0 +1,93 @@
+#include "frame/source.h"
+
+#include "common/bytes.h"
+#include "common/encoding_setting.h"
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "common/texts.h"
+#include "frame/run.h"
+
+void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
+  char hex[8];
+  int n = 0;
+  switch (fault.fault) {
+    case Utf8Fault::kNoShiftJis:
+      for (int shift = 20; shift >= 0; shift -= 4) {
+        if (shift < 16 || (fault.point >> shift) != 0) hex[n++] = HexDigit(fault.point >> shift);
+      }
+      WriteText(stream, texts::kNoSjisChar);
+      WriteText(stream, std::string_view(hex, static_cast<std::size_t>(n)));
+      WriteText(stream, texts::kNoSjisCharEnd);
+      break;
+    case Utf8Fault::kMalformed:
+      hex[0] = HexDigit(fault.byte >> 4);
+      hex[1] = HexDigit(fault.byte);
+      WriteText(stream, texts::kNotUtf8Byte);
+      WriteText(stream, std::string_view(hex, 2));
+      WriteText(stream, texts::kNotUtf8ByteEnd);
+      break;
+    case Utf8Fault::kCutAtEnd:
+    case Utf8Fault::kNone:
+      WriteText(stream, texts::kUtf8CutAtEnd);
+      break;
+  }
+}
+
+SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite read,
+                            CheckSite close) {
+  SourceJudgement judgement;
+  if (CurrentEncodingSetting() == EncodingSetting::kShiftJis) return judgement;
+  TextStream stream;
+  OpenTextForReading(stream, name);
+  CheckIo(open);
+  if (!IsDiskFile(stream)) {
+    judgement.bytes = SourceBytes::kBomDecides;
+  } else {
+    SourcePass pass;
+    for (;;) {
+      std::uint32_t n = ReadBlock(stream);
+      CheckIo(read);
+      if (n == 0) break;
+      FeedSourcePass(pass, stream.buffer, n);
+    }
+    SourceVerdict verdict = FinishSourcePass(pass);
+    if (verdict.kind != SourceEncodingKind::kShiftJis) {
+      judgement.bytes = SourceBytes::kUtf8;
+      judgement.fault = {verdict.fault, verdict.line, verdict.point, verdict.byte};
+    }
+  }
+  CloseText(stream);
+  CheckIo(close);
+  return judgement;
+}
+
+void NoteReadAsUtf8(std::string_view name, CheckSite site) {
+  WriteHostText(gErrorChannel, name);
+  WriteText(gErrorChannel, texts::kReadAsUtf8);
+  WriteLineEnd(gErrorChannel);
+  CheckIo(site);
+}
+
+void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSite site) {
+  WriteText(gErrorChannel, texts::kError);
+  WriteHostText(gErrorChannel, name);
+  WriteText(gErrorChannel, texts::kLineNo);
+  WriteText(gErrorChannel, FormatInteger(fault.line, 5).view());
+  WriteText(gErrorChannel, texts::kColon);
+  WriteSourceFault(gErrorChannel, fault);
+  WriteText(gErrorChannel, texts::kNothingWritten);
+  WriteText(gErrorChannel, fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter
+                                                                 : texts::kSaveAgainAsUtf8);
+  WriteLineEnd(gErrorChannel);
+  CheckIo(site);
+  StopProcess(kExitUnconvertible);
+}
+
+void FollowSource(TextStream& source, std::string_view name, bool* noted, CheckSite site) {
+  if (!*noted && ReadsUtf8(source)) {
+    *noted = true;
+    NoteReadAsUtf8(name, site);
+  }
+  SourceFault fault;
+  if (TakeSourceFault(source, INT64_MAX, &fault)) StopAtSourceFault(name, fault, site);
+}

@@ -1,0 +1,347 @@
+// The encoding setting TEVO_ENCODING and sources in UTF-8: the setting refused where
+// it names no encoding, every value taken in any case of letters, an empty one as none;
+// a source in UTF-8 (with or without a BOM, CR LF or LF) compiled and checked as the
+// same text in Shift-JIS is, apart from one note; a character with no Shift-JIS form;
+// the setting Shift_JIS for a Shift-JIS source whose bytes are also UTF-8; a source
+// read once through a pipe.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "e2e/expect.h"
+#include "support/environment.h"
+#include "support/files.h"
+#include "support/sjis.h"
+#include "support/tool_run.h"
+
+namespace {
+
+using namespace expect;
+
+struct Tool {
+  const char* name;
+  const char* exe;
+  std::string banner;
+};
+
+std::vector<Tool> Tools() {
+  return {{"routepak", ROUTEPAK_EXE, RouteBanner()},
+          {"aliaspak", ALIASPAK_EXE, PakBanner()},
+          {"aliaslst", ALIASLST_EXE, LstBanner()},
+          {"routelst", ROUTELST_EXE, RoutelstBanner()},
+          {"routechk", ROUTECHK_EXE, ChkBanner("ROUTECHK")},
+          {"aliaschk", ALIASCHK_EXE, ChkBanner("ALIASCHK")}};
+}
+
+RunResult RunIn(const Tool& tool, const TempDir& dir, std::vector<std::string> args) {
+  return Run(ToolChild(tool.exe, dir, std::move(args)));
+}
+
+// A value that names no encoding is refused right after the banner, before the
+// arguments are looked at: exit code 1, nothing on standard output, no file touched.
+TEST(EncodingSettingTest, EveryToolRefusesAValueThatNamesNoEncoding) {
+  for (const std::string value : {"UTF8", "SJIS", "utf-16", "Shift-JIS", " UTF-8", "x"}) {
+    ScopedEnvironment setting("TEVO_ENCODING", value);
+    for (const Tool& tool : Tools()) {
+      SCOPED_TRACE(std::string(tool.name) + " TEVO_ENCODING=" + value);
+      TempDir dir;
+      WriteBytes(dir.path() / "IN.TXT", "; x\r\n");
+      const std::string refusal =
+          Sjis("環境変数 TEVO_ENCODING の値「") + value +
+          Sjis("」は使えません。UTF-8 か Shift_JIS を指定してください。\r\n");
+      ExpectOutcome(RunIn(tool, dir, {"IN.TXT"}), dir, tool.banner + refusal, 1,
+                    {{"IN.TXT", "; x\r\n"}});
+      ExpectOutcome(RunIn(tool, dir, {}), dir, tool.banner + refusal, 1, {{"IN.TXT", "; x\r\n"}});
+    }
+  }
+}
+
+// Help and the version are answered whatever the setting.
+TEST(EncodingSettingTest, HelpIsAnsweredWithABadValue) {
+  ScopedEnvironment setting("TEVO_ENCODING", "nonsense");
+  for (const Tool& tool : Tools()) {
+    TempDir dir;
+    ExpectOutcome(RunIn(tool, dir, {"--version"}), dir, "", 0, {}, tool.banner);
+  }
+}
+
+// An empty value is no setting; the names are taken in any case of letters. Through
+// pipes every run then writes what it writes without the setting (a missing file here,
+// so the refusal of each tool; Shift_JIS changes nothing on a pipe).
+TEST(EncodingSettingTest, EmptyAndShiftJisValuesBehaveAsUnsetOnPipes) {
+  for (const Tool& tool : Tools()) {
+    TempDir dir;
+    RunResult unset;
+    {
+      ScopedEnvironment setting("TEVO_ENCODING", std::nullopt);
+      unset = RunIn(tool, dir, {"MISSING.TXT"});
+    }
+    EXPECT_EQ(unset.exit_code, 1);
+    for (const std::string value : {"", "Shift_JIS", "SHIFT_JIS", "shift_jis"}) {
+      SCOPED_TRACE(std::string(tool.name) + " TEVO_ENCODING=" + value);
+      ScopedEnvironment setting("TEVO_ENCODING", value);
+      ExpectOutcome(RunIn(tool, dir, {"MISSING.TXT"}), dir, unset.err, 1, {}, unset.out);
+    }
+  }
+}
+
+// UTF-8 in any case of letters is taken: the run is not refused.
+TEST(EncodingSettingTest, Utf8IsTakenInAnyCase) {
+  for (const std::string value : {"UTF-8", "utf-8", "Utf-8"}) {
+    ScopedEnvironment setting("TEVO_ENCODING", value);
+    TempDir dir;
+    const std::string source = Lines({"# A1 TOKYO 3", "12"});
+    WriteBytes(dir.path() / "R.TXT", source);
+    RunResult got = ::Run(ToolChild(ROUTEPAK_EXE, dir, {"R.TXT"}));
+    EXPECT_EQ(got.exit_code, 0) << value;
+    EXPECT_TRUE(SameFiles({{"R.TXT", source},
+                           {"TEVO_USD.RT", Entry("A1", "TOKYO", 3, 1)},
+                           {"TEVO_URT.DAT", Values({12})}},
+                          Snapshot(dir.path())));
+  }
+}
+
+// ---- Sources in UTF-8 --------------------------------------------------------------
+
+const std::string kCompilerNote =
+    Sjis(" を UTF-8 のテキストとして読みます。TEVO のファイルには Shift_JIS で書き込みます。") +
+    kCRLF;
+std::string CheckerNote(const std::string& source) {
+  return Sjis("[注意] ") + source +
+         Sjis(
+             ": line No.    1: UTF-8 のテキストとして読みました。TEVO のファイルには Shift_JIS "
+             "に変換して書き込まれます。") +
+         kCRLF;
+}
+
+// `text` without the first `note` in it, which must be there.
+std::string WithoutNote(const std::string& text, const std::string& note) {
+  std::size_t at = text.find(note);
+  EXPECT_NE(at, std::string::npos) << Utf8(text);
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + text.substr(at + note.size());
+}
+
+// `utf8` (a literal of this file) with LF or CR LF line ends.
+std::string WithLineEnds(const std::string& utf8, bool crlf) {
+  std::string text;
+  for (char c : utf8) text += c == '\n' && crlf ? std::string(kCRLF) : std::string(1, c);
+  return text;
+}
+
+struct Pair {
+  const char* compiler;
+  const char* checker;
+  const char* source;
+};
+const Pair kRoute{ROUTEPAK_EXE, ROUTECHK_EXE, "R.TXT"};
+const Pair kAlias{ALIASPAK_EXE, ALIASCHK_EXE, "A.TXT"};
+
+// One tool on `bytes` as the source, in a directory of its own.
+struct Outcome {
+  RunResult run;
+  Files files;  // every file but the source
+};
+Outcome RunOnSource(const char* exe, const char* source, const std::string& bytes) {
+  TempDir dir;
+  WriteBytes(dir.path() / source, bytes);
+  Outcome outcome{::Run(ToolChild(exe, dir, {source})), Snapshot(dir.path())};
+  outcome.files.erase(source);
+  return outcome;
+}
+
+// The compiler and the checker on `sjis` and on `utf8`, the same text: the same exit
+// codes, files and outputs, but for the note on the compiler's error channel and the
+// note on the checker's report.
+void ExpectReadAlike(const Pair& pair, const std::string& sjis, const std::string& utf8) {
+  Outcome plain = RunOnSource(pair.compiler, pair.source, sjis);
+  Outcome twin = RunOnSource(pair.compiler, pair.source, utf8);
+  EXPECT_EQ(twin.run.exit_code, plain.run.exit_code);
+  EXPECT_TRUE(SameFiles(plain.files, twin.files));
+  EXPECT_FALSE(plain.files.empty());
+  EXPECT_EQ(Show(twin.run.out), Show(plain.run.out));
+  EXPECT_EQ(Show(WithoutNote(twin.run.err, pair.source + kCompilerNote)), Show(plain.run.err));
+  // The note stands right behind the banner.
+  std::size_t banner_end = plain.run.err.find(kCRLF, plain.run.err.find(kCRLF) + 2) + 2;
+  EXPECT_EQ(twin.run.err.find(pair.source + kCompilerNote), banner_end);
+
+  Outcome checked = RunOnSource(pair.checker, pair.source, sjis);
+  Outcome checked_twin = RunOnSource(pair.checker, pair.source, utf8);
+  EXPECT_EQ(checked_twin.run.exit_code, checked.run.exit_code);
+  EXPECT_EQ(Show(checked_twin.run.err), Show(checked.run.err));
+  EXPECT_EQ(Show(WithoutNote(checked_twin.run.out, CheckerNote(pair.source))),
+            Show(checked.run.out));
+  EXPECT_TRUE(checked_twin.files.empty());
+}
+
+// Sources in UTF-8 literals, with the findings and outcomes of their kind: comments with
+// an ideographic blank, entries, values, names cut inside a character, half-width
+// katakana, full-width digits, a long line, text behind a 0x1A.
+TEST(Utf8Source, CompiledAndCheckedAsTheSameTextInShiftJis) {
+  const std::string long_line = "7" + std::string(250, ' ') + "東京 8\n";
+  const struct {
+    const Pair& pair;
+    std::string text;
+  } cases[] = {
+      {kRoute, "; 山手線　外回り\n# JY1 山手線外回り 1\n12 34\n5\n0\n# JC 中央線快速 2\n7 $1F\n"},
+      {kRoute, "# A1 羽田空港第1・第2ターミナル 3\nx 1\n# B2 品川\n１２\n70000\n# C3 ﾄｳｷｮｳ 1\n"},
+      {kRoute, "# L1 長い行 1\n" + long_line + "5\n\x1A東京\n"},
+      {kAlias,
+       "1130101 東京 1 2\n1130102 品川\n1130103 羽田空港第1・第2ターミナル 1 3\n\n"
+       "2000 山手線 0 5\nﾄｳｷｮｳ ﾄｳｷｮｳ 1 1 余り\n"},
+      {kAlias, "A1 東京　駅 300 70000\n; コメント\nA2 ＡＢＣ\x1A後ろ\n"},
+  };
+  for (const auto& c : cases) {
+    for (bool crlf : {true, false}) {
+      for (bool bom : {false, true}) {
+        SCOPED_TRACE(c.text + (crlf ? " CR LF" : " LF") + (bom ? " BOM" : ""));
+        const std::string utf8 = WithLineEnds(c.text, crlf);
+        ExpectReadAlike(c.pair, Sjis(utf8), (bom ? "\xEF\xBB\xBF" : "") + utf8);
+      }
+    }
+  }
+}
+
+// A character with no Shift-JIS form: the compiler stops before it asks, creates or
+// empties anything (outputs already there stay as they were), with exit code 120 and a
+// message naming the line and the character; the checker finds it on its line.
+TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
+  const struct {
+    const Pair& pair;
+    std::string bytes;
+    std::string message;  // behind "[エラー] <source>: line No.    2: "
+    std::string finding;  // behind "[警告] <source>: line No.    2: "
+    Files old;
+  } cases[] = {
+      {kRoute,
+       "# A1 東京 1\r\n# A2 𠮷野家 1\r\n5\r\n",
+       "文字 U+20BB7 は Shift_JIS にありません。何も書き込まずに終了します。Shift_JIS "
+       "にある文字に置き換えてください。",
+       "文字 U+20BB7 は Shift_JIS にありません。routepak "
+       "はこのソースから何も書き込まずに終了します。Shift_JIS にある文字に置き換えてください。",
+       {{"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}}},
+      {kAlias,
+       "1 東京\n2 \xF0\x9F\x98\x80\n",
+       "文字 U+1F600 は Shift_JIS にありません。何も書き込まずに終了します。Shift_JIS "
+       "にある文字に置き換えてください。",
+       "文字 U+1F600 は Shift_JIS にありません。aliaspak "
+       "はこのソースから何も書き込まずに終了します。Shift_JIS にある文字に置き換えてください。",
+       {{"TEVO_USD.DAT", "old table"}}},
+      {kRoute,
+       "\xEF\xBB\xBF; x\n\x93\x8C\n",
+       "UTF-8 として読めないバイト 0x93 があります。何も書き込まずに終了します。ファイルを UTF-8 "
+       "で保存し直してください。",
+       "UTF-8 として読めないバイト 0x93 があります。routepak "
+       "はこのソースから何も書き込まずに終了します。ファイルを UTF-8 で保存し直してください。",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Show(c.bytes));
+    for (const Files& before : {Files{}, c.old}) {
+      TempDir dir;
+      WriteBytes(dir.path() / c.pair.source, c.bytes);
+      Files files = before;
+      for (const auto& [name, bytes] : before) WriteBytes(dir.path() / name, bytes);
+      files[c.pair.source] = c.bytes;
+      const std::string banner =
+          std::string(c.pair.compiler) == ROUTEPAK_EXE ? RouteBanner() : PakBanner();
+      ExpectOutcome(::Run(ToolChild(c.pair.compiler, dir, {c.pair.source}, "Y\r\nY\r\n")), dir,
+                    banner + c.pair.source + kCompilerNote + Sjis("[エラー] ") + c.pair.source +
+                        ": line No.    2: " + Sjis(c.message) + kCRLF,
+                    120, files);
+    }
+    TempDir dir;
+    WriteBytes(dir.path() / c.pair.source, c.bytes);
+    RunResult checked = ::Run(ToolChild(c.pair.checker, dir, {c.pair.source}));
+    EXPECT_EQ(checked.exit_code, 2);
+    EXPECT_NE(checked.out.find(Sjis("[警告] ") + c.pair.source +
+                               ": line No.    2: " + Sjis(c.finding) + kCRLF),
+              std::string::npos)
+        << Utf8(checked.out);
+    EXPECT_NE(checked.out.find(CheckerNote(c.pair.source)), std::string::npos) << Utf8(checked.out);
+  }
+}
+
+// 「東京」 in UTF-8 (E6 9D B1 E4 BA AC) is also the Shift-JIS text 「譚ｱ莠ｬ」: read as
+// UTF-8 unless TEVO_ENCODING=Shift_JIS says the file is Shift-JIS.
+TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
+  const std::string bytes = "# A1 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n5\r\n";
+  {
+    TempDir dir;
+    WriteBytes(dir.path() / "R.TXT", bytes);
+    ExpectOutcome(Routepak(dir, {"R.TXT"}), dir,
+                  RouteBanner() + "R.TXT" + kCompilerNote + CreatedBoth(), 0,
+                  {{"R.TXT", bytes},
+                   {"TEVO_USD.RT", Entry("A1", Sjis("東京"), 1, 1)},
+                   {"TEVO_URT.DAT", Values({5})}});
+  }
+  ScopedEnvironment setting("TEVO_ENCODING", "Shift_JIS");
+  TempDir dir;
+  WriteBytes(dir.path() / "R.TXT", bytes);
+  ExpectOutcome(Routepak(dir, {"R.TXT"}), dir, RouteBanner() + CreatedBoth(), 0,
+                {{"R.TXT", bytes},
+                 {"TEVO_USD.RT", Entry("A1", "\xE6\x9D\xB1\xE4\xBA\xAC", 1, 1)},
+                 {"TEVO_URT.DAT", Values({5})}});
+  RunResult checked = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
+  EXPECT_EQ(checked.exit_code, 0);
+  EXPECT_EQ(checked.out.find(Sjis("UTF-8")), std::string::npos) << Utf8(checked.out);
+}
+
+// The 28 common station names whose UTF-8 bytes are valid Shift-JIS as well: the
+// checkers read them as UTF-8 (their note, and no finding), as the compilers do.
+TEST(Utf8Source, CheckersFindStationNamesValidInBothEncodingsAsUtf8) {
+  const char* const stations[] = {"東京", "新宿",   "渋谷",   "上野", "有楽町",   "浜松町",
+                                  "田町", "五反田", "恵比寿", "原宿", "高田馬場", "目白",
+                                  "巣鴨", "駒込",   "田端",   "鶯谷", "御徒町",   "神田",
+                                  "大宮", "赤羽",   "吉祥寺", "荻窪", "三鷹",     "錦糸町",
+                                  "両国", "松戸",   "取手",   "大船"};
+  for (const char* name : stations) {
+    SCOPED_TRACE(name);
+    const std::string route = std::string("# A1 ") + name + " 1\r\n5\r\n";
+    const std::string alias = std::string("A1 ") + name + "\r\n";
+    // The UTF-8 bytes are a Shift-JIS text as well: none of them decodes to U+FFFD.
+    EXPECT_EQ(Utf8(route).find("\xEF\xBF\xBD"), std::string::npos);
+    for (const auto& [exe, source, bytes] :
+         {std::tuple{ROUTECHK_EXE, "R.TXT", route}, std::tuple{ALIASCHK_EXE, "A.TXT", alias}}) {
+      TempDir dir;
+      WriteBytes(dir.path() / source, bytes);
+      RunResult got = ::Run(ToolChild(exe, dir, {source}));
+      EXPECT_EQ(got.exit_code, 0);
+      EXPECT_EQ(got.out.substr(0, CheckerNote(source).size()), CheckerNote(source))
+          << Utf8(got.out);
+    }
+  }
+}
+
+#ifndef _WIN32
+// A source that can be read only once (a pipe): a BOM decides, and the checker reads
+// it in one pass, its report the one of the same file, notes in line order.
+TEST(Utf8Source, ACheckerReadsAPipeOnceAndReportsAsForTheFile) {
+  const std::string utf8 =
+      "\xEF\xBB\xBF# A1 東京 1\r\nx\r\n; 山手線　外回り\r\nyy\r\n# B2 品川 1\r\n5\r\n# C3 𠮷 1\r\n";
+  const std::string sjis_body =
+      Sjis("# A1 東京 1\r\nx\r\n; 山手線　外回り\r\nyy\r\n# B2 品川 1\r\n5\r\n");
+  for (const std::string& bytes : {utf8, sjis_body}) {
+    SCOPED_TRACE(Show(bytes));
+    TempDir dir;
+    WriteBytes(dir.path() / "R.TXT", bytes);
+    RunResult file = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
+    RunResult pipe = ::Run(ToolChild(ROUTECHK_EXE, dir, {"/dev/stdin"}, bytes));
+    EXPECT_EQ(pipe.exit_code, file.exit_code);
+    std::string expected = file.out;
+    for (std::size_t at = expected.find("R.TXT"); at != std::string::npos;
+         at = expected.find("R.TXT", at)) {
+      expected.replace(at, 5, "/dev/stdin");
+    }
+    EXPECT_EQ(Utf8(pipe.out), Utf8(expected));
+    // The note on the entry without values stands before the findings of the lines
+    // behind it.
+    EXPECT_NE(file.out.find(Sjis("には値がありません")), std::string::npos) << Utf8(file.out);
+  }
+}
+#endif
+
+}  // namespace
