@@ -1,6 +1,7 @@
 #include "aliaschk/aliaschk.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "checker/driver.h"
 #include "checker/source_check.h"
@@ -32,7 +33,8 @@ enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
 
 // The codes seen so far: one table for the process, too large for a run's stack, and
 // emptied (in constant time) when a run starts and at the first section break.
-CodeTable gCodeStorage;
+// Initialised as constants (constinit): zero bytes no start-up code has to write.
+constinit CodeTable gCodeStorage;
 
 // What one run of aliaschk keeps besides the driver's state: the record aliaspak would
 // write, the section and the station alias count, and the codes of the section.
@@ -55,7 +57,7 @@ class AliasCheck final : public SourceLanguageCheck {
   // One line as aliaspak takes it: four tokens into one record, or a section break.
   void CheckLine(std::int64_t number, const ShortText& line) override {
     line_number_ = number;
-    ShortText rest = line;
+    std::string_view rest = line.view();  // views into the line, which stays as it is
     AliasLineTokens tokens;
     if (TakeAliasLine(rest, record_, tokens)) {
       CheckRecord(tokens, rest);
@@ -111,7 +113,7 @@ class AliasCheck final : public SourceLanguageCheck {
     EndMessage();
   }
 
-  void CheckRecord(const AliasLineTokens& tokens, ShortText& rest) {
+  void CheckRecord(const AliasLineTokens& tokens, std::string_view& rest) {
     if (tokens.code.At(1) == ';') {
       BeginFinding(line_number_);
       Say(texts::kNoComments);
@@ -151,7 +153,7 @@ class AliasCheck final : public SourceLanguageCheck {
     CheckNumber(texts::kNumber, tokens.number, tokens.number_value, -32768, 32767,
                 texts::kNumberRange, record_.number);
     ShortText extra;
-    NextToken(rest, extra);
+    extra.Assign(NextToken(rest));
     if (!extra.empty()) {
       BeginFinding(line_number_);
       Say(texts::kAfterNumber);

@@ -40,7 +40,7 @@ const ToolDescription kAliaslst{
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
 };
 
-constexpr unsigned char kTab = 0x09;
+constexpr char kTab = 0x09;
 
 // One run of aliaslst: the table (closed when the run starts), one record, and the
 // count of whole records with the running number, both wide enough for a file of any
@@ -69,16 +69,22 @@ class AliaslstRun {
   }
 
  private:
-  // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999).
+  // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999),
+  // composed whole and written in one call.
   void WriteListingLine() {
-    WriteField(gStandardOutput, PadField(record_.code.view(), kAliasCodeCapacity).view());
-    WriteChar(gStandardOutput, kTab);
-    WriteField(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
-    WriteChar(gStandardOutput, kTab);
-    WriteText(gStandardOutput, FormatInteger(record_.kind, 3).view());
-    WriteChar(gStandardOutput, kTab);
-    WriteText(gStandardOutput, FormatInteger(record_.number, 5).view());
-    WriteLineEnd(gStandardOutput);
+    char line[64];  // 35 bytes at most, room for any number's digits
+    char* at = PadInto(line, record_.code.view(), kAliasCodeCapacity);
+    std::size_t code_end = static_cast<std::size_t>(at - line);
+    *at++ = kTab;
+    at = PadInto(at, record_.name.view(), kAliasNameCapacity);
+    std::size_t name_end = static_cast<std::size_t>(at - line);
+    *at++ = kTab;
+    at = FormatIntegerInto(at, record_.kind, 3);
+    *at++ = kTab;
+    at = FormatIntegerInto(at, record_.number, 5);
+    // The code and the name are fields: a kanji cut at either's end is shown alone.
+    const std::size_t fields[] = {code_end, name_end};
+    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line), fields);
     Check(kSiteListingLine);
   }
 

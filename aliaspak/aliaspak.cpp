@@ -1,6 +1,7 @@
 #include "aliaspak/aliaspak.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/io.h"
 #include "common/numbers.h"
@@ -142,13 +143,17 @@ class AliaspakRun {
   }
 
   // The name in its 14-byte column (a field: a kanji cut at its end never takes the
-  // first byte of "を"), then "を" and the two pieces of the announcement.
+  // first byte of "を"), then "を" and the two pieces of the announcement, composed
+  // whole and written in one call.
   void Announce(std::string_view what, std::string_view ending, Site site) {
-    WriteField(gStandardOutput, PadField(record_.name.view(), kAliasNameCapacity).view());
-    WriteText(gStandardOutput, texts::kParticleWo);
-    WriteText(gStandardOutput, what);
-    WriteText(gStandardOutput, ending);
-    WriteLineEnd(gStandardOutput);
+    char line[kAliasNameCapacity + 3 * kShortCapacity];
+    char* at = PadInto(line, record_.name.view(), kAliasNameCapacity);
+    const std::size_t fields[] = {static_cast<std::size_t>(at - line)};
+    for (std::string_view piece : {std::string_view(texts::kParticleWo), what, ending}) {
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line), fields);
     Check(site);
   }
 
@@ -159,8 +164,8 @@ class AliaspakRun {
     ReadTextLine(source_, line_);
     Check(kSiteReadLine);
     FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
-    AliasLineTokens tokens;
-    if (!TakeAliasLine(line_, record_, tokens)) {
+    std::string_view rest = line_.view();
+    if (!TakeAliasRecord(rest, record_)) {
       section_ = Section::kReadingEntries;
       return;
     }

@@ -1,5 +1,8 @@
 #include "checker/source_check.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "common/bytes.h"
 #include "common/numbers.h"
 #include "common/routines.h"
@@ -354,11 +357,13 @@ std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line
       }
       slot.generation = table.generation;
       slot.line = line;
-      slot.code = code;
+      slot.length = static_cast<std::uint8_t>(code.size() < sizeof slot.code ? code.size()
+                                                                             : sizeof slot.code);
+      std::memcpy(slot.code, code.data(), slot.length);
       ++table.count;
       return 0;
     }
-    if (slot.code.view() == code) return slot.line;
+    if (std::string_view(slot.code, slot.length) == code) return slot.line;
   }
   full = true;
   return 0;

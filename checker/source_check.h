@@ -84,10 +84,13 @@ void CheckEndMarker(TextStream& stream, std::int64_t lines, const LineFacts& las
 inline constexpr std::size_t kCodeTableCapacity = 32768;
 inline constexpr std::size_t kCodeTableSlots = 65536;
 struct CodeTable {
+  // Every member initialised, so that the table can be constinit: all zero in memory
+  // from the start, with no code that writes it at start-up.
   struct Slot {
     std::uint32_t generation = 0;  // in use when it is the table's
     std::int64_t line = 0;
-    ShortString<9> code;
+    std::uint8_t length = 0;  // of the code, its first 9 bytes
+    char code[9] = {};
   };
   Slot slots[kCodeTableSlots];
   std::uint32_t generation = 0;  // all zero until ClearCodes: the table takes no file space

@@ -1,5 +1,59 @@
 #include "common/numbers.h"
 
+#include <cstring>
+
+namespace {
+
+// "00" to "99": two digits per division.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
+char* FormatIntegerInto(char* out, std::int64_t value, int width) {
+  // The magnitude unsigned (the most negative value included), its count of digits, and
+  // the blanks in front; then the digits from the right, two per division, in 32 bits
+  // while the rest fits.
+  std::uint64_t rest =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  int digits = 1;
+  for (std::uint64_t power = 10; digits < 20 && rest >= power; power *= 10) ++digits;
+  int pad = width - digits - (value < 0 ? 1 : 0);
+  if (pad > 0) {
+    // A few blanks as one 8-byte store (the room is at least 20 bytes); the digits
+    // overwrite what lies behind the blanks.
+    if (pad <= 8) {
+      std::memcpy(out, "        ", 8);
+    } else {
+      std::memset(out, ' ', static_cast<std::size_t>(pad));
+    }
+    out += pad;
+  }
+  if (value < 0) *out++ = '-';
+  char* end = out + digits;
+  char* at = end;
+  while (rest > 0xFFFFFFFFu) {
+    *--at = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  std::uint32_t small = static_cast<std::uint32_t>(rest);
+  while (small >= 100) {
+    std::uint32_t pair = small % 100 * 2;
+    small /= 100;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
+  }
+  if (small >= 10) {
+    *--at = kDigitPairs[small * 2 + 1];
+    *--at = kDigitPairs[small * 2];
+  } else {
+    *--at = static_cast<char>('0' + small);
+  }
+  return end;
+}
+
 ShortText FormatInteger(std::int64_t value, int width) {
   char digits[24];
   int n = 0;
@@ -33,8 +87,23 @@ ParsedInteger Reject(std::size_t index) {
 }  // namespace
 
 ParsedInteger ParseInteger(std::string_view text) {
-  std::size_t i = 0;  // 0-based index of the byte looked at
   const std::size_t n = text.size();
+  // The common case first: 1 to 9 decimal digits and nothing else, which cannot
+  // overflow; the same value as the general way below.
+  if (n > 0 && n <= 9) {
+    std::uint32_t magnitude = 0;
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+      std::uint32_t digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[k])) - '0';
+      if (digit > 9) break;
+      magnitude = magnitude * 10 + digit;
+    }
+    if (k == n) {
+      return ParsedInteger{
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)), 0, magnitude};
+    }
+  }
+  std::size_t i = 0;  // 0-based index of the byte looked at
   while (i < n && text[i] == ' ') ++i;
   if (i == n) return Reject(n);
   bool negative = false;

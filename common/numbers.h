@@ -10,6 +10,10 @@
 // `width` bytes. A longer text is returned whole.
 ShortText FormatInteger(std::int64_t value, int width);
 
+// FormatInteger's bytes written in place at `out`, which has room for the larger of
+// `width` and 20 bytes (all of which it may write); returns the end of its text.
+char* FormatIntegerInto(char* out, std::int64_t value, int width);
+
 struct ParsedInteger {
   std::int16_t value;      // 0 when rejected
   std::uint16_t position;  // 0 when accepted, else the 1-based byte that was rejected

@@ -14,18 +14,21 @@ constexpr RequestMode kBuiltMode = RequestMode::kCoalesced;
 
 RequestMode gChosenMode = kBuiltMode;  // for the runs that start from now on
 
-// Fixed sizes: three logged files (standard output and two more), one file read in large
+// Fixed sizes: three logged files (standard output and two more), two files read in large
 // blocks, and the runs of logged requests. Nothing grows with the input. A test build
 // may make them tiny (TEVO_REQUEST_LOG_SMALL), so that small inputs fill them.
 constexpr std::uint32_t kSlots = 3;
+constexpr std::uint32_t kReaders = 2;
 #ifdef TEVO_REQUEST_LOG_SMALL
 constexpr std::uint32_t kSlotBytes = 1024;
 constexpr std::uint32_t kReadBytes = 2048;
 constexpr std::uint32_t kEntries = 40;
+constexpr std::uint32_t kMarks = 40;
 #else
 constexpr std::uint32_t kSlotBytes = 192 * 1024;
 constexpr std::uint32_t kReadBytes = 256 * 1024;
 constexpr std::uint32_t kEntries = 20480;
+constexpr std::uint32_t kMarks = 20480;
 #endif
 constexpr std::uint32_t kNoSlot = 0xFF;
 constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
@@ -45,7 +48,17 @@ unsigned char gSlotData[kSlots][kSlotBytes];
 using request_log::Entry;
 Entry gEntries[kEntries];
 
-// The file read in large blocks: `data` holds the host's bytes from the model's position
+// A CheckIo that followed logged requests: every logged request numbered up to `number`
+// and above the previous mark's belongs to it. Kept apart from the entries, so that a
+// run of values goes on in one entry across the checks between them.
+struct CheckMark {
+  std::uint32_t number;
+  std::uint16_t unit;
+  std::uint16_t site;
+};
+CheckMark gMarks[kMarks];
+
+// A file read in large blocks: its data holds the host's bytes from the model's position
 // on; `short_block` tells that the host had no more to give when they were read.
 struct ReadSlot {
   HostHandle handle = kNoHandle;
@@ -53,7 +66,7 @@ struct ReadSlot {
   std::uint32_t count = 0;
   bool short_block = false;
 };
-unsigned char gReadData[kReadBytes];
+unsigned char gReadData[kReaders][kReadBytes];
 
 unsigned char gHeldCopy[256];  // bytes standard output held at a failed request
 
@@ -64,10 +77,12 @@ struct LogRun {
   RequestMode mode = kBuiltMode;
   WriteSlot slots[kSlots];
   std::uint32_t entry_count = 0;
-  std::uint32_t first_unchecked = 0;  // entries from here on await their check
-  ReadSlot reader;
-  std::uint32_t number = 0;  // of the latest model request
-  bool break_seen = false;   // a host call of a play reported the break
+  std::uint32_t mark_count = 0;
+  std::uint32_t last_logged = 0;  // the number of the latest logged request, 0 for none
+  std::uint32_t last_marked = 0;  // the latest logged request a mark covers
+  ReadSlot readers[kReaders];
+  std::uint32_t number = 0;             // of the latest model request
+  bool break_seen = false;              // a host call of a play reported the break
   HostHandle played_first = kNoHandle;  // the file every play writes first
   // The model requests the host call in progress carries (published, see the header).
   request_log::HostCall call;
@@ -121,6 +136,7 @@ std::uint32_t NumberAt(const Place& place) {
 
 // Bytes of slot `s` logged by requests numbered below `limit`.
 std::uint32_t BytesBefore(std::uint32_t s, std::uint32_t limit) {
+  if (limit == kNoLimit) return gRun.slots[s].count;  // every logged request is below it
   std::uint32_t bytes = 0;
   for (std::uint32_t e = NextEntryOf(s, 0); e < gRun.entry_count; e = NextEntryOf(s, e + 1)) {
     const Entry& entry = gEntries[e];
@@ -206,7 +222,17 @@ bool PlaySlot(std::uint32_t s, std::uint32_t limit, SlotFailure* failure) {
 void ClearLog() {
   for (WriteSlot& slot : gRun.slots) slot.count = 0;
   gRun.entry_count = 0;
-  gRun.first_unchecked = 0;
+  gRun.mark_count = 0;
+  gRun.last_logged = 0;
+  gRun.last_marked = 0;
+}
+
+// The check that followed logged request `number`, if one did.
+const CheckMark* MarkOf(std::uint32_t number) {
+  for (std::uint32_t m = 0; m < gRun.mark_count; ++m) {
+    if (gMarks[m].number >= number) return &gMarks[m];
+  }
+  return nullptr;
 }
 
 // Plays every logged request. On a failure, restores the model's outcome at the
@@ -261,9 +287,11 @@ bool PlayAll(request_log::PlayedFailure* played) {
   const Entry& entry = gEntries[found.entry];
   failure.error = found.error;
   failure.number = found.number;
-  failure.checked = entry.checked;
-  failure.unit = entry.unit;
-  failure.site = entry.site;
+  if (const CheckMark* mark = MarkOf(found.number)) {
+    failure.checked = true;
+    failure.unit = mark->unit;
+    failure.site = mark->site;
+  }
   failure.on_output = failed_slot == output;
   failure.handle = gRun.slots[failed_slot].handle;
   if (!failure.on_output) {
@@ -307,21 +335,31 @@ HostError TakeBreak(HostError error) {
   return error;
 }
 
-// Gives the host back the bytes read ahead of the model's position on `handle`.
-HostError ReturnReadAhead() {
+// The read slot of `handle`, or null (none in the model mode, where none is adopted).
+ReadSlot* ReaderOf(HostHandle handle) {
+  if (handle == kNoHandle) return nullptr;
+  for (ReadSlot& reader : gRun.readers) {
+    if (reader.handle == handle) return &reader;
+  }
+  return nullptr;
+}
+
+// Gives the host back the bytes read ahead of the model's position on the reader's file.
+HostError ReturnReadAhead(ReadSlot& reader) {
   CarryNone();
-  std::uint32_t unread = gRun.reader.count - gRun.reader.position;
-  gRun.reader.position = gRun.reader.count = 0;
+  std::uint32_t unread = reader.count - reader.position;
+  reader.position = reader.count = 0;
   if (unread == 0) return kHostOk;
   std::int64_t position = 0;
-  return HostSeek(gRun.reader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
+  return HostSeek(reader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
                   &position);
 }
 
 // A write the host gets at once.
 HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::uint32_t size,
                    std::uint32_t* done) {
-  if (handle == gRun.reader.handle && gRun.mode == RequestMode::kCoalesced) ReturnReadAhead();
+  ReadSlot* reader = ReaderOf(handle);
+  if (reader != nullptr && gRun.mode == RequestMode::kCoalesced) ReturnReadAhead(*reader);
   Begin();
   CarrySingle();
   HostError error = HostWrite(handle, buffer, size, done);
@@ -366,9 +404,14 @@ void AdoptForWriting(HostHandle handle, bool output) {
 }
 
 void AdoptForReading(HostHandle handle) {
-  if (gRun.mode == RequestMode::kModel || gRun.reader.handle != kNoHandle) return;
-  gRun.reader = ReadSlot{};
-  gRun.reader.handle = handle;
+  if (gRun.mode == RequestMode::kModel || ReaderOf(handle) != nullptr) return;
+  for (ReadSlot& reader : gRun.readers) {
+    if (reader.handle != kNoHandle) continue;
+    reader = ReadSlot{};
+    reader.handle = handle;
+    return;
+  }
+  // No read slot free: the file's reads go to the host one by one.
 }
 
 void PlayBeforeOtherFiles(HostHandle handle) {
@@ -411,11 +454,13 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
     return result;
   }
   std::uint32_t held = slot->output ? 0 : held_output;
-  Entry* last = gRun.entry_count > gRun.first_unchecked ? &gEntries[gRun.entry_count - 1] : nullptr;
+  Entry* last = gRun.entry_count > 0 ? &gEntries[gRun.entry_count - 1] : nullptr;
   bool merge = last != nullptr && last->slot == s && last->length == size &&
                last->first + last->count == gRun.number + 1 && last->count < 0xFFFF &&
                last->held == held;
-  if (slot->count + size > kSlotBytes || (!merge && gRun.entry_count == kEntries)) {
+  // A request is logged only with room for the check mark it may get.
+  if (slot->count + size > kSlotBytes || (!merge && gRun.entry_count == kEntries) ||
+      gRun.mark_count == kMarks) {
     if (PlayFirst(&result.played)) {
       *done = size;
       return result;
@@ -423,19 +468,15 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
     merge = false;
   }
   std::uint32_t number = Begin();
+  gRun.last_logged = number;
   std::memcpy(gSlotData[s] + slot->count, buffer, size);
   slot->count += size;
   if (merge) {
     ++last->count;
   } else {
-    gEntries[gRun.entry_count++] = Entry{number,
-                                         1,
-                                         static_cast<std::uint16_t>(size),
-                                         static_cast<std::uint8_t>(s),
-                                         static_cast<std::uint8_t>(held),
-                                         false,
-                                         0,
-                                         0};
+    gEntries[gRun.entry_count++] =
+        Entry{number, 1, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(s),
+              static_cast<std::uint8_t>(held)};
   }
   *done = size;
   result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
@@ -445,17 +486,19 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
 Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   Result result;
   *done = 0;
-  if (gRun.mode == RequestMode::kCoalesced && handle == gRun.reader.handle && size > 0) {
-    std::uint32_t unread = gRun.reader.count - gRun.reader.position;
-    bool serve = unread >= size || (unread > 0 && gRun.reader.short_block);
+  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  if (reader != nullptr && size > 0) {
+    unsigned char* data = gReadData[reader - gRun.readers];
+    std::uint32_t unread = reader->count - reader->position;
+    bool serve = unread >= size || (unread > 0 && reader->short_block);
     if (!serve) {
       if (PlayFirst(&result.played)) return result;
-      HostError back = ReturnReadAhead();
+      HostError back = ReturnReadAhead(*reader);
       Begin();
       CarrySingle();
       std::uint32_t block = kReadBytes / size * size;
       std::uint32_t got = 0;
-      HostError error = Ok(back) ? HostRead(handle, gReadData, block, &got) : back;
+      HostError error = Ok(back) ? HostRead(handle, data, block, &got) : back;
       if (!Ok(error)) {
         // The large block failed: that is the model's failure at the request that asked
         // (nothing is read again, nothing arrived).
@@ -464,20 +507,20 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
         return result;
       }
       CarryNone();
-      gRun.reader.position = 0;
-      gRun.reader.count = got;
-      gRun.reader.short_block = got < block;
+      reader->position = 0;
+      reader->count = got;
+      reader->short_block = got < block;
       std::uint32_t n = got < size ? got : size;
-      std::memcpy(buffer, gReadData, n);
-      gRun.reader.position = n;
+      std::memcpy(buffer, data, n);
+      reader->position = n;
       *done = n;
       result.error = TakeBreak(error);
       return result;
     }
     Begin();
     std::uint32_t n = unread < size ? unread : size;
-    std::memcpy(buffer, gReadData + gRun.reader.position, n);
-    gRun.reader.position += n;
+    std::memcpy(buffer, data + reader->position, n);
+    reader->position += n;
     *done = n;
     result.error = HostBreakPending() ? kHostBreak : kHostOk;
     return result;
@@ -496,9 +539,10 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
 Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
-  if (gRun.mode == RequestMode::kCoalesced && handle == gRun.reader.handle) {
-    if (origin == HostOrigin::kCurrent) offset -= gRun.reader.count - gRun.reader.position;
-    gRun.reader.position = gRun.reader.count = 0;
+  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  if (reader != nullptr) {
+    if (origin == HostOrigin::kCurrent) offset -= reader->count - reader->position;
+    reader->position = reader->count = 0;
   }
   Begin();
   CarrySingle();
@@ -519,19 +563,17 @@ Result Close(HostHandle handle) {
   CarryNone();
   std::uint32_t s = SlotOf(handle);
   if (s != kNoSlot) gRun.slots[s] = WriteSlot{};
-  if (handle == gRun.reader.handle) gRun.reader = ReadSlot{};
+  if (ReadSlot* reader = ReaderOf(handle)) *reader = ReadSlot{};
   if (handle == gRun.played_first) gRun.played_first = kNoHandle;
   result.error = TakeBreak(error);
   return result;
 }
 
 void Checked(std::uint16_t unit, std::uint16_t site) {
-  for (std::uint32_t e = gRun.first_unchecked; e < gRun.entry_count; ++e) {
-    gEntries[e].checked = true;
-    gEntries[e].unit = unit;
-    gEntries[e].site = site;
-  }
-  gRun.first_unchecked = gRun.entry_count;
+  // One mark for the logged requests since the previous one (Write keeps room for it).
+  if (gRun.last_logged == gRun.last_marked) return;
+  gRun.last_marked = gRun.last_logged;
+  gMarks[gRun.mark_count++] = CheckMark{gRun.last_logged, unit, site};
 }
 
 }  // namespace request_log

@@ -96,7 +96,8 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
 Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position);
 Result Close(HostHandle handle);
 
-// A CheckIo at `unit`:`site`: the logged requests since the previous one belong to it.
+// A CheckIo at `unit`:`site`: the logged requests since the previous one belong to it
+// (kept as one mark beside the entries, so entries run on across checks).
 void Checked(std::uint16_t unit, std::uint16_t site);
 
 // A run of logged model requests with consecutive numbers from `first`, each `length`
@@ -107,9 +108,6 @@ struct Entry {
   std::uint16_t length;
   std::uint8_t slot;
   std::uint8_t held;  // bytes standard output held at these requests
-  bool checked;
-  std::uint16_t unit;
-  std::uint16_t site;
 };
 
 // The host call in progress, as data for a host that must know which model requests

@@ -12,10 +12,22 @@
 // the one separator that ends the token is consumed with it. On a line with no token
 // left, `token` and `line` both become empty.
 void NextToken(ShortText& line, ShortText& token);
+// The same on a view of the line: returns the token (a view into the same bytes) and
+// moves `rest` past it and its one separator, copying nothing.
+std::string_view NextToken(std::string_view& rest);
+
+// The first byte in [at, end) whose value is below `limit` (1 to 128), or `end`: a scan
+// eight bytes at a time, for the bytes that end a token or a line (all below 0x21).
+const unsigned char* FindByteBelow(const unsigned char* at, const unsigned char* end,
+                                   unsigned char limit);
 
 // `text` filled with blanks or cut (byte-wise) to exactly `width` bytes; empty for a
 // width of 0 or less, at most 255 bytes.
 ShortText PadField(std::string_view text, int width);
+
+// PadField's bytes written in place: `text` filled with blanks or cut to exactly `width`
+// bytes at `out` (0 <= width <= 255, `width` bytes of room); returns `out` + width.
+char* PadInto(char* out, std::string_view text, int width);
 
 // `path` up to and including its last directory separator (a backslash or a slash),
 // or the empty string. A 0x5C that is the second byte of a double-byte character is

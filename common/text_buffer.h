@@ -45,8 +45,9 @@ struct SourceConversion {
 // its close. A standard stream that converts (`terminal` not kNone: on a terminal that
 // shows Unicode, or any standard stream under TEVO_ENCODING=UTF-8) gets its Shift-JIS
 // text converted on delivery (common/terminal.h); `host_bits` tells which buffered
-// bytes came from the host, `field_ends` which end a text field. A stream on a
-// terminal (`to_terminal`) is written straight to it, never through the request log.
+// bytes came from the host, `field_ends` which end a text field (both kept on such a
+// stream only, the one that reads them). A stream on a terminal (`to_terminal`) is
+// written straight to it, never through the request log.
 struct TextStream {
   HostHandle handle = kNoHandle;
   StreamState state = StreamState::kClosed;

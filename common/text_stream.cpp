@@ -8,6 +8,7 @@
 #include "common/io_status.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
+#include "common/routines.h"
 #include "common/terminal.h"
 
 namespace {
@@ -114,23 +115,34 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   Note(error, On(Request::kWrite, stream.handle));
 }
 
-// While a failure is pending no byte is taken, not even the rest of one WriteText.
+// While a failure is pending no byte is taken, not even the rest of one WriteText. Only
+// a terminal stream reads the origin of its bytes, so only it marks them.
 void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
   if (Pending()) return;
-  MarkOrigin(stream.host_bits, stream.count, host);
+  if (stream.terminal != HostTerminal::kNone) MarkOrigin(stream.host_bits, stream.count, host);
   stream.buffer[stream.count++] = byte;
   if (stream.count == kTextBufferSize) Deliver(stream, true);
 }
 
 // Puts `n` bytes of `bytes` (blanks when it is null), of the host's encoding when `host`,
 // as PutByte does one by one: each full block is delivered, and once a failure is
-// pending the rest is dropped.
+// pending the rest is dropped. Origins are marked on a terminal stream only.
 void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, bool host) {
+  // The common case in one step: bytes that fit the buffer and need no origin marks.
+  if (bytes != nullptr && n < kTextBufferSize - stream.count &&
+      stream.terminal == HostTerminal::kNone) {
+    if (Pending()) return;
+    std::memcpy(stream.buffer + stream.count, bytes, n);
+    stream.count += static_cast<std::uint32_t>(n);
+    return;
+  }
   while (n > 0 && !Pending()) {
     std::size_t room = kTextBufferSize - stream.count;
     std::size_t take = n < room ? n : room;
-    for (std::size_t i = 0; i < take; ++i) {
-      MarkOrigin(stream.host_bits, stream.count + static_cast<std::uint32_t>(i), host);
+    if (stream.terminal != HostTerminal::kNone) {
+      for (std::size_t i = 0; i < take; ++i) {
+        MarkOrigin(stream.host_bits, stream.count + static_cast<std::uint32_t>(i), host);
+      }
     }
     if (bytes != nullptr) {
       std::memcpy(stream.buffer + stream.count, bytes, take);
@@ -405,36 +417,68 @@ void CreateText(TextStream& stream, std::string_view name) {
   }
 }
 
+namespace {
+
+// The bytes that stop a line's bytes: its line end (CR, LF) and the end marker 0x1A.
+constexpr bool kStopsLine[256] = {false, false, false, false, false, false, false, false, false,
+                                  false, true,  false, false, true,  false, false, false, false,
+                                  false, false, false, false, false, false, false, false, true};
+
+// The index of the first byte in [from, to) of `bytes` that stops a line, else `to`;
+// only bytes below 0x1B can.
+std::uint32_t ScanLine(const unsigned char* bytes, std::uint32_t from, std::uint32_t to) {
+  const unsigned char* at = bytes + from;
+  const unsigned char* end = bytes + to;
+  for (;;) {
+    at = FindByteBelow(at, end, 0x1B);
+    if (at == end || kStopsLine[*at]) return static_cast<std::uint32_t>(at - bytes);
+    ++at;
+  }
+}
+
+// The line's kept bytes, a run of the buffer at a time, up to a line end or 0x1A.
+void TakeLineBytes(TextStream& stream, ShortText& line) {
+  while (!line.full() && Peek(stream) != kEndOfStream) {
+    std::uint32_t n = stream.count - stream.position;
+    std::uint32_t room = static_cast<std::uint32_t>(ShortText::kCapacity - line.size());
+    std::uint32_t to = stream.position + (n < room ? n : room);
+    std::uint32_t k = ScanLine(stream.buffer, stream.position, to);
+    line.Append(std::string_view(reinterpret_cast<const char*>(stream.buffer + stream.position),
+                                 k - stream.position));
+    stream.position = k;
+    if (k < to) break;
+  }
+}
+
+}  // namespace
+
 void ReadTextLine(TextStream& stream, ShortText& line) {
-  LineFacts unused;
-  ReadTextLine(stream, line, unused);
+  // The three-argument ReadTextLine without its facts: the same bytes and positions.
+  line.Clear();
+  if (!Readable(stream)) return;
+  TakeLineBytes(stream, line);
+  while (Peek(stream) != kEndOfStream) {
+    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
+    stream.position = p;
+    if (p == stream.count) continue;
+    unsigned char byte = stream.buffer[p];
+    if (byte == kEndMarker) break;
+    ++stream.position;
+    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
+    break;
+  }
 }
 
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
   line.Clear();
   facts = LineFacts{};
   if (!Readable(stream)) return;
-  // The line's bytes, a run of the buffer at a time, up to a line end or 0x1A.
-  while (!line.full() && Peek(stream) != kEndOfStream) {
-    const unsigned char* at = stream.buffer + stream.position;
-    std::size_t n = stream.count - stream.position;
-    std::size_t room = ShortText::kCapacity - line.size();
-    if (n > room) n = room;
-    std::size_t k = 0;
-    while (k < n && at[k] != kCR && at[k] != kLF && at[k] != kEndMarker) ++k;
-    line.Append(std::string_view(reinterpret_cast<const char*>(at), k));
-    stream.position += static_cast<std::uint32_t>(k);
-    if (k < n) break;
-  }
+  TakeLineBytes(stream, line);
   facts.length = static_cast<std::int64_t>(line.size());
   // The rest of the line, up to and including its line end.
   bool line_end = false;
   while (Peek(stream) != kEndOfStream) {
-    std::uint32_t p = stream.position;
-    while (p < stream.count && stream.buffer[p] != kCR && stream.buffer[p] != kLF &&
-           stream.buffer[p] != kEndMarker) {
-      ++p;
-    }
+    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
     // The bytes skipped behind the kept ones count, the first few are kept as facts.
     for (std::uint32_t i = stream.position; i < p && !facts.cut_start.full(); ++i) {
       facts.cut_start.Append(stream.buffer[i]);
@@ -538,6 +582,34 @@ void WriteChar(TextStream& stream, unsigned char byte, int width) {
   if (!Writable(stream)) return;
   for (int i = 1; i < width; ++i) PutByte(stream, ' ');
   PutByte(stream, byte);
+}
+
+void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
+               std::span<const std::size_t> field_ends) {
+  if (!Writable(stream)) return;
+  const auto* line = reinterpret_cast<const unsigned char*>(bytes);
+  bool converts = stream.terminal != HostTerminal::kNone;
+  if (!converts && n + 2 < kTextBufferSize - stream.count) {
+    // The whole line and its line end fit the buffer: no delivery falls inside it.
+    std::memcpy(stream.buffer + stream.count, line, n);
+    stream.buffer[stream.count + n] = kCR;
+    stream.buffer[stream.count + n + 1] = kLF;
+    stream.count += static_cast<std::uint32_t>(n + 2);
+  } else {
+    std::size_t from = 0;
+    // Only a stream that converts reads the field ends: each field as WriteField puts it.
+    for (std::size_t end : converts ? field_ends : std::span<const std::size_t>()) {
+      PutBytes(stream, line + from, end - 1 - from, false);
+      if (!Pending()) MarkOrigin(stream.field_ends, stream.count, true);
+      PutByte(stream, line[end - 1]);
+      from = end;
+    }
+    PutBytes(stream, line + from, n - from, false);
+    static constexpr unsigned char kLineEnd[2] = {kCR, kLF};
+    PutBytes(stream, kLineEnd, 2, false);
+  }
+  // FinishWrite: the stream was writable above, so only a failure since then stops it.
+  if (stream.immediate && !Pending()) Deliver(stream);
 }
 
 void WriteLineEnd(TextStream& stream) {

@@ -17,7 +17,9 @@
 // emptied with the other outputs (common/outputs.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "common/short_string.h"
@@ -94,6 +96,13 @@ void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
 void WriteField(TextStream& stream, std::string_view text);
 // Writes `byte` right-aligned in `width` bytes.
 void WriteChar(TextStream& stream, unsigned char byte, int width = 0);
+// Writes the `n` bytes at `bytes`, then CR LF, and ends the write operation: the same
+// bytes and deliveries as WriteText of them and WriteLineEnd, for a line composed whole.
+// `field_ends` (ascending, each in 1..n) tells where text fields of the line end, the
+// offset behind each one's last byte: the line is then what WriteField of each field
+// and WriteText of the bytes between them write, on a stream that converts too.
+void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
+               std::span<const std::size_t> field_ends = {});
 // Writes CR LF and ends the write operation (see FinishWrite).
 void WriteLineEnd(TextStream& stream);
 // Ends a write operation: an immediate stream delivers what it holds.

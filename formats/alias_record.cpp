@@ -1,5 +1,6 @@
 #include "formats/alias_record.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -14,9 +15,8 @@ constexpr unsigned char kBlank = 0x20;
 template <std::size_t Capacity>
 void EncodeString(const ShortString<Capacity>& text, AliasRecordBytes& bytes, std::size_t offset) {
   bytes[offset] = static_cast<unsigned char>(text.size());
-  for (std::size_t i = 0; i < Capacity; ++i) {
-    bytes[offset + 1 + i] = i < text.size() ? text.data()[i] : kBlank;
-  }
+  std::memset(&bytes[offset + 1], kBlank, Capacity);
+  if (!text.empty()) std::memcpy(&bytes[offset + 1], text.data(), text.size());
 }
 
 template <std::size_t Capacity>

@@ -4,6 +4,8 @@
 // what the compiler stores.
 #pragma once
 
+#include <string_view>
+
 #include "common/numbers.h"
 #include "common/short_string.h"
 #include "formats/alias_record.h"
@@ -28,3 +30,7 @@ struct AliasLineTokens {
 // number). `tokens` receives the tokens; what is left of `line` are the ignored ones.
 // Returns false for a section break (an empty code or name): nothing is written then.
 bool TakeAliasLine(ShortText& line, AliasRecord& record, AliasLineTokens& tokens);
+// The same on a view of the line, which is moved past the four tokens (nothing copied).
+bool TakeAliasLine(std::string_view& line, AliasRecord& record, AliasLineTokens& tokens);
+// TakeAliasLine's record without the tokens, for the compiler.
+bool TakeAliasRecord(std::string_view& line, AliasRecord& record);

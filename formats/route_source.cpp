@@ -20,17 +20,23 @@ ShortString<kRouteNameCapacity> RouteNameOf(const ShortText& token) {
   return name;
 }
 
-void TakeRouteEntry(ShortText& line, RouteEntry& entry, RouteEntryTokens& tokens) {
-  NextToken(line, tokens.code);
-  entry.code = tokens.code;  // its first 9 bytes
-  NextToken(line, tokens.name);
+void TakeRouteEntry(std::string_view& line, RouteEntry& entry, RouteEntryTokens& tokens) {
+  tokens.code.Assign(NextToken(line));
+  entry.code.Assign(tokens.code.view());  // its first 9 bytes
+  tokens.name.Assign(NextToken(line));
   entry.name = RouteNameOf(tokens.name);
-  NextToken(line, tokens.kind);
+  tokens.kind.Assign(NextToken(line));
   entry.kind =
       tokens.kind.empty() ? kDefaultRouteKind : static_cast<std::uint8_t>(tokens.kind.At(1) - 0x30);
 }
 
-void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
+void TakeRouteEntry(ShortText& line, RouteEntry& entry, RouteEntryTokens& tokens) {
+  std::string_view rest = line.view();
+  TakeRouteEntry(rest, entry, tokens);
+  line.Assign(rest);
+}
+
+void TakeRouteData(const ShortText& first, std::string_view& line, RouteData& data) {
   data.second.Clear();
   data.value2 = ParsedInteger{0, 0, 0};
   if (first.view() == "0") {
@@ -39,7 +45,7 @@ void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
     return;
   }
   data.value1 = ParseInteger(first.view());
-  NextToken(line, data.second);
+  data.second.Assign(NextToken(line));
   data.value2 = ParseInteger(data.second.view());
   std::int16_t value1 = data.value1.value;
   std::int16_t value2 = data.value2.value;
@@ -50,6 +56,12 @@ void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
   } else {
     data.outcome = RouteDataOutcome::kIgnored;
   }
+}
+
+void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
+  std::string_view rest = line.view();
+  TakeRouteData(first, rest, data);
+  line.Assign(rest);
 }
 
 RouteLineEffect EffectOfRouteLine(const ShortText& line) {

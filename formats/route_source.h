@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/numbers.h"
 #include "common/short_string.h"
@@ -39,6 +40,8 @@ struct RouteEntryTokens {
 // (modulo 256), 6 without one. `tokens` receives the tokens as they were. An entry
 // with an empty code or name is no entry: the caller warns and writes nothing.
 void TakeRouteEntry(ShortText& line, RouteEntry& entry, RouteEntryTokens& tokens);
+// The same on a view of the line, moved past the tokens taken (nothing copied).
+void TakeRouteEntry(std::string_view& line, RouteEntry& entry, RouteEntryTokens& tokens);
 
 // The name token as a route entry keeps it (see TakeRouteEntry).
 ShortString<kRouteNameCapacity> RouteNameOf(const ShortText& token);
@@ -77,6 +80,8 @@ struct RouteData {
 // Decides a data line whose first token (starting with a digit) is `first`; for any
 // other outcome than kZero the second token is taken off `line`.
 void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data);
+// The same on a view of the line, moved past the token taken (nothing copied).
+void TakeRouteData(const ShortText& first, std::string_view& line, RouteData& data);
 
 // What a line does to the two files, as routepak compiles it: nothing (a comment, a
 // warning, an entry that is no entry, a data line that is ignored), a route entry, or

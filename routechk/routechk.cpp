@@ -1,6 +1,7 @@
 #include "routechk/routechk.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "checker/driver.h"
 #include "checker/source_check.h"
@@ -42,8 +43,9 @@ bool IsDigit(unsigned char byte) {
 }
 
 // The codes seen so far: one table for the process, too large for a run's stack, and
-// emptied (in constant time) when a run starts.
-CodeTable gCodeStorage;
+// emptied (in constant time) when a run starts. Initialised as constants (constinit):
+// zero bytes no start-up code has to write.
+constinit CodeTable gCodeStorage;
 
 // What one run of routechk keeps besides the driver's state: the first token of the
 // line at hand, the two counters routepak keeps, the codes seen, and what tells
@@ -76,8 +78,9 @@ class RouteCheck final : public SourceLanguageCheck {
     line_number_ = number;
     if (waiting_) Decide(EffectOfRouteLine(line));
     bool empty_line = line.empty();
-    ShortText rest = line;
-    NextToken(rest, token_);
+    // The tokens are views into the line, which stays as it is.
+    std::string_view rest = line.view();
+    token_.Assign(NextToken(rest));
     switch (ClassifyRouteLine(token_)) {
       case RouteLineClass::kComment:
         break;
@@ -202,7 +205,7 @@ class RouteCheck final : public SourceLanguageCheck {
     Say(texts::kBecomes);
   }
 
-  void CheckEntry(ShortText& rest) {
+  void CheckEntry(std::string_view& rest) {
     RouteEntry entry;
     RouteEntryTokens tokens;
     TakeRouteEntry(rest, entry, tokens);
@@ -263,7 +266,7 @@ class RouteCheck final : public SourceLanguageCheck {
       EndMessage();
     }
     ShortText extra;
-    NextToken(rest, extra);
+    extra.Assign(NextToken(rest));
     if (!extra.empty()) {
       BeginFinding(line_number_);
       Say(texts::kAfterKind);
@@ -303,13 +306,13 @@ class RouteCheck final : public SourceLanguageCheck {
     Say(texts::kWrapsTo);
   }
 
-  void CheckData(ShortText& rest) {
+  void CheckData(std::string_view& rest) {
     RouteData data;
     TakeRouteData(token_, rest, data);
     next_index_ += ValuesAppended(data.outcome);
     ShortText extra;
     if (data.outcome == RouteDataOutcome::kZero) {
-      NextToken(rest, extra);
+      extra.Assign(NextToken(rest));
       if (!extra.empty()) {
         BeginFinding(line_number_);
         Say(texts::kZeroRest);
@@ -385,7 +388,7 @@ class RouteCheck final : public SourceLanguageCheck {
       EndMessage();
     }
     if (data.outcome == RouteDataOutcome::kIgnored) return;
-    NextToken(rest, extra);
+    extra.Assign(NextToken(rest));
     if (!extra.empty()) {
       BeginFinding(line_number_);
       Say(texts::kThirdValue);

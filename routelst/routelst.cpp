@@ -1,6 +1,7 @@
 #include "routelst/routelst.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/bytes.h"
@@ -300,14 +301,15 @@ class RoutelstRun {
         continue;
       }
       // The second value is read before the line is begun: a read that fails then
-      // leaves only whole lines in front of the report.
+      // leaves only whole lines in front of the report. The line goes in one call.
       bool pair = value > 0 && next_value_ <= last && PeekValue() > 0;
-      WriteText(gStandardOutput, FormatInteger(value, 0).view());
+      char line[48];
+      char* at = FormatIntegerInto(line, value, 0);
       if (pair) {
-        WriteChar(gStandardOutput, ' ');
-        WriteText(gStandardOutput, FormatInteger(TakeValue(), 0).view());
+        *at++ = ' ';
+        at = FormatIntegerInto(at, TakeValue(), 0);
       }
-      WriteLineEnd(gStandardOutput);
+      WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line));
       Check(kSiteWriteValues);
     }
   }
@@ -361,13 +363,21 @@ class RoutelstRun {
     if (!start_in_order) return RejectLine(texts::kStartGoesDown);
     if (!start_in_values) return RejectLine(texts::kStartPastValues);
 
-    WriteText(gStandardOutput, "# ");
-    WriteField(gStandardOutput, code);
-    WriteChar(gStandardOutput, ' ');
-    WriteField(gStandardOutput, name);
-    WriteChar(gStandardOutput, ' ');
-    WriteChar(gStandardOutput, kind_byte);
-    WriteLineEnd(gStandardOutput);
+    // "# CODE NAME K", composed whole: code and name fit their fields (checked above),
+    // and each is a text field of the line.
+    char entry[kListingLineSize + 8];
+    char* at = entry;
+    *at++ = '#';
+    *at++ = ' ';
+    at = PadInto(at, code, static_cast<int>(code.size()));
+    std::size_t code_end = static_cast<std::size_t>(at - entry);
+    *at++ = ' ';
+    at = PadInto(at, name, static_cast<int>(name.size()));
+    std::size_t name_end = static_cast<std::size_t>(at - entry);
+    *at++ = ' ';
+    *at++ = static_cast<char>(kind_byte);
+    const std::size_t fields[] = {code_end, name_end};
+    WriteLine(gStandardOutput, entry, static_cast<std::size_t>(at - entry), fields);
     Check(kSiteWriteEntry);
   }
 

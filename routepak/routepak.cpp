@@ -108,7 +108,8 @@ class RoutepakRun {
       Check(kSiteReadLine);
       FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       bool empty_line = line_.empty();
-      NextToken(line_, token_);
+      rest_ = line_.view();
+      token_.Assign(NextToken(rest_));
       switch (ClassifyRouteLine(token_)) {
         case RouteLineClass::kComment:
           break;
@@ -165,7 +166,7 @@ class RoutepakRun {
   void HandleRouteEntry(bool empty_line) {
     RouteEntry entry;
     RouteEntryTokens tokens;
-    TakeRouteEntry(line_, entry, tokens);
+    TakeRouteEntry(rest_, entry, tokens);
     std::int64_t start_index = next_index_;
     if (entry.name.empty() || entry.code.empty()) {
       Warn(empty_line);
@@ -177,18 +178,21 @@ class RoutepakRun {
       WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
       StopProcess(1);
     }
-    WriteText(listing_, PadField(entry.code.view(), kListingCodeWidth).view());
-    WriteText(listing_, PadField(entry.name.view(), kListingNameWidth).view());
-    WriteText(listing_, FormatInteger(entry.kind, kListingKindWidth).view());
-    WriteText(listing_, FormatInteger(start_index, kListingStartWidth).view());
-    WriteLineEnd(listing_);  // CR LF, the listing's line end
+    // The fixed-width line composed whole (kind at most 255, start index at most 32767:
+    // neither outgrows its field), CR LF behind it.
+    char line[kListingLineSize + 20];
+    char* at = PadInto(line, entry.code.view(), kListingCodeWidth);
+    at = PadInto(at, entry.name.view(), kListingNameWidth);
+    at = FormatIntegerInto(at, entry.kind, kListingKindWidth);
+    at = FormatIntegerInto(at, start_index, kListingStartWidth);
+    WriteLine(listing_, line, static_cast<std::size_t>(at - line));
     Check(kSiteWriteEntry);
   }
 
   // A line starting with a digit: one or two values, or the single "0".
   void HandleDataLine(bool empty_line) {
     RouteData data;
-    TakeRouteData(token_, line_, data);
+    TakeRouteData(token_, rest_, data);
     switch (data.outcome) {
       case RouteDataOutcome::kZero:
         AppendValue(0);
@@ -214,6 +218,7 @@ class RoutepakRun {
   RecordFile data_;
   PathText source_name_;
   ShortText line_;
+  std::string_view rest_;  // what is left of line_ behind the tokens taken
   ShortText token_;
   std::int64_t next_index_ = 1;
   std::int64_t line_number_ = 1;

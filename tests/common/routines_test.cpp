@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -52,15 +53,40 @@ TEST(NextTokenTest, TakesOneTokenAndOneSeparator) {
 }
 
 TEST(NextTokenTest, FullLengthLine) {
-  ShortText line(std::string(254, 'a') + " ");
+  const std::string text = std::string(254, 'a') + " ";
+  ShortText line(text);
   ShortText token;
   NextToken(line, token);
   EXPECT_EQ(token.view(), std::string(254, 'a'));
   EXPECT_TRUE(line.empty());
-  ShortText whole(std::string(255, 'b'));
+  const std::string full(255, 'b');
+  ShortText whole(full);
   NextToken(whole, token);
   EXPECT_EQ(token.view(), std::string(255, 'b'));
   EXPECT_TRUE(whole.empty());
+}
+
+// The first byte below the limit at every place of the eight-byte groups, behind bytes
+// that equal the limit or lie at 0x80 and above (which must not count as below).
+TEST(FindByteBelowTest, FindsTheFirstByteBelowTheLimitAtEveryPlace) {
+  for (unsigned char limit : {0x1B, 0x21}) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+      for (std::size_t place = 0; place <= size; ++place) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+          const unsigned char fill[] = {limit, 0x80, 0xFF, 'a',
+                                        static_cast<unsigned char>(limit + 1)};
+          bytes[i] = static_cast<char>(fill[i % 5]);
+        }
+        // `place` == size: no byte below the limit at all.
+        if (place < size) bytes[place] = static_cast<char>(limit - 1 - place % 2);
+        if (place + 1 < size) bytes[place + 1] = 0x00;  // a second one behind the first
+        const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+        EXPECT_EQ(FindByteBelow(at, at + size, limit) - at, static_cast<long>(place))
+            << "limit " << int{limit} << ", " << size << " bytes";
+      }
+    }
+  }
 }
 
 struct PadCase {
@@ -85,6 +111,14 @@ TEST(PadFieldTest, FillsOrCutsToExactlyWidthBytes) {
   };
   for (const PadCase& c : cases) {
     EXPECT_EQ(PadField(c.text, c.width).view(), c.expected) << Show(c.text) << " width " << c.width;
+    if (c.width < 0 || c.width > 255) continue;
+    // In place, for the widths it takes: the same bytes, nothing written behind them.
+    char out[257];
+    std::memset(out, '#', sizeof out);
+    char* end = PadInto(out, c.text, c.width);
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(end - out)), c.expected)
+        << "in place: " << Show(c.text) << " width " << c.width;
+    EXPECT_EQ(*end, '#');
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/numbers.h"
@@ -66,10 +67,22 @@ TEST(FormatIntegerTest, RightAlignsWithoutCutting) {
       {4294967296LL, 0, "4294967296"},
       {INT64_MIN, 0, "-9223372036854775808"},
       {INT64_MAX, 22, "   9223372036854775807"},
+      {4294967295LL, 0, "4294967295"},
+      {-4294967296LL, 12, " -4294967296"},
+      {99, 0, "99"},
+      {100, 5, "  100"},
+      {-9, 2, "-9"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(FormatInteger(c.value, c.width).view(), c.expected)
         << "value " << c.value << " width " << c.width;
+    // The same bytes written in place, and nothing behind the room it is given.
+    char out[32];
+    std::memset(out, '#', sizeof out);
+    char* end = FormatIntegerInto(out, c.value, c.width);
+    EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), c.expected)
+        << "in place: value " << c.value << " width " << c.width;
+    EXPECT_EQ(out[c.width > 20 ? c.width : 20], '#');
   }
 }
 

@@ -164,4 +164,44 @@ TEST(Terminal, StreamDeliversASplitCharacterWhole) {
                                         std::string(126, 'y') + "\uFFFDを\r\n\uFFFD"));
 }
 
+// A line composed whole with its field ends given converts as the same line written
+// piece by piece with WriteField for each field, wherever the buffer's end falls in it:
+// each cut field's lead byte is U+FFFD, the byte behind it keeps its own character.
+TEST(Terminal, WriteLineMarksTheFieldEndsItIsGiven) {
+  ASSERT_EQ(TakeIoStatus(), 0);
+  TempDir dir;
+  const std::string code = "AB\x93";               // a code cut after a lead byte
+  const std::string name = Sjis("羽田") + "\x8B";  // 羽田空 cut after its lead byte
+  const std::string tail = Sjis("を");
+  for (std::size_t front = 100; front < 140; ++front) {
+    SCOPED_TRACE(front);
+    const std::string lead(front, 'x');
+    const std::string line = lead + code + "\t" + name + tail;
+    const std::size_t fields[] = {front + code.size(), front + code.size() + 1 + name.size()};
+    std::string shown[2];
+    for (int whole = 0; whole < 2; ++whole) {
+      const auto file = dir.path() / (whole ? "whole.txt" : "pieces.txt");
+      TextStream stream;
+      CreateText(stream, NameBytes(file));
+      ASSERT_EQ(TakeIoStatus(), 0);
+      stream.terminal = HostTerminal::kUtf8;  // as a terminal in a UTF-8 locale would be
+      if (whole) {
+        WriteLine(stream, line.data(), line.size(), fields);
+      } else {
+        WriteText(stream, lead);
+        WriteField(stream, code);
+        WriteChar(stream, '\t');
+        WriteField(stream, name);
+        WriteText(stream, tail);
+        WriteLineEnd(stream);
+      }
+      CloseText(stream);
+      EXPECT_EQ(TakeIoStatus(), 0);
+      shown[whole] = ReadBytes(file);
+    }
+    EXPECT_EQ(Show(shown[1]), Show(shown[0]));
+    EXPECT_EQ(Show(shown[1]), Show(lead + "AB\uFFFD\t羽田\uFFFDを\r\n"));
+  }
+}
+
 }  // namespace

@@ -123,6 +123,25 @@ TEST_F(TextStreamTest, ReadTextLineSplitsAtEveryLineEnd) {
   }
 }
 
+// A line end or 0x1A at every place of the groups of bytes a line is scanned in, with
+// and without a tab (a control byte that is no stop) in front of it.
+TEST_F(TextStreamTest, ReadTextLineFindsTheStopAtEveryPlace) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (const char* stop : {"\r\n", "\n", "\r", "\x1A"}) {
+      std::string line(n, 'a');
+      for (std::size_t i = 0; i < n; ++i) line[i] = static_cast<char>('a' + i % 26);
+      if (n % 3 == 1) line[n / 2] = '\t';
+      // A text that is nothing before its 0x1A has no line at all.
+      bool marker = std::string(stop) == "\x1A";
+      std::vector<std::string> expected;
+      if (n > 0 || !marker) expected.push_back(line);
+      if (!marker) expected.push_back("B");
+      std::vector<std::string> got = LinesOf(line + stop + "B");
+      EXPECT_EQ(got, expected) << n << " bytes, then " << Show(stop);
+    }
+  }
+}
+
 // The facts beside each line: the uncut length and the first cut bytes, a 0x1A that
 // ended the text inside a line, and the bytes from the 0x1A to the end of the input
 // (which cross 128-byte buffers here). The lines are the same as ReadTextLine's.
@@ -324,6 +343,22 @@ TEST_F(TextStreamTest, WriteTextAndWriteCharRightAlignWithoutCutting) {
     WriteChar(stream, static_cast<unsigned char>(c.text[0]), c.width);
     WriteLineEnd(stream);
     expected += c.expected + "\r\n";
+  }
+  CloseText(stream);
+  EXPECT_EQ(TakeIoStatus(), 0);
+  EXPECT_EQ(Show(ReadBytes(out)), Show(expected));
+}
+
+// A line composed whole goes out as its pieces and a line end would, across blocks.
+TEST_F(TextStreamTest, WriteLineIsTheBytesAndCrLf) {
+  const fs::path out = dir_.path() / "out.txt";
+  TextStream stream;
+  CreateText(stream, out.string());
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    std::string line(static_cast<std::size_t>(i * 7 % 131), static_cast<char>('A' + i % 26));
+    WriteLine(stream, line.data(), line.size());
+    expected += line + "\r\n";
   }
   CloseText(stream);
   EXPECT_EQ(TakeIoStatus(), 0);
