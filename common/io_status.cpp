@@ -20,7 +20,18 @@ LayerRun& Layer() {
 
 void StartLayerRun() {
   request_log::Reset();
-  gRun = LayerRun{};
+  // Everything as at process start. The two tables of names hold 4 KB a path; their
+  // entries are written whole whenever one is taken, so emptying a table is enough
+  // and its name storage is not cleared (that would cost more than a short run).
+  gRun.status = IoStatus{};
+  gRun.input = TextStream{};
+  gRun.output = TextStream{};
+  gRun.error_channel = TextStream{};
+  gRun.awaiting.count = 0;
+  for (NamedFile& entry : gRun.names) {
+    entry.handle = kNoHandle;
+    entry.used = false;
+  }
 }
 
 bool Note(HostError error) {

@@ -84,6 +84,8 @@ struct NamedFile {
   PathText name;
 };
 
+// StartLayerRun (common/io_status.cpp) starts every member afresh: a member added here
+// needs its line there.
 struct LayerRun {
   IoStatus status;
   TextStream input;
