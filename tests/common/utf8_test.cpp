@@ -196,8 +196,9 @@ TEST(Utf8ToSjis, ConvertsJapaneseTextWithItsLinesAsTheyWere) {
   }
 }
 
-TEST(Utf8ToSjis, ChoosesTheEncodersCodeOfSeveral) {
-  // Where code page 932 gives one character several codes, the cp932 encoder's one.
+TEST(Utf8ToSjis, ChoosesTheWindowsCodeOfSeveral) {
+  // Where code page 932 gives one character several codes, the one Windows writes:
+  // the lowest outside the NEC-selected rows ED and EE.
   struct Case {
     const char* text;
     std::string code;
@@ -206,10 +207,11 @@ TEST(Utf8ToSjis, ChoosesTheEncodersCodeOfSeveral) {
       {"≒", "\x81\xE0"},   // not NEC row 13 (87 90)
       {"∵", "\x81\xE6"},   // not 87 9A or FA 5B
       {"￢", "\x81\xCA"},  // not EE F9 or FA 54
-      {"ⅰ", "\xEE\xEF"},   // NEC-selected, not IBM FA 40
-      {"纊", "\xED\x40"},  // NEC-selected, not IBM FA 5C
-      {"髙", "\xEE\xE0"},  // NEC-selected, not IBM FB FC
-      {"﨑", "\xED\x95"},  // NEC-selected, not IBM FA B1
+      {"ⅰ", "\xFA\x40"},   // IBM, not NEC-selected EE EF
+      {"纊", "\xFA\x5C"},  // IBM, not NEC-selected ED 40
+      {"髙", "\xFB\xFC"},  // IBM, not NEC-selected EE E0
+      {"﨑", "\xFA\xB1"},  // IBM, not NEC-selected ED 95
+      {"Ⅰ", "\x87\x54"},   // NEC row 13, not IBM FA 4A
       {"①", "\x87\x40"},   // one code only
   };
   for (const Case& c : cases) {

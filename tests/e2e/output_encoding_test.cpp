@@ -145,7 +145,7 @@ TEST(OutputEncodingTest, ACutFieldShowsTheReplacementCharacter) {
 // and the comment shows a byte that is no character as <XX>; routepak reads the source
 // back as UTF-8 and writes the pair's good entry and every value again.
 TEST(OutputEncodingTest, RoutelstInUtf8KeepsOnlyWhatComesBack) {
-  const std::string ibm = "\xFA\x5C";  // 纊, whose code from UTF-8 is ED 40
+  const std::string ibm = "\xED\x40";  // 纊 in its NEC-selected row; from UTF-8 it is FA 5C
   const std::string listing = Entry("A1", Sjis("東京"), 3, 1) + Entry("A2", ibm, 1, 2) +
                               Entry(ibm, "X", 1, 2) + Entry("A4", "\x80Y", 1, 2) +
                               Entry("A5", "Z", 0x50, 2);  // kind byte 0x80
