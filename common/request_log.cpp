@@ -84,6 +84,17 @@ struct LogRun {
   std::uint32_t number = 0;             // of the latest model request
   bool break_seen = false;              // a host call of a play reported the break
   HostHandle played_first = kNoHandle;  // the file every play writes first
+  // The write that may run on in the last entry at once (see Write): request `after`
+  // was logged last, on `slot`; `left` more of `size` bytes to `handle`, with standard
+  // output holding `held`, fit there. Emptied (left 0) whenever the log is.
+  struct RunOn {
+    std::uint32_t after = 0;
+    HostHandle handle = kNoHandle;
+    std::uint32_t size = 0;
+    std::uint32_t held = 0;
+    std::uint32_t slot = 0;
+    std::uint32_t left = 0;
+  } run_on;
   // The model requests the host call in progress carries (published, see the header).
   request_log::HostCall call;
 };
@@ -225,6 +236,7 @@ void ClearLog() {
   gRun.mark_count = 0;
   gRun.last_logged = 0;
   gRun.last_marked = 0;
+  gRun.run_on.left = 0;
 }
 
 // The check that followed logged request `number`, if one did.
@@ -437,6 +449,29 @@ Result Play() {
 Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done,
              std::uint32_t held_output) {
   Result result;
+  // The common case first: the next request after the latest logged one, like it. It
+  // runs on in the last entry, as the general path below would log it.
+  LogRun::RunOn& run_on = gRun.run_on;
+  if (run_on.left != 0 && run_on.after == gRun.number && run_on.handle == handle &&
+      run_on.size == size && run_on.held == held_output) {
+    std::uint32_t number = ++gRun.number;
+    run_on.after = number;
+    --run_on.left;
+    gRun.last_logged = number;
+    WriteSlot& slot = gRun.slots[run_on.slot];
+    unsigned char* to = gSlotData[run_on.slot] + slot.count;
+    if (size == 2) {
+      to[0] = static_cast<const unsigned char*>(buffer)[0];
+      to[1] = static_cast<const unsigned char*>(buffer)[1];
+    } else {
+      std::memcpy(to, buffer, size);
+    }
+    slot.count += size;
+    ++gEntries[gRun.entry_count - 1].count;
+    *done = size;
+    result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
+    return result;
+  }
   *done = 0;
   std::uint32_t s = SlotOf(handle);
   if (gRun.mode == RequestMode::kModel) {
@@ -473,10 +508,17 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
   slot->count += size;
   if (merge) {
     ++last->count;
+    // A run of requests like this one: the next runs on in the entry at once while the
+    // entry and the slot have room.
+    std::uint32_t room = (kSlotBytes - slot->count) / size;
+    std::uint32_t count_room = 0xFFFFu - last->count;
+    gRun.run_on =
+        LogRun::RunOn{number, handle, size, held_output, s, room < count_room ? room : count_room};
   } else {
     gEntries[gRun.entry_count++] =
         Entry{number, 1, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(s),
               static_cast<std::uint8_t>(held)};
+    gRun.run_on.left = 0;
   }
   *done = size;
   result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
@@ -574,6 +616,8 @@ void Checked(std::uint16_t unit, std::uint16_t site) {
   if (gRun.last_logged == gRun.last_marked) return;
   gRun.last_marked = gRun.last_logged;
   gMarks[gRun.mark_count++] = CheckMark{gRun.last_logged, unit, site};
+  // A full table of marks: the next write plays the log first.
+  if (gRun.mark_count == kMarks) gRun.run_on.left = 0;
 }
 
 }  // namespace request_log
