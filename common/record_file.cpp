@@ -36,7 +36,7 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
 // request of kind `what`).
 bool Usable(RecordFile& file, Request what) {
   if (Halted()) return false;
-  EmptyAwaitingOutputs();
+  if (Layer().awaiting.count != 0) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (!file.open) {
     Fail(kErrorFileNotOpen, On(what, file.handle));

@@ -171,7 +171,7 @@ bool Writable(TextStream& stream) {
 // True when `stream` may be read now; sets 104 for a stream not open for reading.
 bool Readable(TextStream& stream) {
   if (Halted()) return false;
-  if (!stream.standard) EmptyAwaitingOutputs();
+  if (!stream.standard && Layer().awaiting.count != 0) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kReading) {
     Fail(kErrorNotOpenForInput, On(Request::kRead, stream.handle));
@@ -301,13 +301,18 @@ bool Fill(TextStream& stream) {
   return filled;
 }
 
+// Peek at an empty buffer: refills it, apart so that Peek itself stays small.
+[[gnu::noinline]] int PeekRefilling(TextStream& stream) {
+  if (stream.ended || Halted()) return kEndOfStream;
+  if (!Fill(stream)) return kEndOfStream;
+  unsigned char byte = stream.buffer[stream.position];
+  return byte == kEndMarker ? kEndOfStream : byte;
+}
+
 // The next byte of a reading stream without moving past it, or kEndOfStream at
 // 0x1A, at the end of the input, after a failed read or under a halt.
 int Peek(TextStream& stream) {
-  if (stream.position == stream.count) {
-    if (stream.ended || Halted()) return kEndOfStream;
-    if (!Fill(stream)) return kEndOfStream;
-  }
+  if (stream.position == stream.count) return PeekRefilling(stream);
   unsigned char byte = stream.buffer[stream.position];
   return byte == kEndMarker ? kEndOfStream : byte;
 }
