@@ -112,7 +112,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   if (error == kHostOk && done < size && !HostIsCharacterDevice(stream.handle))
     error = kErrorDiskWrite;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
-  Note(error, On(Request::kWrite, stream.handle));
+  if (error != kHostOk) Note(error, On(Request::kWrite, stream.handle));  // kHostOk notes nothing
 }
 
 // While a failure is pending no byte is taken, not even the rest of one WriteText. Only
@@ -185,6 +185,8 @@ bool Readable(TextStream& stream) {
 std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
+  // Nothing failed: what Note would answer for it, without noting.
+  if (result.error == kHostOk && result.played.error == kHostOk) return Halted() ? 0 : done;
   if (Note(result, On(Request::kRead, stream.handle))) return 0;
   return result.error == kHostOk ? done : 0;
 }
