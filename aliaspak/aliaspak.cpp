@@ -80,6 +80,8 @@ class AliaspakRun {
     SourceJudgement judgement = JudgeSource(source_name_.view(), {kUnit, kSiteJudgeOpen},
                                             {kUnit, kSiteJudgeRead}, {kUnit, kSiteJudgeClose});
     noted_ = judgement.bytes == SourceBytes::kUtf8;
+    // A source read as it is never converts: it has no note to give and no fault to meet.
+    follow_ = judgement.bytes != SourceBytes::kAsIs;
     if (noted_) NoteReadAsUtf8(source_name_.view(), {kUnit, kSiteSourceNote});
     if (judgement.fault.fault != Utf8Fault::kNone) {
       StopAtSourceFault(source_name_.view(), judgement.fault, {kUnit, kSiteSourceNote});
@@ -103,7 +105,7 @@ class AliaspakRun {
     for (;;) {
       bool at_end = AtEndOfText(source_);
       Check(kSiteAtEnd);
-      FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
+      if (follow_) FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
       if (at_end) break;
       CompileLine();
     }
@@ -163,7 +165,7 @@ class AliaspakRun {
     ClearAliasRecord(record_);
     ReadTextLine(source_, line_);
     Check(kSiteReadLine);
-    FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
+    if (follow_) FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
     std::string_view rest = line_.view();
     if (!TakeAliasRecord(rest, record_)) {
       section_ = Section::kReadingEntries;
@@ -196,7 +198,8 @@ class AliaspakRun {
   AliasRecordBytes record_bytes_ = {};
   Section section_ = Section::kStationAliases;
   std::int64_t station_alias_count_ = 0;
-  bool noted_ = false;  // the note that the source is read as UTF-8 was written
+  bool noted_ = false;   // the note that the source is read as UTF-8 was written
+  bool follow_ = false;  // the source may convert: notes and faults are followed
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 void EmptyAwaitingOutputs() {
   AwaitingOutputs& awaiting = Layer().awaiting;
+  if (awaiting.count == 0) return;  // the common case: every output emptied
   int done = 0;
   while (done < awaiting.count && !Pending()) {
     if (Note(request_log::Direct())) return;

@@ -36,7 +36,7 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
 // request of kind `what`).
 bool Usable(RecordFile& file, Request what) {
   if (Halted()) return false;
-  EmptyAwaitingOutputs();
+  if (Layer().awaiting.count != 0) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (!file.open) {
     Fail(kErrorFileNotOpen, On(what, file.handle));
@@ -59,6 +59,11 @@ void ReadRecord(RecordFile& file, unsigned char* record) {
   if (!Usable(file, Request::kRead)) return;
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(file.handle, record, file.record_size, &done);
+  if (result.error == kHostOk && result.played.error == kHostOk) {
+    // Nothing failed: the status is the one Usable found, with nothing pending.
+    if (done < file.record_size) Fail(kErrorDiskRead, On(Request::kRead, file.handle));
+    return;
+  }
   if (Note(result, On(Request::kRead, file.handle))) return;
   if (result.error == kHostOk && done < file.record_size)
     Fail(kErrorDiskRead, On(Request::kRead, file.handle));
@@ -69,6 +74,11 @@ void WriteRecord(RecordFile& file, const unsigned char* record) {
   std::uint32_t done = 0;
   request_log::Result result =
       request_log::Write(file.handle, record, file.record_size, &done, HeldStandardOutput());
+  if (result.error == kHostOk && result.played.error == kHostOk) {
+    // Nothing failed: the status is the one Usable found, with nothing pending.
+    if (done < file.record_size) Fail(kErrorDiskWrite, On(Request::kWrite, file.handle));
+    return;
+  }
   if (Note(result, On(Request::kWrite, file.handle))) return;
   if (result.error == kHostOk && done < file.record_size)
     Fail(kErrorDiskWrite, On(Request::kWrite, file.handle));

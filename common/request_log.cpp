@@ -84,6 +84,17 @@ struct LogRun {
   std::uint32_t number = 0;             // of the latest model request
   bool break_seen = false;              // a host call of a play reported the break
   HostHandle played_first = kNoHandle;  // the file every play writes first
+  // The write that may run on in the last entry at once (see Write): request `after`
+  // was logged last, on `slot`; `left` more of `size` bytes to `handle`, with standard
+  // output holding `held`, fit there. Emptied (left 0) whenever the log is.
+  struct RunOn {
+    std::uint32_t after = 0;
+    HostHandle handle = kNoHandle;
+    std::uint32_t size = 0;
+    std::uint32_t held = 0;
+    std::uint32_t slot = 0;
+    std::uint32_t left = 0;
+  } run_on;
   // The model requests the host call in progress carries (published, see the header).
   request_log::HostCall call;
 };
@@ -225,6 +236,7 @@ void ClearLog() {
   gRun.mark_count = 0;
   gRun.last_logged = 0;
   gRun.last_marked = 0;
+  gRun.run_on.left = 0;
 }
 
 // The check that followed logged request `number`, if one did.
@@ -372,6 +384,64 @@ HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::
   return error;
 }
 
+// Write, for every request its fast path does not take.
+[[gnu::noinline]] request_log::Result WriteLogged(HostHandle handle, const void* buffer,
+                                                  std::uint32_t size, std::uint32_t* done,
+                                                  std::uint32_t held_output) {
+  request_log::Result result;
+  *done = 0;
+  std::uint32_t s = SlotOf(handle);
+  if (gRun.mode == RequestMode::kModel) {
+    result.error = WriteNow(s, handle, buffer, size, done);
+    return result;
+  }
+  WriteSlot* slot = s == kNoSlot ? nullptr : &gRun.slots[s];
+  bool appending = slot != nullptr && (slot->output || slot->position == slot->length);
+  if (!appending || size > kSlotBytes || size == 0 || size > 0xFFFF) {
+    if (PlayFirst(&result.played)) {
+      *done = size;
+      return result;
+    }
+    result.error = TakeBreak(WriteNow(s, handle, buffer, size, done));
+    return result;
+  }
+  std::uint32_t held = slot->output ? 0 : held_output;
+  Entry* last = gRun.entry_count > 0 ? &gEntries[gRun.entry_count - 1] : nullptr;
+  bool merge = last != nullptr && last->slot == s && last->length == size &&
+               last->first + last->count == gRun.number + 1 && last->count < 0xFFFF &&
+               last->held == held;
+  // A request is logged only with room for the check mark it may get.
+  if (slot->count + size > kSlotBytes || (!merge && gRun.entry_count == kEntries) ||
+      gRun.mark_count == kMarks) {
+    if (PlayFirst(&result.played)) {
+      *done = size;
+      return result;
+    }
+    merge = false;
+  }
+  std::uint32_t number = Begin();
+  gRun.last_logged = number;
+  std::memcpy(gSlotData[s] + slot->count, buffer, size);
+  slot->count += size;
+  if (merge) {
+    ++last->count;
+    // A run of requests like this one: the next runs on in the entry at once while the
+    // entry and the slot have room.
+    std::uint32_t room = (kSlotBytes - slot->count) / size;
+    std::uint32_t count_room = 0xFFFFu - last->count;
+    gRun.run_on =
+        LogRun::RunOn{number, handle, size, held_output, s, room < count_room ? room : count_room};
+  } else {
+    gEntries[gRun.entry_count++] =
+        Entry{number, 1, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(s),
+              static_cast<std::uint8_t>(held)};
+    gRun.run_on.left = 0;
+  }
+  *done = size;
+  result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
+  return result;
+}
+
 }  // namespace
 
 void SetRequestMode(RequestMode mode) {
@@ -436,51 +506,31 @@ Result Play() {
 
 Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done,
              std::uint32_t held_output) {
-  Result result;
-  *done = 0;
-  std::uint32_t s = SlotOf(handle);
-  if (gRun.mode == RequestMode::kModel) {
-    result.error = WriteNow(s, handle, buffer, size, done);
+  // The common case first: the next request after the latest logged one, like it. It
+  // runs on in the last entry, as the general path below would log it.
+  LogRun::RunOn& run_on = gRun.run_on;
+  if (run_on.left != 0 && run_on.after == gRun.number && run_on.handle == handle &&
+      run_on.size == size && run_on.held == held_output) {
+    Result result;
+    std::uint32_t number = ++gRun.number;
+    run_on.after = number;
+    --run_on.left;
+    gRun.last_logged = number;
+    WriteSlot& slot = gRun.slots[run_on.slot];
+    unsigned char* to = gSlotData[run_on.slot] + slot.count;
+    if (size == 2) {
+      to[0] = static_cast<const unsigned char*>(buffer)[0];
+      to[1] = static_cast<const unsigned char*>(buffer)[1];
+    } else {
+      std::memcpy(to, buffer, size);
+    }
+    slot.count += size;
+    ++gEntries[gRun.entry_count - 1].count;
+    *done = size;
+    result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
     return result;
   }
-  WriteSlot* slot = s == kNoSlot ? nullptr : &gRun.slots[s];
-  bool appending = slot != nullptr && (slot->output || slot->position == slot->length);
-  if (!appending || size > kSlotBytes || size == 0 || size > 0xFFFF) {
-    if (PlayFirst(&result.played)) {
-      *done = size;
-      return result;
-    }
-    result.error = TakeBreak(WriteNow(s, handle, buffer, size, done));
-    return result;
-  }
-  std::uint32_t held = slot->output ? 0 : held_output;
-  Entry* last = gRun.entry_count > 0 ? &gEntries[gRun.entry_count - 1] : nullptr;
-  bool merge = last != nullptr && last->slot == s && last->length == size &&
-               last->first + last->count == gRun.number + 1 && last->count < 0xFFFF &&
-               last->held == held;
-  // A request is logged only with room for the check mark it may get.
-  if (slot->count + size > kSlotBytes || (!merge && gRun.entry_count == kEntries) ||
-      gRun.mark_count == kMarks) {
-    if (PlayFirst(&result.played)) {
-      *done = size;
-      return result;
-    }
-    merge = false;
-  }
-  std::uint32_t number = Begin();
-  gRun.last_logged = number;
-  std::memcpy(gSlotData[s] + slot->count, buffer, size);
-  slot->count += size;
-  if (merge) {
-    ++last->count;
-  } else {
-    gEntries[gRun.entry_count++] =
-        Entry{number, 1, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(s),
-              static_cast<std::uint8_t>(held)};
-  }
-  *done = size;
-  result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
-  return result;
+  return WriteLogged(handle, buffer, size, done, held_output);
 }
 
 Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
@@ -574,6 +624,8 @@ void Checked(std::uint16_t unit, std::uint16_t site) {
   if (gRun.last_logged == gRun.last_marked) return;
   gRun.last_marked = gRun.last_logged;
   gMarks[gRun.mark_count++] = CheckMark{gRun.last_logged, unit, site};
+  // A full table of marks: the next write plays the log first.
+  if (gRun.mark_count == kMarks) gRun.run_on.left = 0;
 }
 
 }  // namespace request_log

@@ -112,7 +112,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   if (error == kHostOk && done < size && !HostIsCharacterDevice(stream.handle))
     error = kErrorDiskWrite;
   if (error != kHostOk && error != kHostBreak) stream.failed = true;
-  Note(error, On(Request::kWrite, stream.handle));
+  if (error != kHostOk) Note(error, On(Request::kWrite, stream.handle));  // kHostOk notes nothing
 }
 
 // While a failure is pending no byte is taken, not even the rest of one WriteText. Only
@@ -171,7 +171,7 @@ bool Writable(TextStream& stream) {
 // True when `stream` may be read now; sets 104 for a stream not open for reading.
 bool Readable(TextStream& stream) {
   if (Halted()) return false;
-  if (!stream.standard) EmptyAwaitingOutputs();
+  if (!stream.standard && Layer().awaiting.count != 0) EmptyAwaitingOutputs();
   if (Pending()) return false;
   if (stream.state != StreamState::kReading) {
     Fail(kErrorNotOpenForInput, On(Request::kRead, stream.handle));
@@ -185,6 +185,8 @@ bool Readable(TextStream& stream) {
 std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
+  // Nothing failed: what Note would answer for it, without noting.
+  if (result.error == kHostOk && result.played.error == kHostOk) return Halted() ? 0 : done;
   if (Note(result, On(Request::kRead, stream.handle))) return 0;
   return result.error == kHostOk ? done : 0;
 }
@@ -301,13 +303,18 @@ bool Fill(TextStream& stream) {
   return filled;
 }
 
+// Peek at an empty buffer: refills it, apart so that Peek itself stays small.
+[[gnu::noinline]] int PeekRefilling(TextStream& stream) {
+  if (stream.ended || Halted()) return kEndOfStream;
+  if (!Fill(stream)) return kEndOfStream;
+  unsigned char byte = stream.buffer[stream.position];
+  return byte == kEndMarker ? kEndOfStream : byte;
+}
+
 // The next byte of a reading stream without moving past it, or kEndOfStream at
 // 0x1A, at the end of the input, after a failed read or under a halt.
 int Peek(TextStream& stream) {
-  if (stream.position == stream.count) {
-    if (stream.ended || Halted()) return kEndOfStream;
-    if (!Fill(stream)) return kEndOfStream;
-  }
+  if (stream.position == stream.count) return PeekRefilling(stream);
   unsigned char byte = stream.buffer[stream.position];
   return byte == kEndMarker ? kEndOfStream : byte;
 }

@@ -80,6 +80,8 @@ class RoutepakRun {
     SourceJudgement judgement = JudgeSource(source_name_.view(), {kUnit, kSiteJudgeOpen},
                                             {kUnit, kSiteJudgeRead}, {kUnit, kSiteJudgeClose});
     bool noted = judgement.bytes == SourceBytes::kUtf8;
+    // A source read as it is never converts: it has no note to give and no fault to meet.
+    bool follow = judgement.bytes != SourceBytes::kAsIs;
     if (noted) NoteReadAsUtf8(source_name_.view(), {kUnit, kSiteSourceNote});
     if (judgement.fault.fault != Utf8Fault::kNone) {
       StopAtSourceFault(source_name_.view(), judgement.fault, {kUnit, kSiteSourceNote});
@@ -102,11 +104,11 @@ class RoutepakRun {
     for (;;) {
       bool at_end = AtEndOfText(source_);
       Check(kSiteAtEnd);
-      FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
+      if (follow) FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       if (at_end) break;
       ReadTextLine(source_, line_);
       Check(kSiteReadLine);
-      FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
+      if (follow) FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       bool empty_line = line_.empty();
       rest_ = line_.view();
       token_.Assign(NextToken(rest_));
