@@ -32,23 +32,6 @@ bool EndsInLead(const unsigned char* bytes, std::uint32_t from, std::uint32_t en
   return false;
 }
 
-std::uint32_t PutUtf8(char32_t point, unsigned char* out) {
-  if (point < 0x80) {
-    out[0] = static_cast<unsigned char>(point);
-    return 1;
-  }
-  if (point < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | point >> 6);
-    out[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-    return 2;
-  }
-  // The table holds BMP characters only.
-  out[0] = static_cast<unsigned char>(0xE0 | point >> 12);
-  out[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-  return 3;
-}
-
 // The count of bytes to convert now, and in `*held` the one held back, if any.
 std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_bits,
                           const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,
@@ -64,6 +47,29 @@ std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_b
 }
 
 }  // namespace
+
+std::size_t EncodeUtf8(char32_t point, unsigned char* out) {
+  if (point < 0x80) {
+    out[0] = static_cast<unsigned char>(point);
+    return 1;
+  }
+  if (point < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | point >> 6);
+    out[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+    return 2;
+  }
+  if (point < 0x10000) {
+    out[0] = static_cast<unsigned char>(0xE0 | point >> 12);
+    out[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<unsigned char>(0xF0 | point >> 18);
+  out[1] = static_cast<unsigned char>(0x80 | (point >> 12 & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
+  out[3] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+  return 4;
+}
 
 char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used) {
   *used = 1;
@@ -95,7 +101,7 @@ std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* hos
     }
     while (i < run_end) {
       std::uint32_t used = 1;
-      n += PutUtf8(DecodeCp932(bytes + i, run_end - i, &used), out + n);
+      n += EncodeUtf8(DecodeCp932(bytes + i, run_end - i, &used), out + n);
       i += used;
     }
   }

@@ -6,6 +6,7 @@
 // stream that delivers them (common/text_stream.cpp) hands it a buffer and its marks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/host.h"
@@ -30,6 +31,10 @@ inline bool IsHostByte(const std::uint8_t* host_bits, std::uint32_t index) {
 // the byte ends a text field (a column that may be cut inside a character), so that a
 // lead byte there is U+FFFD and never pairs with the byte behind it. Marked by
 // MarkOrigin(field_ends, index, true), read by IsHostByte(field_ends, index).
+
+// Writes `point` (at most U+10FFFF, no surrogate) as UTF-8 into `out` (room for 4
+// bytes); returns the bytes written, 1 to 4.
+std::size_t EncodeUtf8(char32_t point, unsigned char* out);
 
 // Decodes the Shift-JIS character at the front of `bytes` (`size` >= 1): its code
 // point, with `*used` the bytes it took (1 or 2). A byte that begins no character, and

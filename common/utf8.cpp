@@ -47,29 +47,6 @@ char32_t SequencePoint(const unsigned char* bytes, std::size_t length) {
 
 // ---- Single characters -----------------------------------------------------------
 
-std::size_t EncodeUtf8(char32_t point, unsigned char* out) {
-  if (point < 0x80) {
-    out[0] = static_cast<unsigned char>(point);
-    return 1;
-  }
-  if (point < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | point >> 6);
-    out[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-    return 2;
-  }
-  if (point < 0x10000) {
-    out[0] = static_cast<unsigned char>(0xE0 | point >> 12);
-    out[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<unsigned char>(0xF0 | point >> 18);
-  out[1] = static_cast<unsigned char>(0x80 | (point >> 12 & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
-  out[3] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-  return 4;
-}
-
 std::size_t EncodeCp932(char32_t point, unsigned char* out) {
   if (point < 0x80) {
     out[0] = static_cast<unsigned char>(point);

@@ -9,9 +9,6 @@
 
 // ---- Single characters -----------------------------------------------------------
 
-// Writes `point` (at most U+10FFFF, no surrogate) as UTF-8 into `out` (room for 4
-// bytes); returns the bytes written, 1 to 4.
-std::size_t EncodeUtf8(char32_t point, unsigned char* out);
 // The Shift-JIS form of `point` into `out` (room for 2 bytes): ASCII as itself,
 // half-width katakana as one byte, the rest from the inverted code page 932 table (of
 // an NEC and an IBM form of one character, the code the cp932 encoder writes). Returns
