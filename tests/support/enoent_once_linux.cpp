@@ -18,10 +18,10 @@ bool gStruck = false;
 
 // True (once) when `call` on `fd` is the one to fail.
 bool StrikesNow(const char* call, int fd) {
-  const char* spec = std::getenv("TEVO_TEST_ENOENT_ONCE");
-  if (gStruck || spec == nullptr || fd < 3) return false;
+  const char* fault = std::getenv("TEVO_TEST_ENOENT_ONCE");
+  if (gStruck || fault == nullptr || fd < 3) return false;
   std::size_t length = std::strlen(call);
-  if (std::strncmp(spec, call, length) != 0 || spec[length] != ':') return false;
+  if (std::strncmp(fault, call, length) != 0 || fault[length] != ':') return false;
   char link[64];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   char path[4096];
@@ -29,7 +29,7 @@ bool StrikesNow(const char* call, int fd) {
   if (n < 0) return false;
   path[n] = '\0';
   const char* slash = std::strrchr(path, '/');
-  if (std::strcmp(slash == nullptr ? path : slash + 1, spec + length + 1) != 0) return false;
+  if (std::strcmp(slash == nullptr ? path : slash + 1, fault + length + 1) != 0) return false;
   gStruck = true;
   return true;
 }
