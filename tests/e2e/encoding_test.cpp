@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/expect.h"
+#include "e2e/tools.h"
 #include "support/environment.h"
 #include "support/files.h"
 #include "support/sjis.h"
@@ -21,25 +22,6 @@
 namespace {
 
 using namespace expect;
-
-struct Tool {
-  const char* name;
-  const char* exe;
-  std::string banner;
-};
-
-std::vector<Tool> Tools() {
-  return {{"routepak", ROUTEPAK_EXE, RouteBanner()},
-          {"aliaspak", ALIASPAK_EXE, PakBanner()},
-          {"aliaslst", ALIASLST_EXE, LstBanner()},
-          {"routelst", ROUTELST_EXE, RoutelstBanner()},
-          {"routechk", ROUTECHK_EXE, ChkBanner("ROUTECHK")},
-          {"aliaschk", ALIASCHK_EXE, ChkBanner("ALIASCHK")}};
-}
-
-RunResult RunIn(const Tool& tool, const TempDir& dir, std::vector<std::string> args) {
-  return Run(ToolChild(tool.exe, dir, std::move(args)));
-}
 
 // A value that names no encoding is refused right after the banner, before the
 // arguments are looked at: exit code 1, nothing on standard output, no file touched.
@@ -53,9 +35,9 @@ TEST(EncodingSettingTest, EveryToolRefusesAValueThatNamesNoEncoding) {
       const std::string refusal =
           Sjis("環境変数 TEVO_ENCODING の値「") + value +
           Sjis("」は使えません。UTF-8 か Shift_JIS を指定してください。\r\n");
-      ExpectOutcome(RunIn(tool, dir, {"IN.TXT"}), dir, tool.banner + refusal, 1,
+      ExpectOutcome(RunTool(tool, dir, {"IN.TXT"}), dir, tool.banner + refusal, 1,
                     {{"IN.TXT", "; x\r\n"}});
-      ExpectOutcome(RunIn(tool, dir, {}), dir, tool.banner + refusal, 1, {{"IN.TXT", "; x\r\n"}});
+      ExpectOutcome(RunTool(tool, dir, {}), dir, tool.banner + refusal, 1, {{"IN.TXT", "; x\r\n"}});
     }
   }
 }
@@ -65,7 +47,7 @@ TEST(EncodingSettingTest, HelpIsAnsweredWithABadValue) {
   ScopedEnvironment setting("TEVO_ENCODING", "nonsense");
   for (const Tool& tool : Tools()) {
     TempDir dir;
-    ExpectOutcome(RunIn(tool, dir, {"--version"}), dir, "", 0, {}, tool.banner);
+    ExpectOutcome(RunTool(tool, dir, {"--version"}), dir, "", 0, {}, tool.banner);
   }
 }
 
@@ -78,13 +60,13 @@ TEST(EncodingSettingTest, EmptyAndShiftJisValuesBehaveAsUnsetOnPipes) {
     RunResult unset;
     {
       ScopedEnvironment setting("TEVO_ENCODING", std::nullopt);
-      unset = RunIn(tool, dir, {"MISSING.TXT"});
+      unset = RunTool(tool, dir, {"MISSING.TXT"});
     }
     EXPECT_EQ(unset.exit_code, 1);
     for (const std::string value : {"", "Shift_JIS", "SHIFT_JIS", "shift_jis"}) {
       SCOPED_TRACE(std::string(tool.name) + " TEVO_ENCODING=" + value);
       ScopedEnvironment setting("TEVO_ENCODING", value);
-      ExpectOutcome(RunIn(tool, dir, {"MISSING.TXT"}), dir, unset.err, 1, {}, unset.out);
+      ExpectOutcome(RunTool(tool, dir, {"MISSING.TXT"}), dir, unset.err, 1, {}, unset.out);
     }
   }
 }

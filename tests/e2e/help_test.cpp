@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/expect.h"
+#include "e2e/tools.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
@@ -14,25 +15,6 @@
 namespace {
 
 using namespace expect;
-
-struct Tool {
-  const char* name;
-  const char* exe;
-  std::string banner;
-};
-
-std::vector<Tool> Tools() {
-  return {{"routepak", ROUTEPAK_EXE, RouteBanner()},
-          {"aliaspak", ALIASPAK_EXE, PakBanner()},
-          {"aliaslst", ALIASLST_EXE, LstBanner()},
-          {"routelst", ROUTELST_EXE, RoutelstBanner()},
-          {"routechk", ROUTECHK_EXE, ChkBanner("ROUTECHK")},
-          {"aliaschk", ALIASCHK_EXE, ChkBanner("ALIASCHK")}};
-}
-
-RunResult RunTool(const Tool& tool, const TempDir& dir, std::vector<std::string> args) {
-  return Run(ToolChild(tool.exe, dir, std::move(args)));
-}
 
 TEST(HelpTest, VersionPrintsTheBannerOnStandardOutput) {
   for (const Tool& tool : Tools()) {
