@@ -12,6 +12,7 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "frame/words.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ const ToolDescription kAliaspak{
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+    true,
 };
 
 enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
@@ -71,6 +73,7 @@ class AliaspakRun {
     table_path_ = Join<kPathCapacity>(DirectoryOf(source_name_.view()).view(), kAliasTableName);
     // Creating the table over the source would destroy the source unread.
     if (SameFile(source_name_.view(), table_path_.view())) {
+      NoteOutputGiven(kAliasTableName, "aliaspak", texts::kGiveAliasSource);
       WriteHostErrorLine(table_path_.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
       StopProcess(1);
     }
@@ -175,6 +178,7 @@ class AliaspakRun {
       // One more would not fit the header's count. The table keeps its placeholder
       // header (count 0), the mark of a run that did not finish.
       CloseAll();
+      NoteChecker("aliaschk", source_name_.view());
       WriteErrorLine(texts::kError, texts::kTooManyStationAliases,
                      {kUnit, kSiteTooManyStationAliases});
       StopProcess(1);

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "host/host.h"
 #include "common/texts.h"
+#include "frame/words.h"
 
 namespace {
 
@@ -55,9 +56,10 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
   CheckIo(site);
 }
 
-bool FileExists(std::string_view path) {
+bool FileExists(std::string_view path, std::uint16_t* error_out) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
+  if (error_out != nullptr) *error_out = error;
   // A file another run holds is there: calling it missing would be false.
   if (error == kErrorSharingViolation) RuntimeErrorStopForTest(error, {kUnit, 7}, path);
   return error == 0;
@@ -88,6 +90,7 @@ void ConfirmOverwrite(std::string_view path) {
 
 void ConfirmOverwrite(std::string_view path, bool exists) {
   if (!exists) {
+    NoteNewOutput(path);
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);
@@ -97,11 +100,22 @@ void ConfirmOverwrite(std::string_view path, bool exists) {
   WriteHostText(gErrorChannel, path);
   WriteText(gErrorChannel, texts::kAlreadyExists);
   WriteText(gErrorChannel, texts::kOverwritePrompt);
+  if (YesOptionGiven()) {
+    // The answer the option gives stands behind the question, so a log shows both.
+    WriteText(gErrorChannel, "y");
+    WriteLineEnd(gErrorChannel);
+    CheckIo({kUnit, 3});
+    return;
+  }
   FinishWrite(gErrorChannel);
   CheckIo({kUnit, 3});
   ShortText answer;
+  NoteAsking(true);
   ReadTextLine(gStandardInput, answer);
   CheckIo({kUnit, 4});
+  NoteAsking(false);
   if (answer.view() == "Y" || answer.view() == "y") return;
+  NoteAnswer(answer.view(), gStandardInput.ended && gStandardInput.position >= gStandardInput.count,
+             HostIsTerminal(gStandardInput.handle));
   StopDeclined();
 }

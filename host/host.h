@@ -112,6 +112,9 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
 std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
+// True when `name` names a directory (for the words a terminal gets about an input
+// that is no file); false for anything else and whenever the host cannot tell.
+bool HostIsDirectory(const char* name);
 // The value of the environment variable `name` (ASCII): its first `capacity` bytes go
 // to `value` and its whole length is returned; -1 when the variable is not set. A
 // character of the value outside ASCII comes as '?' (Windows, where values are UTF-16).

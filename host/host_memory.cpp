@@ -343,6 +343,10 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
   return size;
 }
 
+bool HostIsDirectory(const char*) {
+  return false;
+}
+
 bool HostTakesSlashHelp() {
   return false;
 }

@@ -488,6 +488,11 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
   return size;
 }
 
+bool HostIsDirectory(const char* name) {
+  struct stat info;
+  return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool HostTakesSlashHelp() {
   return false;
 }

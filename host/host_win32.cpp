@@ -458,6 +458,11 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
   return k;
 }
 
+bool HostIsDirectory(const char* name) {
+  DWORD attributes = GetFileAttributesA(name);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool HostTakesSlashHelp() {
   return true;
 }

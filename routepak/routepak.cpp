@@ -11,6 +11,7 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "frame/words.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ const ToolDescription kRoutepak{
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+    true,
 };
 
 // One run of routepak: its files (all closed when the run starts), the current line and
@@ -70,6 +72,8 @@ class RoutepakRun {
     // Writing an output that is the source itself would destroy the source unread.
     for (const PathText* output : {&listing_path, &data_path}) {
       if (SameFile(source_name_.view(), output->view())) {
+        NoteOutputGiven(output == &listing_path ? kRouteListingName : kRouteDataName, "routepak",
+                        texts::kGiveRouteSource);
         WriteHostErrorLine(output->view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
         StopProcess(1);
       }
@@ -129,6 +133,8 @@ class RoutepakRun {
     }
 
     CloseAll();
+    // On a terminal the end gives the checker's command that tells why lines were ignored.
+    if (warned_) NoteChecker("routechk", source_name_.view());
     StopProcess(0);
   }
 
@@ -145,7 +151,9 @@ class RoutepakRun {
   }
 
   void Warn(bool empty_line) {
-    if (!empty_line) WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+    if (empty_line) return;
+    WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+    warned_ = true;
   }
 
   void CloseAll() {
@@ -177,6 +185,7 @@ class RoutepakRun {
     if (start_index > kLargestStartIndex) {
       // The listing cannot point past this value: end with what is complete so far.
       CloseAll();
+      NoteChecker("routechk", source_name_.view());
       WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
       StopProcess(1);
     }
@@ -224,6 +233,7 @@ class RoutepakRun {
   ShortText token_;
   std::int64_t next_index_ = 1;
   std::int64_t line_number_ = 1;
+  bool warned_ = false;  // a warning was written
 };
 
 }  // namespace
