@@ -36,6 +36,12 @@ void EndLine(TextStream& channel) {
   WriteLineEnd(channel);
 }
 
+// The answers of the existence test that the words below explain: no such file (2,
+// 3) and access denied (5: a directory, or a file that cannot be read).
+bool Explained(std::uint16_t error) {
+  return error == 2 || error == 3 || error == 5;
+}
+
 // "<name> というファイルはありません。", "<name> はディレクトリです。…" or
 // "<name> は読み取れません。…": what the existence test of `name` met.
 void SayWhatIsThere(TextStream& channel, std::string_view name, std::uint16_t error) {
@@ -112,6 +118,7 @@ void NoteAnswer(std::string_view answer, bool input_ended, bool from_terminal) {
 bool SayRefusal(TextStream& channel) {
   switch (gNoted.refusal) {
     case Refusal::kMissingInput:
+      if (!Explained(gNoted.error)) break;
       SayWhatIsThere(channel, gNoted.name.view(), gNoted.error);
       if ((gNoted.error == 2 || gNoted.error == 3) && !gNoted.name.empty() &&
           gNoted.name.view()[0] == '-' && !gNoted.options.empty()) {
@@ -120,6 +127,7 @@ bool SayRefusal(TextStream& channel) {
       }
       return true;
     case Refusal::kMissingData:
+      if (!Explained(gNoted.error)) break;
       if (gNoted.error != 2 && gNoted.error != 3) {
         SayWhatIsThere(channel, gNoted.source.view(), gNoted.error);
         return true;
