@@ -55,6 +55,9 @@ HostHandle HostStandardHandle(int number);
 // it exclusively, 5 for a directory, any other number when the host could not tell).
 // Opens and closes it again; nothing is changed and nothing stays held.
 HostError HostProbe(const char* name);
+// True when `name` names a directory (for the words a terminal gets about an input
+// that is no file); false for anything else and whenever the host cannot tell.
+bool HostIsDirectory(const char* name);
 // Opens an existing file (never a directory: that is error 5), held as `hold` says.
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle);
 // Opens the file for reading and writing, creating it where it is missing, and holds
@@ -112,9 +115,6 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
 std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
-// True when `name` names a directory (for the words a terminal gets about an input
-// that is no file); false for anything else and whenever the host cannot tell.
-bool HostIsDirectory(const char* name);
 // The value of the environment variable `name` (ASCII): its first `capacity` bytes go
 // to `value` and its whole length is returned; -1 when the variable is not set. A
 // character of the value outside ASCII comes as '?' (Windows, where values are UTF-16).

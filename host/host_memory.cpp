@@ -171,6 +171,10 @@ HostError HostProbe(const char* name) {
   return memory_host::Lookup(name, false);
 }
 
+bool HostIsDirectory(const char*) {
+  return false;
+}
+
 HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* handle) {
   *handle = kNoHandle;
   if (HostError fault = memory_host::Fault("open")) return fault;
@@ -341,10 +345,6 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
 std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
   for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
   return size;
-}
-
-bool HostIsDirectory(const char*) {
-  return false;
 }
 
 bool HostTakesSlashHelp() {

@@ -242,6 +242,11 @@ HostError HostProbe(const char* name) {
   return HostClose(handle);
 }
 
+bool HostIsDirectory(const char* name) {
+  struct stat info;
+  return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
   *handle = kNoHandle;
   if (access == HostAccess::kReadWrite) {
@@ -486,11 +491,6 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
 std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out) {
   for (std::uint32_t i = 0; i < size; ++i) out[i] = bytes[i];
   return size;
-}
-
-bool HostIsDirectory(const char* name) {
-  struct stat info;
-  return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool HostTakesSlashHelp() {

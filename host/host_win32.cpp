@@ -221,6 +221,11 @@ HostError HostProbe(const char* name) {
   return HostClose(handle);
 }
 
+bool HostIsDirectory(const char* name) {
+  DWORD attributes = GetFileAttributesA(name);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
   *handle = kNoHandle;
   if (access == HostAccess::kRead) {
@@ -456,11 +461,6 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
     }
   }
   return k;
-}
-
-bool HostIsDirectory(const char* name) {
-  DWORD attributes = GetFileAttributesA(name);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool HostTakesSlashHelp() {
