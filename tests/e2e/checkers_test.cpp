@@ -654,14 +654,17 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
 // Each byte that starts no Shift-JIS character, alone as a name: a finding of both
 // checkers, and the byte stored as it is.
 TEST(Checkers, EachByteThatIsNoCharacterIsAFinding) {
-  for (int value : {0x80, 0xA0, 0xFD, 0xFE, 0xFF}) {
-    SCOPED_TRACE(value);
-    const std::string byte(1, static_cast<char>(value));
-    const std::string hex =
-        "<" + std::string(1, "0123456789ABCDEF"[value >> 4]) + "0123456789ABCDEF"[value & 15] + ">";
+  const struct {
+    const char* byte;
+    const char* shown;
+  } bytes[] = {
+      {"\x80", "<80>"}, {"\xA0", "<A0>"}, {"\xFD", "<FD>"}, {"\xFE", "<FE>"}, {"\xFF", "<FF>"}};
+  for (const auto& c : bytes) {
+    SCOPED_TRACE(c.shown);
+    const std::string byte = c.byte;
     auto finding = [&](int at) {
       return Line{1, "Shift_JIS（CP932）の文字にならないバイトがあります。" + std::to_string(at) +
-                         " バイト目が " + hex +
+                         " バイト目が " + c.shown +
                          " で、この行に 1 か所あります。文字コードを Shift_JIS にしてください。"};
     };
     ExpectRouteCase({"a route name", {}, {finding(6)}, Entry("A1", byte, 6, 1), {1}, {}},
