@@ -355,7 +355,7 @@ TEXTS = [
     ("kNotUtf8ByteEnd", " があります。", None, "behind that byte"),
     ("kUtf8CutAtEnd", "ファイルの終わりで UTF-8 の文字が途切れています。", None, "a UTF-8 source that ends inside a character"),
     ("kNothingWritten", "何も書き込まずに終了します。", None, "a compiler stopped by such a character or byte"),
-    ("kWrittenPartway", "出力ファイルには途中までを書き込んで終了します。", None, "a compiler stopped so while it wrote its outputs"),
+    ("kWrittenPartway", "出力ファイルは書きかけのまま終了します。", None, "a compiler stopped so while it wrote its outputs"),
     ("kCompilerStops", " はこのソースから何も書き込まずに終了します。", None, "a checker on such a character or byte, behind the compiler's name"),
     ("kReplaceCharacter", "Shift_JIS にある文字に置き換えてください。", None, "what to do about a character with no Shift-JIS form"),
     ("kSaveAgainAsUtf8", "ファイルを UTF-8 で保存し直してください。", None, "what to do about a byte that breaks UTF-8"),
