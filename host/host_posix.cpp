@@ -316,9 +316,11 @@ HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle
   // Where the name is a link to a missing file, the file is made where the link points.
   char made[PATH_MAX];
   if (!CreatedName(name, made)) return BreakOr(3);
-#ifdef O_TMPFILE
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   // A file without a name, in the folder it will be named in; HostPublish links it
-  // (through /proc, so only where this process has it).
+  // (through /proc, so only where this process has it). A system that took the flag
+  // for something else (a regular file with a name, a directory) is not trusted with
+  // it: the file is made under its name instead.
   char directory[PATH_MAX];
   std::strcpy(directory, made);
   *std::strrchr(directory, '/') = '\0';
@@ -327,6 +329,13 @@ HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle
     do {
       fd = open(directory[0] == '\0' ? "/" : directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR && !gBreak);
+    struct stat made_info;
+    if (fd >= 0 && (fstat(fd, &made_info) != 0 || !S_ISREG(made_info.st_mode) ||
+                    made_info.st_nlink != 0)) {
+      close(fd);
+      fd = -1;
+      errno = EOPNOTSUPP;
+    }
     if (fd >= 0) {
       fd = AboveStandardHandles(fd);
       if (fd < 0) return BreakOr(Convert(errno, nullptr, false));

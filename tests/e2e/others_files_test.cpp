@@ -182,6 +182,24 @@ TEST(OthersFiles, AFileThatAppearedMeanwhileIsNeverEmptied) {
                 Report("080 at 0002:0006"));
 }
 
+// The source is judged and then read through one handle: a file renamed over its
+// name while the run waits for an answer changes nothing of what is read (here a
+// UTF-8 file that would have gone into the outputs as it is, judged as Shift-JIS).
+TEST(OthersFiles, ASourceRenamedOverAfterItsJudgementIsNotRead) {
+  TempDir dir;
+  WriteBytes(dir.path() / "S.TXT", kRouteSource);
+  WriteBytes(dir.path() / kData, "old data");
+  const std::string other = "# A1 \xF0\xA0\xAE\xB7 1\r\n9\r\n";
+  ChildRun child = ToolChild(ROUTEPAK_EXE, dir, {"S.TXT"}, "y\r\n");
+  child.input_when_stderr_has = Asked(kData);
+  child.meanwhile = [&dir, &other] {
+    WriteBytes(dir.path() / "NEW.TXT", other);
+    fs::rename(dir.path() / "NEW.TXT", dir.path() / "S.TXT");
+  };
+  ExpectOutcome(::Run(child), dir, RouteBanner() + Created(kListing) + Asked(kData), 0,
+                {{"S.TXT", other}, {kListing, Entry("A1", "AB", 1, 1)}, {kData, Values({1, 2})}});
+}
+
 // A source in UTF-8 through a pipe (a FIFO here) is decided by its mark as it is
 // read; a byte behind it that is no UTF-8 stops the run after its outputs were made,
 // and the stop says they are left unfinished, not that nothing was written.
