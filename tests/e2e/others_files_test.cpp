@@ -33,6 +33,19 @@ const std::string kTable = "TEVO_USD.DAT";
 const std::string kRouteSource = Lines({"# A1 AB 1", "1 2"});
 const std::string kAliasSource = Lines({"1235 OSAKA"});
 
+// Each output of the two compilers, with the source that reaches it.
+struct OutputCase {
+  const char* exe;
+  std::string source;
+  std::string output;
+  std::string banner;
+};
+const OutputCase kOutputCases[] = {
+    {ROUTEPAK_EXE, kRouteSource, kListing, RouteBanner()},
+    {ROUTEPAK_EXE, kRouteSource, kData, RouteBanner()},
+    {ALIASPAK_EXE, kAliasSource, kTable, PakBanner()},
+};
+
 // "<output> と同じファイルです。" behind the standard stream's name.
 std::string SameAsStandardOutput(const std::string& output) {
   return Sjis("標準出力は ") + output + Sjis(" と同じファイルです。\r\n");
@@ -42,18 +55,7 @@ std::string SameAsStandardOutput(const std::string& output) {
 // report mixed into the file's bytes: refused like two outputs that are one file, before
 // anything is asked, created or emptied (the file holds what the redirection left).
 TEST(OthersFiles, StandardOutputThatIsAnOutputIsRefused) {
-  struct Case {
-    const char* exe;
-    std::string source;
-    std::string output;
-    std::string banner;
-  };
-  const Case cases[] = {
-      {ALIASPAK_EXE, kAliasSource, kTable, PakBanner()},
-      {ROUTEPAK_EXE, kRouteSource, kData, RouteBanner()},
-      {ROUTEPAK_EXE, kRouteSource, kListing, RouteBanner()},
-  };
-  for (const Case& c : cases) {
+  for (const OutputCase& c : kOutputCases) {
     SCOPED_TRACE(c.output);
     TempDir dir;
     WriteBytes(dir.path() / "S.TXT", c.source);
@@ -140,18 +142,7 @@ TEST(OthersFiles, AFifoSourceIsOpenedOnce) {
 // A FIFO (or a socket) where an output belongs is no file the tools can write: refused
 // before anything is announced, without waiting for a reader or writer of it.
 TEST(OthersFiles, AFifoOutputIsRefusedWithoutWaiting) {
-  struct Case {
-    const char* exe;
-    std::string source;
-    std::string output;
-    std::string banner;
-  };
-  const Case cases[] = {
-      {ROUTEPAK_EXE, kRouteSource, kListing, RouteBanner()},
-      {ROUTEPAK_EXE, kRouteSource, kData, RouteBanner()},
-      {ALIASPAK_EXE, kAliasSource, kTable, PakBanner()},
-  };
-  for (const Case& c : cases) {
+  for (const OutputCase& c : kOutputCases) {
     SCOPED_TRACE(c.output);
     TempDir dir;
     WriteBytes(dir.path() / "S.TXT", c.source);
