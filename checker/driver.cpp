@@ -21,8 +21,8 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
   PathText name = RunPrologue(tool);
   // Judged and then read through one handle: a FIFO is opened once, and what is read
   // is what was judged.
-  SourceJudgement judgement =
-      JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open}, {tool.unit, sites.scan_read});
+  SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
+                                          {tool.unit, sites.scan_read});
   RewindText(run.source, judgement.bytes);
   CheckIo({tool.unit, sites.open_source});
   StartReport(name.view(), {tool.unit, sites.report});

@@ -22,8 +22,7 @@ void EmptyAwaitingOutputs() {
         break;
       }
       HostHandle handle = output.handle;
-      HostError error =
-          output.created ? HostPublish(handle, output.name) : HostTruncate(handle);
+      HostError error = output.created ? HostPublish(handle, output.name) : HostTruncate(handle);
       stopped = Note(error, On(output.created ? Request::kCreate : Request::kEmpty, handle)) ||
                 error != kHostOk;
       if (stopped) break;

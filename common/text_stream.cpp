@@ -416,7 +416,7 @@ void CreateText(TextStream& stream, std::string_view name, bool fresh) {
   HostName host_name(name);
   bool created = false;
   HostError error = HostCreate(host_name.bytes, fresh ? HostCreation::kNew : HostCreation::kEither,
-                              &handle, &created);
+                               &handle, &created);
   if (Note(error, OnNamed(Request::kCreate, entry))) return;
   if (error == kHostOk) {
     BindName(entry, handle);

@@ -93,7 +93,8 @@ PreparedSource PrepareSource(TextStream& source, std::string_view name,
   // A source read as it is never converts: it has no note to give and no fault to meet.
   prepared.follow = judgement.bytes != SourceBytes::kAsIs;
   if (prepared.noted) NoteReadAsUtf8(name, sites.note);
-  if (judgement.fault.fault != Utf8Fault::kNone) StopAtSourceFault(name, judgement.fault, sites.note);
+  if (judgement.fault.fault != Utf8Fault::kNone)
+    StopAtSourceFault(name, judgement.fault, sites.note);
   return prepared;
 }
 

@@ -64,8 +64,8 @@ void NoteReadAsUtf8(std::string_view name, CheckSite site);
 // character (U+XXXX) or the byte and what the run leaves (nothing written, or with
 // `partway` outputs written up to there), then the end with exit code
 // kExitUnconvertible.
-[[noreturn]] void StopAtSourceFault(std::string_view name, const SourceFault& fault,
-                                    CheckSite site, bool partway = false);
+[[noreturn]] void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSite site,
+                                    bool partway = false);
 
 // For a compiler reading a source whose encoding a mark decides: notes, once, that it
 // is read as UTF-8 (`*noted` tells whether that was said), and stops at a fault met

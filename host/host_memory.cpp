@@ -183,8 +183,7 @@ HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* ha
   return kHostOk;
 }
 
-HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle,
-                     bool* created) {
+HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
   *created = false;
   if (HostError fault = memory_host::Fault("create")) return fault;

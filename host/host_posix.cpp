@@ -294,8 +294,7 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, access == HostAccess::kRead ? O_RDONLY : O_RDWR, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle,
-                     bool* created) {
+HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
   *created = false;
   HostError error = ReadOnlyTest(name);
@@ -330,8 +329,8 @@ HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle
       fd = open(directory[0] == '\0' ? "/" : directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR && !gBreak);
     struct stat made_info;
-    if (fd >= 0 && (fstat(fd, &made_info) != 0 || !S_ISREG(made_info.st_mode) ||
-                    made_info.st_nlink != 0)) {
+    if (fd >= 0 &&
+        (fstat(fd, &made_info) != 0 || !S_ISREG(made_info.st_mode) || made_info.st_nlink != 0)) {
       close(fd);
       fd = -1;
       errno = EOPNOTSUPP;

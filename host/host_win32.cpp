@@ -234,8 +234,7 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle,
-                     bool* created) {
+HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
   *created = false;
   HostError error = WritingTest(name);

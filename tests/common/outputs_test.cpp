@@ -182,8 +182,7 @@ TEST_F(OutputsTest, HostMakesNewFilesWithoutTouchingAnotherProgramsFile) {
   WriteBytes(Path("old.txt"), "old");
   HostHandle handle = kNoHandle;
   bool created = true;
-  ASSERT_EQ(HostCreate(Name("old.txt").c_str(), HostCreation::kEither, &handle, &created),
-            kHostOk);
+  ASSERT_EQ(HostCreate(Name("old.txt").c_str(), HostCreation::kEither, &handle, &created), kHostOk);
   EXPECT_FALSE(created);
   EXPECT_EQ(HostClose(handle), kHostOk);
   EXPECT_EQ(HostCreate(Name("old.txt").c_str(), HostCreation::kNew, &handle, &created),

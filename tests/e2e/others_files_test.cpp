@@ -197,8 +197,7 @@ TEST(OthersFiles, ASourceRenamedOverAfterItsJudgementIsNotRead) {
 TEST(OthersFiles, AStopWhileWritingSaysTheOutputsAreUnfinished) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir.path() / "S.TXT").c_str(), 0600), 0);
-  std::thread writer =
-      WriterOf(dir.path() / "S.TXT", "\xEF\xBB\xBF# A1 AB 1\r\n1 2\r\n\xFF\r\n");
+  std::thread writer = WriterOf(dir.path() / "S.TXT", "\xEF\xBB\xBF# A1 AB 1\r\n1 2\r\n\xFF\r\n");
   RunResult got = Routepak(dir, {"S.TXT"});
   writer.join();
   // The first block holds the whole source: its fault is met before its first line.

@@ -380,10 +380,10 @@ RunResult Run(const ChildRun& request, CallSite where) {
                                                  << ::strsignal(WTERMSIG(status))
                                                  << "); stderr: " << ShownErr(result.err));
   } else if (holding_input) {
-    TEST_SUPPORT_RUN_FAILURE("exited with " << result.exit_code << " without writing \""
-                                            << Show(answer_cue)
-                                            << "\" to stderr, so its input was never given; stderr: "
-                                            << ShownErr(result.err));
+    TEST_SUPPORT_RUN_FAILURE("exited with "
+                             << result.exit_code << " without writing \"" << Show(answer_cue)
+                             << "\" to stderr, so its input was never given; stderr: "
+                             << ShownErr(result.err));
   } else if (interrupt_mode && !interrupted) {
     TEST_SUPPORT_RUN_FAILURE("exited with " << result.exit_code << " without writing \""
                                             << Show(needle)
