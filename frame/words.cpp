@@ -1,6 +1,7 @@
 #include "frame/words.h"
 
 #include "common/host_name.h"
+#include "common/routines.h"
 #include "common/short_string.h"
 #include "common/texts.h"
 #include "host/host.h"
@@ -76,12 +77,16 @@ void NoteMissingData(std::string_view listing, std::string_view data, std::uint1
   gNoted.error = error;
 }
 
-void NoteOutputGiven(std::string_view output_name, std::string_view tool,
-                     std::string_view instead) {
-  gNoted.refusal = Refusal::kOutputGiven;
-  gNoted.name.Assign(output_name);
+void NoteWriter(std::string_view tool, std::string_view instead) {
   gNoted.tool = tool;
   gNoted.instead = instead;
+}
+
+void NoteOutputGiven(std::string_view output) {
+  if (gNoted.tool.empty()) return;
+  gNoted.refusal = Refusal::kOutputGiven;
+  // The name behind the directory, as DirectoryOf splits a path.
+  gNoted.name.Assign(output.substr(DirectoryOf(output).size()));
 }
 
 void NoteChecker(std::string_view checker, std::string_view source) {
@@ -138,7 +143,7 @@ bool SayRefusal(TextStream& channel) {
       EndLine(channel);
       return true;
     case Refusal::kOutputGiven:
-      WriteText(channel, gNoted.name.view());
+      WriteHostText(channel, gNoted.name.view());
       WriteText(channel, texts::kWrittenBy);
       WriteText(channel, gNoted.tool);
       WriteText(channel, texts::kWrittenByEnd);

@@ -21,10 +21,13 @@ void NoteMissingInput(std::string_view name, std::uint16_t error, std::string_vi
 // routelst's refusal of the data file `data` beside the listing `listing` (as typed),
 // which the existence test answered with `error`.
 void NoteMissingData(std::string_view listing, std::string_view data, std::uint16_t error);
-// A refusal of an input that is the output `output_name` of `tool`: the end says so and
-// what to give instead (`instead`, a whole sentence).
-void NoteOutputGiven(std::string_view output_name, std::string_view tool,
-                     std::string_view instead);
+// The compiler whose outputs are refused as its input (`tool`), and what it takes
+// instead (`instead`, a whole sentence); noted before those refusals can come.
+void NoteWriter(std::string_view tool, std::string_view instead);
+// A refusal of an input that is the output `output` (a path): the end says that the
+// file of that name (behind its directory) is what the writer writes, and what to give
+// instead.
+void NoteOutputGiven(std::string_view output);
 // A compile that met what `checker` explains, in the source `source`: the end of the
 // run (complete or refused) gives the checker's command for the reasons.
 void NoteChecker(std::string_view checker, std::string_view source);
