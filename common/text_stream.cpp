@@ -354,7 +354,8 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
 
 // How a standard stream open for writing converts on delivery, by the setting
 // (common/encoding_setting.h): unset, a terminal that shows Unicode gets its own
-// encoding and every other handle the Shift-JIS bytes; UTF-8, a terminal as unset and
+// encoding and every other handle the locale's (HostLocaleIsUtf8: UTF-8, else the
+// Shift-JIS bytes, as in the C locale); UTF-8, a terminal as unset and
 // every other handle UTF-8; Shift_JIS, the bytes everywhere. A standard output converted
 // to UTF-8 is not logged as a file is (common/request_log.h): the bytes it holds at a
 // failed write to another file could not be put back from converted ones.
@@ -368,8 +369,9 @@ void ChooseConversion(TextStream& stream) {
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;
     case EncodingSetting::kUnset:
-    case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
-      stream.terminal = terminal;
+    case EncodingSetting::kInvalid:  // refused by the prologue, in the locale's encoding
+      stream.terminal =
+          terminal == HostTerminal::kNone && HostLocaleIsUtf8() ? HostTerminal::kUtf8 : terminal;
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;
   }

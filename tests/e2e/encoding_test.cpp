@@ -26,7 +26,7 @@ using namespace expect;
 // A value that names no encoding is refused right after the banner, before the
 // arguments are looked at: exit code 1, nothing on standard output, no file touched.
 TEST(EncodingSettingTest, EveryToolRefusesAValueThatNamesNoEncoding) {
-  for (const std::string value : {"UTF8", "SJIS", "utf-16", "Shift-JIS", " UTF-8", "x"}) {
+  for (const std::string value : {"UTF_8", "S-JIS", "utf-16", "Shift JIS", " UTF-8", "x"}) {
     ScopedEnvironment setting("TEVO_ENCODING", value);
     for (const Tool& tool : Tools()) {
       SCOPED_TRACE(std::string(tool.name) + " TEVO_ENCODING=" + value);
@@ -47,7 +47,7 @@ TEST(EncodingSettingTest, HelpIsAnsweredWithABadValue) {
   ScopedEnvironment setting("TEVO_ENCODING", "nonsense");
   for (const Tool& tool : Tools()) {
     TempDir dir;
-    ExpectOutcome(RunTool(tool, dir, {"--version"}), dir, "", 0, {}, tool.banner);
+    ExpectOutcome(RunTool(tool, dir, {"--version"}), dir, "", 0, {}, VersionText(tool.name));
   }
 }
 
@@ -63,7 +63,8 @@ TEST(EncodingSettingTest, EmptyAndShiftJisValuesBehaveAsUnsetOnPipes) {
       unset = RunTool(tool, dir, {"MISSING.TXT"});
     }
     EXPECT_EQ(unset.exit_code, 1);
-    for (const std::string value : {"", "Shift_JIS", "SHIFT_JIS", "shift_jis"}) {
+    for (const std::string value : {"", "Shift_JIS", "SHIFT_JIS", "shift_jis", "Shift-JIS", "sjis",
+                                    "CP932", "windows-31j", "MS932"}) {
       SCOPED_TRACE(std::string(tool.name) + " TEVO_ENCODING=" + value);
       ScopedEnvironment setting("TEVO_ENCODING", value);
       ExpectOutcome(RunTool(tool, dir, {"MISSING.TXT"}), dir, unset.err, 1, {}, unset.out);
@@ -73,7 +74,7 @@ TEST(EncodingSettingTest, EmptyAndShiftJisValuesBehaveAsUnsetOnPipes) {
 
 // UTF-8 in any case of letters is taken: the run is not refused.
 TEST(EncodingSettingTest, Utf8IsTakenInAnyCase) {
-  for (const std::string value : {"UTF-8", "utf-8", "Utf-8"}) {
+  for (const std::string value : {"UTF-8", "utf-8", "Utf-8", "UTF8", "utf8"}) {
     ScopedEnvironment setting("TEVO_ENCODING", value);
     TempDir dir;
     const std::string source = Lines({"# A1 TOKYO 3", "12"});
