@@ -24,6 +24,7 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
                   {tool.unit, sites.scan_close});
   OpenTextForReading(run.source, name.view());
   SetSourceBytes(run.source, judgement.bytes);
+  NoteLookAlikes(run.source);
   CheckIo({tool.unit, sites.open_source});
   StartReport(name.view(), {tool.unit, sites.report});
   language.Start(name.view(), judgement);

@@ -283,9 +283,35 @@ void NoteReadAsUtf8(CheckSite site) {
 }
 
 void CheckSourceFault(const SourceFault& fault, std::string_view compiler) {
-  BeginFinding(fault.line);
   char hex[6];
   int n = 0;
+  if (fault.fault == Utf8Fault::kLookAlike) {
+    // A note: the character is read as the code it looks like, named with its bytes.
+    unsigned char bytes[2];
+    std::uint16_t code = LookAlikeCode(fault.point);
+    std::size_t size = 0;
+    if (code > 0xFF) bytes[size++] = static_cast<unsigned char>(code >> 8);
+    bytes[size++] = static_cast<unsigned char>(code & 0xFF);
+    BeginNote(fault.line);
+    Say(texts::kNoSjisChar);
+    for (int shift = 20; shift >= 0; shift -= 4) {
+      if (shift < 16 || (fault.point >> shift) != 0) hex[n++] = HexDigit(fault.point >> shift);
+    }
+    Say(std::string_view(hex, static_cast<std::size_t>(n)));
+    Say(texts::kLookAlikeAs);
+    n = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      hex[n++] = HexDigit(bytes[i] >> 4);
+      hex[n++] = HexDigit(bytes[i]);
+    }
+    Say(std::string_view(hex, static_cast<std::size_t>(n)));
+    Say(texts::kQuoteOpen);
+    Say(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    Say(texts::kLookAlikeEnd);
+    EndMessage();
+    return;
+  }
+  BeginFinding(fault.line);
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
       for (int shift = 20; shift >= 0; shift -= 4) {
@@ -304,6 +330,7 @@ void CheckSourceFault(const SourceFault& fault, std::string_view compiler) {
       break;
     case Utf8Fault::kCutAtEnd:
     case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // a note, said above
       Say(texts::kUtf8CutAtEnd);
       break;
   }

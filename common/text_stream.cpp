@@ -191,11 +191,13 @@ std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uin
   return result.error == kHostOk ? done : 0;
 }
 
-// Keeps the first fault of each line for TakeSourceFault.
+// Keeps the first fault of each line for TakeSourceFault, and apart from it the first
+// look-alike read on the line.
 void RecordFault(SourceConversion& source) {
   const Utf8ToSjis& state = source.state;
-  if (source.fault_count > 0 && source.faults[source.fault_count - 1].line == state.fault_line) {
-    return;
+  bool alike = state.fault == Utf8Fault::kLookAlike;
+  for (int i = source.fault_count - 1; i >= 0 && source.faults[i].line == state.fault_line; --i) {
+    if ((source.faults[i].fault == Utf8Fault::kLookAlike) == alike) return;
   }
   if (source.fault_count == kMostSourceFaults) {
     source.faults_lost = true;
@@ -236,6 +238,11 @@ bool FillConverted(TextStream& stream) {
     unsigned char byte = source.raw[source.raw_position++];
     stream.count += static_cast<std::uint32_t>(
         ConvertUtf8ToSjis(state, &byte, 1, stream.buffer + stream.count));
+    if (state.fault == Utf8Fault::kLookAlike) {
+      RecordFault(source);
+      state.fault = Utf8Fault::kNone;
+      break;
+    }
     if (state.fault != Utf8Fault::kNone) {
       RecordFault(source);
       PutSubstitute(stream);
@@ -536,6 +543,10 @@ void SetSourceBytes(TextStream& stream, SourceBytes bytes) {
   stream.source = SourceConversion{};
   stream.source.bytes = bytes;
   stream.source.utf8 = bytes == SourceBytes::kUtf8;
+}
+
+void NoteLookAlikes(TextStream& stream) {
+  stream.source.state.note_look_alikes = true;
 }
 
 bool ReadsUtf8(const TextStream& stream) {

@@ -63,6 +63,10 @@ void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
 // or as a byte-order mark at the start decides (for a source that can be read once).
 // Set it before the first read.
 void SetSourceBytes(TextStream& stream, SourceBytes bytes);
+// Asks a stream that converts its source from UTF-8 to report, as a fault of the kind
+// kLookAlike taken with the others (TakeSourceFault), the first character of each line
+// that was read as the code it looks like (LookAlikeCode), for a checker's note.
+void NoteLookAlikes(TextStream& stream);
 // True when the stream converts its source from UTF-8 (for kBomDecides: once the
 // first read has seen the mark).
 bool ReadsUtf8(const TextStream& stream);

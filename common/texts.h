@@ -1252,6 +1252,10 @@ inline constexpr std::string_view kNoteReadAsUtf8{"UTF-8 \x82\xCC\x83" "e\x83L\x
 inline constexpr std::string_view kNoSjisChar{"\x95\xB6\x8E\x9A U+", 7};
 // " は Shift_JIS にありません。" (28 bytes): behind that code point
 inline constexpr std::string_view kNoSjisCharEnd{" \x82\xCD Shift_JIS \x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B", 28};
+// " は Shift_JIS にないので、同じ文字の 0x" (39 bytes): a checker's note on a look-alike, behind its code point, before the code in hexadecimal
+inline constexpr std::string_view kLookAlikeAs{" \x82\xCD Shift_JIS \x82\xC9\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x81" "A\x93\xAF\x82\xB6\x95\xB6\x8E\x9A\x82\xCC 0x", 39};
+// "」として読みます。" (18 bytes): behind the character of that code
+inline constexpr std::string_view kLookAlikeEnd{"\x81v\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDD\x82\xDC\x82\xB7\x81" "B", 18};
 // "UTF-8 として読めないバイト 0x" (29 bytes): a byte that breaks UTF-8 in a source with a BOM, before it in hexadecimal
 inline constexpr std::string_view kNotUtf8Byte{"UTF-8 \x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDF\x82\xC8\x82\xA2\x83o\x83" "C\x83g 0x", 29};
 // " があります。" (13 bytes): behind that byte

@@ -1,8 +1,8 @@
 #include "frame/prologue.h"
 
 #include "common/errors.h"
-#include "host/host.h"
 #include "common/texts.h"
+#include "host/host.h"
 
 namespace {
 

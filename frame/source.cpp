@@ -28,6 +28,7 @@ void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
       break;
     case Utf8Fault::kCutAtEnd:
     case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // never taken by a compiler: no look-alike is noted
       WriteText(stream, texts::kUtf8CutAtEnd);
       break;
   }

@@ -509,8 +509,7 @@ const char* SetValue(const char* name) {
 // Japanese.
 bool IsJapaneseName(const char* name) {
   return name[0] == 'j' && name[1] == 'a' &&
-         (name[2] == '\0' || name[2] == '_' || name[2] == '.' || name[2] == '@' ||
-          name[2] == ':');
+         (name[2] == '\0' || name[2] == '_' || name[2] == '.' || name[2] == '@' || name[2] == ':');
 }
 
 }  // namespace

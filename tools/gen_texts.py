@@ -520,6 +520,8 @@ TEXTS = [
     ("kNoteReadAsUtf8", "UTF-8 のテキストとして読みました。TEVO のファイルには Shift_JIS に変換して書き込まれます。", None, "a checker's note on a UTF-8 source"),
     ("kNoSjisChar", "文字 U+", None, "a character with no Shift-JIS form, before its code point in hexadecimal"),
     ("kNoSjisCharEnd", " は Shift_JIS にありません。", None, "behind that code point"),
+    ("kLookAlikeAs", " は Shift_JIS にないので、同じ文字の 0x", None, "a checker's note on a look-alike, behind its code point, before the code in hexadecimal"),
+    ("kLookAlikeEnd", "」として読みます。", None, "behind the character of that code"),
     ("kNotUtf8Byte", "UTF-8 として読めないバイト 0x", None, "a byte that breaks UTF-8 in a source with a BOM, before it in hexadecimal"),
     ("kNotUtf8ByteEnd", " があります。", None, "behind that byte"),
     ("kUtf8CutAtEnd", "ファイルの終わりで UTF-8 の文字が途切れています。", None, "a UTF-8 source that ends inside a character"),

@@ -18,9 +18,9 @@
 #include "frame/prologue.h"
 #include "host/host.h"
 #include "modes.h"
-#include "support/test_locale.h"
 #include "support/files.h"
 #include "support/sjis.h"
+#include "support/test_locale.h"
 
 namespace fs = std::filesystem;
 

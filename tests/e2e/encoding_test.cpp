@@ -139,8 +139,9 @@ Outcome RunOnSource(const char* exe, const char* source, const std::string& byte
 
 // The compiler and the checker on `sjis` and on `utf8`, the same text: the same exit
 // codes, files and outputs, but for the note on the compiler's error channel and the
-// note on the checker's report.
-void ExpectReadAlike(const Pair& pair, const std::string& sjis, const std::string& utf8) {
+// note on the checker's report (with the `notes` the checker gives behind it).
+void ExpectReadAlike(const Pair& pair, const std::string& sjis, const std::string& utf8,
+                     const std::string& notes = "") {
   Outcome plain = RunOnSource(pair.compiler, pair.source, sjis);
   Outcome twin = RunOnSource(pair.compiler, pair.source, utf8);
   EXPECT_EQ(twin.run.exit_code, plain.run.exit_code);
@@ -156,9 +157,74 @@ void ExpectReadAlike(const Pair& pair, const std::string& sjis, const std::strin
   Outcome checked_twin = RunOnSource(pair.checker, pair.source, utf8);
   EXPECT_EQ(checked_twin.run.exit_code, checked.run.exit_code);
   EXPECT_EQ(Show(checked_twin.run.err), Show(checked.run.err));
-  EXPECT_EQ(Show(WithoutNote(checked_twin.run.out, CheckerNote(pair.source))),
+  EXPECT_EQ(Show(WithoutNote(checked_twin.run.out, CheckerNote(pair.source) + notes)),
             Show(checked.run.out));
   EXPECT_TRUE(checked_twin.files.empty());
+}
+
+// The checker's note on a character read as the code it looks like.
+std::string LookAlikeNote(const std::string& source, int line, const std::string& point,
+                          const std::string& code) {
+  std::string hex;
+  for (unsigned char byte : code) {
+    hex += "0123456789ABCDEF"[byte >> 4];
+    hex += "0123456789ABCDEF"[byte & 15];
+  }
+  return Sjis("[注意] ") + source + ": line No." + Right(line, 5) + Sjis(": 文字 U+") + point +
+         Sjis(" は Shift_JIS にないので、同じ文字の 0x") + hex + Sjis("「") + code +
+         Sjis("」として読みます。") + kCRLF;
+}
+
+// The nine characters other systems type for a Shift-JIS code compile from UTF-8 to
+// that code, as the same source in Shift-JIS does (ExpectReadAlike); the listers give
+// the codes back, and the checker notes the first of them on each line, right behind its
+// note on the UTF-8 source, naming the character and the code.
+TEST(Utf8SourceTest, LookAlikesCompileToTheirCodes) {
+  const std::string wave = "\x81\x60", bar = "\x81\x61", minus = "\x81\x7C", cent = "\x81\x91",
+                    pound = "\x81\x92", lnot = "\x81\xCA", dash = "\x81\x5C";
+  const std::string route_utf8 =
+      WithLineEnds("# A1 東京〜大阪 1\n12\n# A2 ¢£¬—‖− 2\n34\n# A3 ¥‾ 3\n56\n", true);
+  const std::string route_sjis = Lines({Sjis("# A1 東京") + wave + Sjis("大阪 1"), "12",
+                                        "# A2 " + cent + pound + lnot + dash + bar + minus + " 2",
+                                        "34", "# A3 \x5C\x7E 3", "56"});
+  const std::string notes = LookAlikeNote("R.TXT", 1, "301C", wave) +
+                            LookAlikeNote("R.TXT", 3, "00A2", cent) +
+                            LookAlikeNote("R.TXT", 5, "00A5", "\x5C");
+  ExpectReadAlike(kRoute, route_sjis, route_utf8, notes);
+  Outcome compiled = RunOnSource(ROUTEPAK_EXE, "R.TXT", route_utf8);
+  const std::string listing = Entry("A1", Sjis("東京") + wave + Sjis("大阪"), 1, 1) +
+                              Entry("A2", cent + pound + lnot + dash + bar + minus, 2, 2) +
+                              Entry("A3", "\x5C\x7E", 3, 3);
+  EXPECT_TRUE(SameFiles({{"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values({12, 34, 56})}},
+                        compiled.files));
+  // Listed back: routelst writes the codes themselves.
+  TempDir dir;
+  WriteBytes(dir.path() / "TEVO_USD.RT", listing);
+  WriteBytes(dir.path() / "TEVO_URT.DAT", Values({12, 34, 56}));
+  RunResult listed = ::Run(ToolChild(ROUTELST_EXE, dir, {"TEVO_USD.RT"}));
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_NE(listed.out.find(Sjis("# A1 東京") + wave + Sjis("大阪 1\r\n12\r\n")), std::string::npos)
+      << Show(listed.out);
+  EXPECT_NE(listed.out.find("# A3 \x5C\x7E 3\r\n56\r\n"), std::string::npos) << Show(listed.out);
+
+  // The alias tools: the table holds the codes, aliaslst lists them, aliaschk notes them.
+  const std::string alias_utf8 = WithLineEnds("1130101 東京〜 1 1\n¥1 ¬‾ 2 2\n", true);
+  const std::string alias_sjis = Lines({Sjis("1130101 東京") + wave + " 1 1",
+                                        "\x5C"
+                                        "1 " +
+                                            lnot + "\x7E 2 2"});
+  ExpectReadAlike(
+      kAlias, alias_sjis, alias_utf8,
+      LookAlikeNote("A.TXT", 1, "301C", wave) + LookAlikeNote("A.TXT", 2, "00A5", "\x5C"));
+  Outcome table = RunOnSource(ALIASPAK_EXE, "A.TXT", alias_utf8);
+  TempDir table_dir;
+  WriteBytes(table_dir.path() / "TEVO_USD.DAT", table.files["TEVO_USD.DAT"]);
+  RunResult aliases = ::Run(ToolChild(ALIASLST_EXE, table_dir, {"TEVO_USD.DAT"}));
+  EXPECT_EQ(Show(aliases.out),
+            Show(Listed("", "", 0, 2) + Listed("1130101", Sjis("東京") + wave, 1, 1) +
+                 Listed("\x5C"
+                        "1",
+                        lnot + "\x7E", 2, 2)));
 }
 
 // Sources in UTF-8 literals, with the findings and outcomes of their kind: comments with

@@ -91,7 +91,7 @@ TEST(HelpTest, HelpIsInEnglishWhereTheMessagesAreNotJapanese) {
       {unset, unset, "C.UTF-8", unset, false},
       {unset, unset, "en_US.UTF-8", "ja", true},
       {unset, unset, "ja_JP.UTF-8", "en_US:ja", false},
-      {unset, unset, "C", "ja", false},  // LANGUAGE is passed over in the C locale
+      {unset, unset, "C", "ja", false},         // LANGUAGE is passed over in the C locale
       {"", unset, "ja_JP.UTF-8", unset, true},  // an empty variable is none
   };
   for (const Case& c : cases) {

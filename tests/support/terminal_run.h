@@ -40,5 +40,4 @@ struct TerminalResult {
 
 // Runs `child` to its end; a start failure, a child still waiting for an answer
 // after the timeout, or a child killed by a signal fails the test at the caller.
-TerminalResult RunOnTerminal(const TerminalChild& child,
-                             CallSite where = CallSite::Current());
+TerminalResult RunOnTerminal(const TerminalChild& child, CallSite where = CallSite::Current());
