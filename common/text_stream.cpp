@@ -583,6 +583,10 @@ void WriteText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, false);
 }
 
+bool ShowsAnyCharacter(const TextStream& stream) {
+  return stream.terminal != HostTerminal::kNone && HostTextIsUtf8();
+}
+
 void WriteHostText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, true);
 }

@@ -94,6 +94,10 @@ void WriteText(TextStream& stream, std::string_view text, int width = 0);
 // path built from one): they are in the host's own encoding, not Shift-JIS, and no
 // conversion for the reader (a terminal) may touch them.
 void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
+// True when the stream shows any character: it converts for its reader (a terminal that
+// shows Unicode, or UTF-8 by the locale or the setting) and the host's own text, in
+// which such a character goes, is UTF-8 (HostTextIsUtf8). Never in the C locale.
+bool ShowsAnyCharacter(const TextStream& stream);
 // Writes `text` as one text field (a column, a quoted text), which may end inside a
 // character: a stream that converts shows a lead byte at its end as U+FFFD, never paired
 // with the byte written behind it. The bytes themselves are WriteText's.

@@ -1256,6 +1256,16 @@ inline constexpr std::string_view kNoSjisCharEnd{" \x82\xCD Shift_JIS \x82\xC9\x
 inline constexpr std::string_view kLookAlikeAs{" \x82\xCD Shift_JIS \x82\xC9\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x81" "A\x93\xAF\x82\xB6\x95\xB6\x8E\x9A\x82\xCC 0x", 39};
 // "」として読みます。" (18 bytes): behind the character of that code
 inline constexpr std::string_view kLookAlikeEnd{"\x81v\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDD\x82\xDC\x82\xB7\x81" "B", 18};
+// "文字" (4 bytes): before a character named by its code point (kCodePointMark)
+inline constexpr std::string_view kCharacterWord{"\x95\xB6\x8E\x9A", 4};
+// " U+" (3 bytes): before the code point in hexadecimal, behind kCharacterWord and the character where it is shown
+inline constexpr std::string_view kCodePointMark{" U+", 3};
+// "Shift_JIS にある文字（たとえば「" (32 bytes): what to do about a character with a known stand-in, before it
+inline constexpr std::string_view kReplaceKnown{"Shift_JIS \x82\xC9\x82\xA0\x82\xE9\x95\xB6\x8E\x9A\x81i\x82\xBD\x82\xC6\x82\xA6\x82\xCE\x81u", 32};
+// "」0x" (4 bytes): behind the stand-in, before its code in hexadecimal
+inline constexpr std::string_view kReplaceKnownCode{"\x81v0x", 4};
+// "）に置き換えてください。" (24 bytes): behind that code
+inline constexpr std::string_view kReplaceKnownEnd{"\x81j\x82\xC9\x92u\x82\xAB\x8A\xB7\x82\xA6\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 24};
 // "UTF-8 として読めないバイト 0x" (29 bytes): a byte that breaks UTF-8 in a source with a BOM, before it in hexadecimal
 inline constexpr std::string_view kNotUtf8Byte{"UTF-8 \x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDF\x82\xC8\x82\xA2\x83o\x83" "C\x83g 0x", 29};
 // " があります。" (13 bytes): behind that byte

@@ -88,6 +88,22 @@ std::uint16_t LookAlikeCode(char32_t point) {
   return 0;
 }
 
+std::uint16_t ReplacementCode(char32_t point) {
+  switch (point) {
+    case 0x00A0:
+      return 0x0020;
+    case 0x00B7:
+    case 0x2022:
+    case 0x2219:
+      return 0x8145;
+    case 0x2012:
+    case 0x2013:
+      return 0x815D;
+    default:
+      return 0;
+  }
+}
+
 std::size_t SurvivesUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::uint32_t used = 1;

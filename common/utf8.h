@@ -21,6 +21,11 @@ std::size_t EncodeCp932(char32_t point, unsigned char* out);
 // 0x8191, U+00A3 £ 0x8192, U+00AC ¬ 0x81CA, U+2014 — 0x815C), and U+00A5 ¥ 0x5C and
 // U+203E ‾ 0x7E, as Japanese systems show those bytes. 0 for any other point.
 std::uint16_t LookAlikeCode(char32_t point);
+// The Shift-JIS code of a character that is the usual stand-in for `point`, a
+// character without any Shift-JIS form: U+00A0 (no-break space) the blank 0x20, the
+// dots U+00B7, U+2022 and U+2219 the middle dot 0x8145 (・), the dashes U+2012 and
+// U+2013 the hyphen 0x815D (‐). 0 where none is known.
+std::uint16_t ReplacementCode(char32_t point);
 // The bytes of the Shift-JIS character at the front of `text` (not empty) when it reads
 // back from UTF-8 as the same bytes, else 0: a byte that is no character (it reads as
 // U+FFFD) or the second code of a character with two (an NEC or IBM duplicate).

@@ -120,6 +120,10 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
 // Converts `size` bytes in the host's own code page into UTF-8 (at most 3 bytes per
 // byte) and returns their number: unchanged where that code page is UTF-8 (POSIX).
 std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
+// True when the host's own text (arguments, paths; see HostTextToUtf8) is UTF-8, so
+// that any character can be written as host text: POSIX, and Windows with the ANSI
+// code page 65001.
+bool HostTextIsUtf8();
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
 // The value of the environment variable `name` (ASCII): its first `capacity` bytes go

@@ -344,6 +344,10 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
 }
 
 // The memory host's runs write today's bytes and read as a Japanese reader.
+bool HostTextIsUtf8() {
+  return false;
+}
+
 bool HostLocaleIsUtf8() {
   return false;
 }

@@ -488,6 +488,10 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
   return size;
 }
 
+bool HostTextIsUtf8() {
+  return true;
+}
+
 bool HostLocaleIsUtf8() {
 #ifdef __EMSCRIPTEN__
   // The page's module: the page reads its standard streams as the Shift-JIS bytes.

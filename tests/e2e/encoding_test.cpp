@@ -227,6 +227,50 @@ TEST(Utf8SourceTest, LookAlikesCompileToTheirCodes) {
                         lnot + "\x7E", 2, 2)));
 }
 
+#ifndef _WIN32
+// A character still without a Shift-JIS form is named by its code point, and shown
+// itself where the output is UTF-8 (never in the C locale, whose bytes stay); where a
+// usual stand-in is known, the advice names it.
+TEST(Utf8SourceTest, ACharacterWithoutAFormIsShownWhereTheOutputCanCarryIt) {
+  struct Case {
+    std::string character;
+    std::string point;
+    std::string advice;  // UTF-8
+  };
+  const Case cases[] = {
+      {"😀", "1F600", "Shift_JIS にある文字に置き換えてください。"},
+      {"·", "00B7", "Shift_JIS にある文字（たとえば「・」0x8145）に置き換えてください。"},
+      {"\u00A0", "00A0", "Shift_JIS にある文字（たとえば「 」0x20）に置き換えてください。"},
+      {"–", "2013", "Shift_JIS にある文字（たとえば「‐」0x815D）に置き換えてください。"},
+  };
+  for (const Case& c : cases) {
+    const std::string source = WithLineEnds("# A1 東京 1\n# A2 x" + c.character + " 2\n", true);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+      SCOPED_TRACE(std::string(locale) + " U+" + c.point);
+      ScopedEnvironment environment("LC_ALL", std::string(locale));
+      const bool utf8 = std::string(locale) != "C";
+      const std::string named =
+          "文字" + (utf8 ? "「" + c.character + "」" : std::string()) + " U+" + c.point;
+      Outcome compiled = RunOnSource(ROUTEPAK_EXE, "R.TXT", source);
+      EXPECT_EQ(compiled.run.exit_code, 120);
+      const std::string error = "[エラー] R.TXT: line No.    2: " + named +
+                                " は Shift_JIS にありません。何も書き込まずに終了します。" +
+                                c.advice + "\r\n";
+      const std::string err = utf8 ? compiled.run.err : Utf8(compiled.run.err);
+      ASSERT_GE(err.size(), error.size());
+      EXPECT_EQ(Show(err.substr(err.size() - error.size())), Show(error));
+      Outcome checked = RunOnSource(ROUTECHK_EXE, "R.TXT", source);
+      const std::string finding = "[警告] R.TXT: line No.    2: " + named +
+                                  " は Shift_JIS にありません。routepak はこのソースから何も書き込"
+                                  "まずに終了します。" +
+                                  c.advice + "\r\n";
+      const std::string out = utf8 ? checked.run.out : Utf8(checked.run.out);
+      EXPECT_NE(out.find(finding), std::string::npos) << out;
+    }
+  }
+}
+#endif
+
 // Sources in UTF-8 literals, with the findings and outcomes of their kind: comments with
 // an ideographic blank, entries, values, names cut inside a character, half-width
 // katakana, full-width digits, a long line, text behind a 0x1A.
