@@ -246,4 +246,23 @@ TEST(OutputEncodingTest, RoutelstInUtf8KeepsOnlyWhatComesBack) {
                         Snapshot(dir.path())));
 }
 
+#ifndef _WIN32
+// In a UTF-8 locale without the setting, routelst's source into a file or a pipe is
+// UTF-8 as under TEVO_ENCODING=UTF-8, with the same findings for what would not come
+// back.
+TEST(OutputEncodingTest, RoutelstInAUtf8LocaleWritesAsUnderTheSetting) {
+  const std::string ibm = "\xED\x40";  // 纊 in its NEC-selected row
+  const Files files = {{"TEVO_USD.RT", Entry("A1", Sjis("東京"), 3, 1) + Entry("A2", ibm, 1, 2)},
+                       {"TEVO_URT.DAT", Values({12, 34})}};
+  const Case c{"routelst", ROUTELST_EXE, files, {"TEVO_USD.RT"}, ""};
+  Outcome set = RunWith(c, std::string("UTF-8"));
+  EXPECT_EQ(set.run.exit_code, 2);
+  ScopedEnvironment locale("LC_ALL", std::string("C.UTF-8"));
+  Outcome by_locale = RunWith(c, std::nullopt);
+  EXPECT_EQ(Show(by_locale.run.out), Show(set.run.out));
+  EXPECT_EQ(Show(by_locale.run.err), Show(set.run.err));
+  EXPECT_EQ(by_locale.run.exit_code, 2);
+}
+#endif
+
 }  // namespace
