@@ -54,6 +54,8 @@ const ToolDescription kAliaspak{
     texts::kAliaspakTitle,
     texts::kVersion,
     texts::kAliaspakUsage,
+    texts::kAliaspakUsageEnglish,
+    "aliaspak",
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

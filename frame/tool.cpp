@@ -74,7 +74,7 @@ void SayUnusedArguments() {
 PathText RunPrologue(const ToolDescription& tool) {
   NameTool(tool.unit);
   if (tool.takes_yes) TakeYesOption();
-  AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
+  AnswerHelpOrVersion(tool);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
     WriteText(gErrorChannel, texts::kBadEncoding);
