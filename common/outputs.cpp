@@ -10,11 +10,10 @@ void EmptyAwaitingOutputs() {
   if (awaiting.count == 0) return;  // the common case: every output emptied
   int done = 0;
   while (done < awaiting.count && !Pending()) {
-    if (Note(request_log::Direct())) return;
     HostHandle handle = awaiting.outputs[done].handle;
-    HostError error = HostTruncate(handle);
-    if (Note(error, On(Request::kEmpty, handle))) return;
-    if (error != kHostOk) break;
+    request_log::Result result = request_log::Truncate(handle);
+    if (Note(result, On(Request::kEmpty, handle))) return;
+    if (result.error != kHostOk) break;
     // Empty now, the output's writes may go through the log.
     if (!HostIsCharacterDevice(handle)) request_log::AdoptForWriting(handle, false);
     ++done;

@@ -335,7 +335,6 @@ bool EndsRun(const request_log::PlayedFailure& played) {
 // that the request that asked must not be made.
 bool PlayFirst(request_log::PlayedFailure* played) {
   CarryNone();
-  if (gRun.mode == RequestMode::kModel) return false;
   return PlayAll(played);
 }
 
@@ -371,7 +370,7 @@ HostError ReturnReadAhead(ReadSlot& reader) {
 HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::uint32_t size,
                    std::uint32_t* done) {
   ReadSlot* reader = ReaderOf(handle);
-  if (reader != nullptr && gRun.mode == RequestMode::kCoalesced) ReturnReadAhead(*reader);
+  if (reader != nullptr) ReturnReadAhead(*reader);
   Begin();
   CarrySingle();
   HostError error = HostWrite(handle, buffer, size, done);
@@ -391,10 +390,6 @@ HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::
   request_log::Result result;
   *done = 0;
   std::uint32_t s = SlotOf(handle);
-  if (gRun.mode == RequestMode::kModel) {
-    result.error = WriteNow(s, handle, buffer, size, done);
-    return result;
-  }
   WriteSlot* slot = s == kNoSlot ? nullptr : &gRun.slots[s];
   bool appending = slot != nullptr && (slot->output || slot->position == slot->length);
   if (!appending || size > kSlotBytes || size == 0 || size > 0xFFFF) {
@@ -442,13 +437,29 @@ HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::
   return result;
 }
 
+// The host call of the request that Alone numbered last: it carries that request, and
+// the calls after it carry none.
+template <typename Call>
+HostError Carrying(Call call) {
+  CarrySingle();
+  HostError error = call();
+  CarryNone();
+  return error;
+}
+
+// True when Alone's request is to be made: neither a played failure that ended the run
+// nor a break stands before it.
+bool Made(const request_log::Result& result) {
+  return result.error != kHostBreak && !EndsRun(result.played);
+}
+
 }  // namespace
 
 void SetRequestMode(RequestMode mode) {
   gChosenMode = mode;
 }
 
-RequestMode CurrentRequestMode() {
+RequestMode ChosenRequestMode() {
   return gChosenMode;
 }
 
@@ -488,13 +499,51 @@ void PlayBeforeOtherFiles(HostHandle handle) {
   gRun.played_first = handle;
 }
 
-Result Direct() {
+Result Alone() {
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   Begin();
-  CarrySingle();
   result.error = TakeBreak(kHostOk);
   return result;
+}
+
+Result Open(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostOpen(name, access, hold, handle); });
+  return result;
+}
+
+Result Create(const char* name, HostHandle* handle, bool* created) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostCreate(name, handle, created); });
+  return result;
+}
+
+Result Truncate(HostHandle handle) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostTruncate(handle); });
+  return result;
+}
+
+Result Probe(const char* name) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostProbe(name); });
+  return result;
+}
+
+Result SameFile(const char* first, const char* second, bool* same) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostSameFile(first, second, same); });
+  return result;
+}
+
+HostError WriteAlone(HostHandle handle, const void* buffer, std::uint32_t size,
+                     std::uint32_t* done) {
+  return Carrying([&] { return HostWrite(handle, buffer, size, done); });
+}
+
+HostError WriteConsoleAlone(HostHandle handle, const char16_t* units, std::uint32_t count) {
+  return Carrying([&] { return HostWriteConsole(handle, units, count); });
 }
 
 Result Play() {
@@ -536,7 +585,7 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
 Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   Result result;
   *done = 0;
-  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  ReadSlot* reader = ReaderOf(handle);
   if (reader != nullptr && size > 0) {
     unsigned char* data = gReadData[reader - gRun.readers];
     std::uint32_t unread = reader->count - reader->position;
@@ -589,7 +638,7 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
 Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
-  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  ReadSlot* reader = ReaderOf(handle);
   if (reader != nullptr) {
     if (origin == HostOrigin::kCurrent) offset -= reader->count - reader->position;
     reader->position = reader->count = 0;

@@ -9,11 +9,15 @@
 // played as one large write per file; reads of opened files take large blocks and serve
 // the model's requests from them. Whatever the mode, every observable outcome is the
 // model's: each file's bytes, standard output, standard error, the exit code and the
-// location of the run-time error report.
+// location of the run-time error report. The model mode is the coalesced mode with
+// nothing adopted: the mode is decided in one place, AdoptForWriting and
+// AdoptForReading, which adopt nothing in the model mode, so that every request goes to
+// the host as it comes and the log stays empty.
 //
-// Every model request is numbered, from 1 in each run, in the order the model issues
-// it; the host call in progress is described in gHostCall (the model requests it
-// carries), so that a test host can fail exactly the request the model would.
+// Every model request goes to the host through this unit. It is numbered, from 1 in each
+// run, in the order the model issues it; the host call in progress is described in
+// gHostCall (the model requests it carries, and none for a call of the layer's own),
+// so that a test host can fail exactly the request the model would.
 //
 // The log is played before every request that goes to the host on its own (an open, a
 // close, a seek, a read that needs the host, a delivery to the error channel or to a
@@ -33,9 +37,10 @@
 enum class RequestMode : std::uint8_t { kModel, kCoalesced };
 
 // Chooses how the requests reach the host, for every run that starts afterwards (set it
-// before StartTool). The tools start in the mode the build chose (TEVO_REQUEST_MODE).
+// before StartTool); the run in progress keeps its mode. The tools start in the mode the
+// build chose (TEVO_REQUEST_MODE). ChosenRequestMode is the mode the next run takes.
 void SetRequestMode(RequestMode mode);
-RequestMode CurrentRequestMode();
+RequestMode ChosenRequestMode();
 
 namespace request_log {
 
@@ -80,10 +85,25 @@ void AdoptForReading(HostHandle handle);
 // emptied otherwise.
 void PlayBeforeOtherFiles(HostHandle handle);
 
-// A model request that goes to the host on its own (an open, a create, an existence or
-// identity test, the report): plays the log first, then numbers the request. The call
-// itself follows at once. Its error is kHostBreak when a break arrived while playing.
-Result Direct();
+// The model requests that go to the host on their own: an open, a create, an emptying,
+// an existence and an identity test. Each plays the log first; when a played request
+// failed and the model stopped there (see Result), or a break arrived while playing
+// (the error is then kHostBreak), the request is not made. Otherwise it is numbered and
+// made, its host call carrying it alone; the result has the host's answer.
+Result Open(const char* name, HostAccess access, HostHold hold, HostHandle* handle);
+Result Create(const char* name, HostHandle* handle, bool* created);
+Result Truncate(HostHandle handle);
+Result Probe(const char* name);
+Result SameFile(const char* first, const char* second, bool* same);
+// A write that goes to the host on its own (a delivery to a terminal, the report), in
+// two steps, so that the caller applies the play's outcome before it converts what it
+// writes: Alone plays the log and numbers the request, as the calls above do (the
+// request is not to be made when applying its result halts the run); then WriteAlone or
+// WriteConsoleAlone (for a delivery of nothing, no call) makes it.
+Result Alone();
+HostError WriteAlone(HostHandle handle, const void* buffer, std::uint32_t size,
+                     std::uint32_t* done);
+HostError WriteConsoleAlone(HostHandle handle, const char16_t* units, std::uint32_t count);
 // Plays the log (before an immediate delivery, at the end of a run, at a break).
 Result Play();
 

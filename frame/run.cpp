@@ -186,8 +186,8 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   line[32] = '\n';
   std::uint32_t done = 0;
   // The log is empty here (the end sequence played it); the report is a request of its own.
-  request_log::Direct();
-  HostWrite(HostStandardHandle(1), line, sizeof line, &done);
+  request_log::Alone();
+  request_log::WriteAlone(HostStandardHandle(1), line, sizeof line, &done);
 }
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site,
