@@ -45,8 +45,41 @@ struct WriteSlot {
 };
 unsigned char gSlotData[kSlots][kSlotBytes];
 
-using request_log::Entry;
+// A run of logged model requests with consecutive numbers from `first`, each `length`
+// bytes, on one slot, their bytes back to back in the slot's data in log order.
+struct Entry {
+  std::uint32_t first;
+  std::uint16_t count;
+  std::uint16_t length;
+  std::uint8_t slot;
+  std::uint8_t held;  // bytes standard output held at these requests
+};
 Entry gEntries[kEntries];
+
+// A place in the log: request `sub` of entry `entry`, whose bytes begin at `byte` of its
+// slot's data.
+struct Place {
+  std::uint32_t entry;
+  std::uint32_t sub;
+  std::uint32_t byte;
+};
+
+// The host call in progress: none (a call the layer makes for itself, a seek to replay
+// from, a cut), one request (`number`), or a played write of `slot` whose bytes
+// [start, end) in the slot's data begin in request `sub` of entry `entry`.
+struct HostCall {
+  enum Kind : std::uint8_t { kNone, kSingle, kSlot };
+  Kind kind = kNone;
+  std::uint32_t number = 0;
+  std::uint32_t slot = 0;
+  std::uint32_t entry = 0;
+  std::uint32_t sub = 0;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  // How far request_log::Carried has walked the carried requests: to request `walked`.
+  std::uint32_t walked = 0;
+  Place place{};
+};
 
 // A CheckIo that followed logged requests: every logged request numbered up to `number`
 // and above the previous mark's belongs to it. Kept apart from the entries, so that a
@@ -95,8 +128,8 @@ struct LogRun {
     std::uint32_t slot = 0;
     std::uint32_t left = 0;
   } run_on;
-  // The model requests the host call in progress carries (published, see the header).
-  request_log::HostCall call;
+  // The model requests the host call in progress carries (request_log::Carried).
+  HostCall call;
 };
 LogRun gRun;
 
@@ -105,13 +138,13 @@ std::uint32_t Begin() {
 }
 
 void CarrySingle() {
-  gRun.call = request_log::HostCall{};
-  gRun.call.kind = request_log::HostCall::kSingle;
+  gRun.call = HostCall{};
+  gRun.call.kind = HostCall::kSingle;
   gRun.call.number = gRun.number;
 }
 
 void CarryNone() {
-  gRun.call.kind = request_log::HostCall::kNone;
+  gRun.call.kind = HostCall::kNone;
 }
 
 std::uint32_t SlotOf(HostHandle handle) {
@@ -125,14 +158,6 @@ std::uint32_t SlotOf(HostHandle handle) {
 bool Ok(HostError error) {
   return error == kHostOk || error == kHostBreak;
 }
-
-// A place in the log: request `sub` of entry `entry`, whose bytes begin at `byte` of its
-// slot's data.
-struct Place {
-  std::uint32_t entry;
-  std::uint32_t sub;
-  std::uint32_t byte;
-};
 
 // The first request of slot `s` at or after `from` in the log (sub 0); entry
 // gRun.entry_count when there is none.
@@ -177,15 +202,7 @@ Place Locate(std::uint32_t s, std::uint32_t byte) {
 
 HostError SlotWrite(std::uint32_t s, const Place& from, std::uint32_t start, std::uint32_t end,
                     std::uint32_t* done) {
-  gRun.call = request_log::HostCall{request_log::HostCall::kSlot,
-                                    0,
-                                    s,
-                                    from.entry,
-                                    from.sub,
-                                    start,
-                                    end,
-                                    gEntries,
-                                    gRun.entry_count};
+  gRun.call = HostCall{HostCall::kSlot, 0, s, from.entry, from.sub, start, end, 0, {}};
   HostError error = HostWrite(gRun.slots[s].handle, gSlotData[s] + start, end - start, done);
   CarryNone();
   if (error == kHostBreak) gRun.break_seen = true;
@@ -465,7 +482,42 @@ RequestMode ChosenRequestMode() {
 
 namespace request_log {
 
-const HostCall& gHostCall = gRun.call;
+bool Carried(std::uint32_t i, CarriedRequest* carried) {
+  HostCall& call = gRun.call;
+  if (call.kind == HostCall::kSingle) {
+    if (i != 0) return false;
+    *carried = CarriedRequest{call.number, 0, 0, 0};
+    return true;
+  }
+  if (call.kind != HostCall::kSlot) return false;
+  // The walk starts at the first carried request and resumes where the previous
+  // question left it.
+  std::uint32_t& walked = call.walked;
+  Place& place = call.place;
+  if (i == 0 || i < walked) {
+    walked = 0;
+    std::uint32_t entry_start = 0;
+    for (std::uint32_t e = NextEntryOf(call.slot, 0); e < call.entry;
+         e = NextEntryOf(call.slot, e + 1)) {
+      entry_start += static_cast<std::uint32_t>(gEntries[e].count) * gEntries[e].length;
+    }
+    place = Place{call.entry, call.sub, entry_start + call.sub * gEntries[call.entry].length};
+  }
+  for (; walked < i; ++walked) {
+    place.byte += gEntries[place.entry].length;
+    if (++place.sub == gEntries[place.entry].count) {
+      place.sub = 0;
+      place.entry = NextEntryOf(call.slot, place.entry + 1);
+    }
+  }
+  if (place.entry >= gRun.entry_count || place.byte >= call.end) return false;
+  const Entry& entry = gEntries[place.entry];
+  carried->number = entry.first + place.sub;
+  carried->offset = place.byte > call.start ? place.byte - call.start : 0;
+  carried->before = place.byte < call.start ? call.start - place.byte : 0;
+  carried->length = entry.length;
+  return true;
+}
 
 void Reset() {
   gRun = LogRun{};

@@ -15,9 +15,8 @@
 // the host as it comes and the log stays empty.
 //
 // Every model request goes to the host through this unit. It is numbered, from 1 in each
-// run, in the order the model issues it; the host call in progress is described in
-// gHostCall (the model requests it carries, and none for a call of the layer's own),
-// so that a test host can fail exactly the request the model would.
+// run, in the order the model issues it; the requests the host call in progress carries
+// are told by Carried, so that a test host can fail exactly the request the model would.
 //
 // The log is played before every request that goes to the host on its own (an open, a
 // close, a seek, a read that needs the host, a delivery to the error channel or to a
@@ -120,33 +119,20 @@ Result Close(HostHandle handle);
 // (kept as one mark beside the entries, so entries run on across checks).
 void Checked(std::uint16_t unit, std::uint16_t site);
 
-// A run of logged model requests with consecutive numbers from `first`, each `length`
-// bytes, on one slot, their bytes back to back in the slot's data in log order.
-struct Entry {
-  std::uint32_t first;
-  std::uint16_t count;
-  std::uint16_t length;
-  std::uint8_t slot;
-  std::uint8_t held;  // bytes standard output held at these requests
+// One model request the host call in progress carries, for a host that must know which
+// requests it performs (the in-memory test host): its number, the offset in the call's
+// bytes where its part begins, how many of its bytes went to the host in an earlier
+// call (the rest of a request a short write cut), and its length (0: all of the call).
+struct CarriedRequest {
+  std::uint32_t number;
+  std::uint32_t offset;
+  std::uint32_t before;
+  std::uint32_t length;
 };
-
-// The host call in progress, as data for a host that must know which model requests
-// it performs (the in-memory test host): none (a call the layer makes for itself, a
-// seek to replay from, a cut), one request (`number`), or a played write of `slot`
-// whose bytes [start, end) in the slot's data begin in request `sub` of entry `entry`
-// of the log `entries[0..entry_count)`. The layer only writes it.
-struct HostCall {
-  enum Kind : std::uint8_t { kNone, kSingle, kSlot };
-  Kind kind = kNone;
-  std::uint32_t number = 0;
-  std::uint32_t slot = 0;
-  std::uint32_t entry = 0;
-  std::uint32_t sub = 0;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  const Entry* entries = nullptr;
-  std::uint32_t entry_count = 0;
-};
-extern const HostCall& gHostCall;
+// The `i`-th (from 0) model request the host call in progress carries, in order; false
+// past the last one. A call the layer makes for itself (a seek to replay from, a cut)
+// carries none, a request on its own one, and a played write those whose bytes it
+// writes. Asked in order from 0, each answer takes constant time.
+bool Carried(std::uint32_t i, CarriedRequest* carried);
 
 }  // namespace request_log

@@ -17,7 +17,8 @@
 // whole-file locks (flock) on the open file, Win32 passes share modes; where the
 // file system cannot lock at all, the open goes on without a hold. A hold ends when
 // its handle is closed or the process ends.
-// Exactly one backend (host_posix.cpp or host_win32.cpp) is linked into a tool.
+// A program links one backend (host/CMakeLists.txt): a tool the platform's own,
+// host_posix.cpp or host_win32.cpp; a test or fuzz program may run over host_memory.cpp.
 #pragma once
 
 #include <cstdint>
