@@ -12,11 +12,12 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "frame/units.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0003:SSSS").
-constexpr std::uint16_t kUnit = 3;
+constexpr std::uint16_t kUnit = unit::kAliaspak;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title

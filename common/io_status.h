@@ -4,7 +4,8 @@
 // keyboard break and a reader that went away are statuses that travel up to the tool
 // frame (frame/run.h), which alone ends the run. A played failure of the coalesced
 // mode (common/request_log.h) is applied here: standard output is put back to what the
-// model left it (RestoreAtFailure, common/text_stream.h), and where the model stopped at a check, the stop is pending with it.
+// model left it (RestoreAtFailure, common/text_stream.h), and where the model stopped
+// at a check, the stop is pending with it.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
 // (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst, 5 routelst, 6 routechk,
-// 7 aliaschk) and a site number fixed in that unit's source.
+// 7 aliaschk: frame/units.h) and a site number fixed in that unit's source.
 struct CheckSite {
   std::uint16_t unit;
   std::uint16_t site;

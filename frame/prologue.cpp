@@ -1,18 +1,21 @@
 #include "frame/prologue.h"
 
 #include "common/errors.h"
-#include "host/host.h"
 #include "common/texts.h"
+#include "frame/units.h"
+#include "host/host.h"
 
-namespace {
-
-constexpr std::uint16_t kUnit = 1;
-
-}  // namespace
+void ToolMain(int argc, char** argv, void (*run)()) {
+  StartTool(argc, argv);
+  OpenErrorChannel();
+  run();
+  // Every tool's run ends the process itself; one that returned would end complete.
+  StopProcess(kExitComplete);
+}
 
 void OpenErrorChannel() {
   OpenStandardText(gErrorChannel, 2, true, Delivery::kImmediate);
-  CheckIo({kUnit, 1});
+  CheckIo(Shared(SharedSite::kErrorChannel));
 }
 
 void WriteBanner(std::string_view title, std::string_view version, CheckSite first) {
@@ -37,7 +40,7 @@ void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::
     WriteText(gStandardOutput, usage);
     FinishWrite(gStandardOutput);
   }
-  CheckIo({kUnit, 10});
+  CheckIo(Shared(SharedSite::kHelpOrVersion));
   StopProcess(kExitComplete);
 }
 
@@ -59,7 +62,8 @@ bool FileExists(std::string_view path) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
   // A file another run holds is there: calling it missing would be false.
-  if (error == kErrorSharingViolation) RuntimeErrorStopForTest(error, {kUnit, 7}, path);
+  if (error == kErrorSharingViolation)
+    RuntimeErrorStopForTest(error, Shared(SharedSite::kExistenceTest), path);
   return error == 0;
 }
 
@@ -67,7 +71,8 @@ bool SameFile(std::string_view first, std::string_view second) {
   bool same = false;
   HostError error = TestSameFile(first, second, &same);
   StopIfHalted();
-  if (error != kHostOk) RuntimeErrorStopForTest(error, {kUnit, 8}, first, second);
+  if (error != kHostOk)
+    RuntimeErrorStopForTest(error, Shared(SharedSite::kSameFileTest), first, second);
   return same;
 }
 
@@ -77,7 +82,7 @@ bool OutputExists(std::string_view path) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
   if (error != 0 && error != kErrorFileNotFound && error != kErrorPathNotFound) {
-    RuntimeErrorStopForTest(error, {kUnit, 6}, path);
+    RuntimeErrorStopForTest(error, Shared(SharedSite::kOutputTest), path);
   }
   return error == 0;
 }
@@ -91,17 +96,17 @@ void ConfirmOverwrite(std::string_view path, bool exists) {
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);
-    CheckIo({kUnit, 2});
+    CheckIo(Shared(SharedSite::kCreatedNew));
     return;
   }
   WriteHostText(gErrorChannel, path);
   WriteText(gErrorChannel, texts::kAlreadyExists);
   WriteText(gErrorChannel, texts::kOverwritePrompt);
   FinishWrite(gErrorChannel);
-  CheckIo({kUnit, 3});
+  CheckIo(Shared(SharedSite::kOverwritePrompt));
   ShortText answer;
   ReadTextLine(gStandardInput, answer);
-  CheckIo({kUnit, 4});
+  CheckIo(Shared(SharedSite::kOverwriteAnswer));
   if (answer.view() == "Y" || answer.view() == "y") return;
   StopDeclined();
 }

@@ -8,6 +8,11 @@
 
 #include "frame/run.h"
 
+// The whole process of a tool, the one call of its main (and of the page's module):
+// starts the run (StartTool), opens the error channel and runs `run`, which ends the
+// process.
+[[noreturn]] void ToolMain(int argc, char** argv, void (*run)());
+
 // Opens the error channel on handle 2; every write to it is delivered at once.
 void OpenErrorChannel();
 

@@ -6,6 +6,7 @@
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
+#include "frame/units.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 
 // Where the refusal of a bad encoding setting is checked: a site of the shared
 // routines, the same for every tool.
-constexpr CheckSite kSiteBadSetting = {1, 11};
+constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
 
 }  // namespace
 
