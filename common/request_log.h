@@ -9,10 +9,10 @@
 // played as one large write per file; reads of opened files take large blocks and serve
 // the model's requests from them. Whatever the mode, every observable outcome is the
 // model's: each file's bytes, standard output, standard error, the exit code and the
-// location of the run-time error report. The model mode is the coalesced mode with
-// nothing adopted: the mode is decided in one place, AdoptForWriting and
-// AdoptForReading, which adopt nothing in the model mode, so that every request goes to
-// the host as it comes and the log stays empty.
+// location of the run-time error report. The model mode is coalesced with nothing
+// adopted: the mode is looked at only where a file would be adopted (AdoptForWriting,
+// AdoptForReading), so in it every request goes to the host as it comes and the log
+// stays empty.
 //
 // Every model request goes to the host through this unit. It is numbered, from 1 in each
 // run, in the order the model issues it; the requests the host call in progress carries
@@ -132,7 +132,7 @@ struct CarriedRequest {
 // The `i`-th (from 0) model request the host call in progress carries, in order; false
 // past the last one. A call the layer makes for itself (a seek to replay from, a cut)
 // carries none, a request on its own one, and a played write those whose bytes it
-// writes. Asked in order from 0, each answer takes constant time.
+// writes. Asked in order from 0, each answer resumes the walk where the last one left it.
 bool Carried(std::uint32_t i, CarriedRequest* carried);
 
 }  // namespace request_log
