@@ -1,6 +1,6 @@
 #include "common/io_status.h"
 
-#include "common/text_stream.h"
+#include "common/text_buffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // keyboard break and a reader that went away are statuses that travel up to the tool
 // frame (frame/run.h), which alone ends the run. A played failure of the coalesced
 // mode (common/request_log.h) is applied here: standard output is put back to what the
-// model left it (RestoreAtFailure, common/text_stream.h), and where the model stopped
+// model left it (RestoreAtFailure, common/text_buffer.h), and where the model stopped
 // at a check, the stop is pending with it.
 #pragma once
 

@@ -103,7 +103,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   std::uint32_t done = 0;
   request_log::Result result = request_log::Write(stream.handle, bytes, size, &done, held_output);
   if (result.played.error != kHostOk) {
-    // The model's state at the failed request is back in the buffer (RestoreAtFailure).
+    // The model's state at the failed request is back in the buffer (common/text_buffer.h).
     if (NotePlayed(result)) return;
   } else if (stream.terminal != HostTerminal::kNone) {
     KeepHeldByte(stream, count, held);
@@ -653,16 +653,4 @@ void CloseText(TextStream& stream) {
     if (Note(request_log::Play())) return;
   }
   Reset(stream, kNoHandle, StreamState::kClosed, false, false);
-}
-
-void RestoreAtFailure(TextStream& output, const request_log::PlayedFailure& failure) {
-  if (failure.on_output) {
-    output.count = 0;
-    output.failed = failure.error != kHostBreak;
-  } else if (output.state == StreamState::kWriting) {
-    if (failure.held_bytes != nullptr) std::memcpy(output.buffer, failure.held_bytes, failure.held);
-    output.count = failure.held;
-  }
-  // Field ends behind the bytes put back belong to bytes the model never held.
-  ClearFieldEnds(output, output.count);
 }

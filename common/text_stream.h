@@ -22,7 +22,6 @@
 #include <span>
 #include <string_view>
 
-#include "common/request_log.h"
 #include "common/short_string.h"
 #include "common/text_buffer.h"
 
@@ -110,9 +109,3 @@ void WriteLineEnd(TextStream& stream);
 void FinishWrite(TextStream& stream);
 // Delivers what is buffered and closes the stream (a standard handle stays open).
 void CloseText(TextStream& stream);
-
-// Puts standard output back to what it held when the model made the request that a play
-// of the request log found failed (common/request_log.h): the bytes it held then, or,
-// when that request was a delivery of its own, nothing, and (unless a break cut it) it
-// never delivers again. Applied with the played failure (common/io_status.h).
-void RestoreAtFailure(TextStream& output, const request_log::PlayedFailure& failure);
