@@ -25,6 +25,7 @@ const ToolDescription kAliaschk{
     texts::kAliaschkTitle,
     texts::kVersion,
     texts::kAliaschkUsage,
+    texts::kAliaschkUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {},

@@ -36,6 +36,7 @@ const ToolDescription kAliaslst{
     texts::kAliaslstTitle,
     texts::kVersionAlpha,
     texts::kAliaslstUsage,
+    texts::kAliaslstUsageEnglish,
     {texts::kSpecifyFileName, {}},
     {texts::kFileNotFound, {}},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

@@ -17,13 +17,21 @@ HostError Answer(request_log::Result result) {
 
 }  // namespace
 
-std::uint16_t ProbeFile(std::string_view name) {
+std::uint16_t ProbeFile(std::string_view name, HostKind* kind) {
+  HostKind found = HostKind::kDisk;
+  if (kind == nullptr) kind = &found;
+  *kind = HostKind::kDisk;
   if (Pending()) return Layer().status.error != 0 ? Layer().status.error : kHostBreak;
-  return Answer(request_log::Probe(HostName(name).bytes));
+  return Answer(request_log::Probe(HostName(name).bytes, kind));
 }
 
 HostError TestSameFile(std::string_view first, std::string_view second, bool* same) {
   *same = false;
   if (Halted()) return kHostBreak;
   return Answer(request_log::SameFile(HostName(first).bytes, HostName(second).bytes, same));
+}
+
+bool WritesToStandard(int number, std::string_view name) {
+  if (Halted()) return false;
+  return HostWritesTo(number, HostName(name).bytes);
 }

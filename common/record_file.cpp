@@ -9,7 +9,7 @@
 namespace {
 
 void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size, bool create,
-                 HostAccess access, HostHold hold) {
+                 HostAccess access, HostHold hold, bool fresh = false) {
   if (Halted()) return;
   if (file.open) CloseRecordFile(file);
   if (!create) EmptyAwaitingOutputs();
@@ -18,8 +18,10 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   HostName host_name(name);
   int entry = TakeName(name);
   bool created = false;
-  request_log::Result result = create ? request_log::Create(host_name.bytes, &handle, &created)
-                                      : request_log::Open(host_name.bytes, access, hold, &handle);
+  HostCreation creation = fresh ? HostCreation::kNew : HostCreation::kEither;
+  request_log::Result result =
+      create ? request_log::Create(host_name.bytes, creation, &handle, &created)
+             : request_log::Open(host_name.bytes, access, hold, &handle);
   if (Note(result, OnNamed(create ? Request::kCreate : Request::kOpen, entry))) return;
   if (result.error != kHostOk) return;
   BindName(entry, handle);
@@ -47,8 +49,9 @@ bool ReadyForUse(RecordFile& file, Request what) {
 
 }  // namespace
 
-void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite, HostHold::kExclusive);
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size,
+                      bool fresh) {
+  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite, HostHold::kExclusive, fresh);
 }
 
 void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size) {

@@ -565,9 +565,17 @@ Result Open(const char* name, HostAccess access, HostHold hold, HostHandle* hand
   return result;
 }
 
-Result Create(const char* name, HostHandle* handle, bool* created) {
+Result Create(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
   Result result = Alone();
-  if (Made(result)) result.error = Carrying([&] { return HostCreate(name, handle, created); });
+  if (Made(result)) {
+    result.error = Carrying([&] { return HostCreate(name, creation, handle, created); });
+  }
+  return result;
+}
+
+Result Publish(HostHandle handle, const char* name) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostPublish(handle, name); });
   return result;
 }
 
@@ -577,9 +585,9 @@ Result Truncate(HostHandle handle) {
   return result;
 }
 
-Result Probe(const char* name) {
+Result Probe(const char* name, HostKind* kind) {
   Result result = Alone();
-  if (Made(result)) result.error = Carrying([&] { return HostProbe(name); });
+  if (Made(result)) result.error = Carrying([&] { return HostProbe(name, kind); });
   return result;
 }
 

@@ -84,15 +84,17 @@ void AdoptForReading(HostHandle handle);
 // emptied otherwise.
 void PlayBeforeOtherFiles(HostHandle handle);
 
-// The model requests that go to the host on their own: an open, a create, an emptying,
-// an existence and an identity test. Each plays the log first; when a played request
-// failed and the model stopped there (see Result), or a break arrived while playing
-// (the error is then kHostBreak), the request is not made. Otherwise it is numbered and
-// made, its host call carrying it alone; the result has the host's answer.
+// The model requests that go to the host on their own: an open, a create, the naming of
+// a file created new, an emptying, an existence and an identity test. Each plays the
+// log first; when a played request failed and the model stopped there (see Result), or
+// a break arrived while playing (the error is then kHostBreak), the request is not
+// made. Otherwise it is numbered and made, its host call carrying it alone; the result
+// has the host's answer.
 Result Open(const char* name, HostAccess access, HostHold hold, HostHandle* handle);
-Result Create(const char* name, HostHandle* handle, bool* created);
+Result Create(const char* name, HostCreation creation, HostHandle* handle, bool* created);
+Result Publish(HostHandle handle, const char* name);
 Result Truncate(HostHandle handle);
-Result Probe(const char* name);
+Result Probe(const char* name, HostKind* kind);
 Result SameFile(const char* first, const char* second, bool* same);
 // A write that goes to the host on its own (a delivery to a terminal, the report), in
 // two steps, so that the caller applies the play's outcome before it converts what it

@@ -195,11 +195,13 @@ std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uin
   return result.error == kHostOk ? done : 0;
 }
 
-// Keeps the first fault of each line for TakeSourceFault.
+// Keeps the first fault of each line for TakeSourceFault, and apart from it the first
+// look-alike read on the line.
 void RecordFault(SourceConversion& source) {
   const Utf8ToSjis& state = source.state;
-  if (source.fault_count > 0 && source.faults[source.fault_count - 1].line == state.fault_line) {
-    return;
+  bool alike = state.fault == Utf8Fault::kLookAlike;
+  for (int i = source.fault_count - 1; i >= 0 && source.faults[i].line == state.fault_line; --i) {
+    if ((source.faults[i].fault == Utf8Fault::kLookAlike) == alike) return;
   }
   if (source.fault_count == kMostSourceFaults) {
     source.faults_lost = true;
@@ -240,6 +242,11 @@ bool FillConverted(TextStream& stream) {
     unsigned char byte = source.raw[source.raw_position++];
     stream.count += static_cast<std::uint32_t>(
         ConvertUtf8ToSjis(state, &byte, 1, stream.buffer + stream.count));
+    if (state.fault == Utf8Fault::kLookAlike) {
+      RecordFault(source);
+      state.fault = Utf8Fault::kNone;
+      break;
+    }
     if (state.fault != Utf8Fault::kNone) {
       RecordFault(source);
       PutSubstitute(stream);
@@ -358,7 +365,8 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
 
 // How a standard stream open for writing converts on delivery, by the setting
 // (common/encoding_setting.h): unset, a terminal that shows Unicode gets its own
-// encoding and every other handle the Shift-JIS bytes; UTF-8, a terminal as unset and
+// encoding and every other handle the locale's (HostLocaleIsUtf8: UTF-8, else the
+// Shift-JIS bytes, as in the C locale); UTF-8, a terminal as unset and
 // every other handle UTF-8; Shift_JIS, the bytes everywhere. A standard output converted
 // to UTF-8 is not logged as a file is (common/request_log.h): the bytes it holds at a
 // failed write to another file could not be put back from converted ones.
@@ -372,8 +380,9 @@ void ChooseConversion(TextStream& stream) {
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;
     case EncodingSetting::kUnset:
-    case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
-      stream.terminal = terminal;
+    case EncodingSetting::kInvalid:  // refused by the prologue, in the locale's encoding
+      stream.terminal =
+          terminal == HostTerminal::kNone && HostLocaleIsUtf8() ? HostTerminal::kUtf8 : terminal;
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;
   }
@@ -410,7 +419,7 @@ void OpenTextForListing(TextStream& stream, std::string_view name) {
   OpenText(stream, name, HostHold::kShared);
 }
 
-void CreateText(TextStream& stream, std::string_view name) {
+void CreateText(TextStream& stream, std::string_view name, bool fresh) {
   if (Halted()) return;
   if (stream.state != StreamState::kClosed) CloseText(stream);
   if (Pending()) return;
@@ -418,7 +427,8 @@ void CreateText(TextStream& stream, std::string_view name) {
   int entry = TakeName(name);
   HostName host_name(name);
   bool created = false;
-  request_log::Result result = request_log::Create(host_name.bytes, &handle, &created);
+  request_log::Result result = request_log::Create(
+      host_name.bytes, fresh ? HostCreation::kNew : HostCreation::kEither, &handle, &created);
   if (Note(result, OnNamed(Request::kCreate, entry))) return;
   if (result.error == kHostOk) {
     BindName(entry, handle);
@@ -539,6 +549,10 @@ void SetSourceBytes(TextStream& stream, SourceBytes bytes) {
   stream.source.utf8 = bytes == SourceBytes::kUtf8;
 }
 
+void NoteLookAlikes(TextStream& stream) {
+  stream.source.state.note_look_alikes = true;
+}
+
 bool ReadsUtf8(const TextStream& stream) {
   return stream.source.utf8;
 }
@@ -560,8 +574,34 @@ std::uint32_t ReadBlock(TextStream& stream) {
   return stream.count;
 }
 
-bool IsDiskFile(const TextStream& stream) {
-  return stream.state != StreamState::kClosed && HostIsDiskFile(stream.handle);
+bool IsDiskFile(TextStream& stream) {
+  if (Pending() || stream.state == StreamState::kClosed) return false;
+  HostKind kind = HostKind::kOther;
+  HostError error = HostKindOf(stream.handle, &kind);
+  if (Note(error, On(Request::kTest, stream.handle))) return false;
+  return error == kHostOk && kind == HostKind::kDisk;
+}
+
+void RewindText(TextStream& stream, SourceBytes bytes) {
+  if (Halted()) return;
+  EmptyAwaitingOutputs();
+  if (Pending()) return;
+  if (stream.state != StreamState::kReading) {
+    Fail(kErrorNotOpenForInput, On(Request::kSeek, stream.handle));
+    return;
+  }
+  bool disk = IsDiskFile(stream);
+  if (Pending()) return;
+  if (disk) {
+    std::int64_t position = 0;
+    request_log::Result result = request_log::Seek(stream.handle, 0, HostOrigin::kStart, &position);
+    if (Note(result, On(Request::kSeek, stream.handle))) return;
+    if (result.error != kHostOk || result.played.error != kHostOk) return;
+  }
+  stream.position = 0;
+  stream.count = 0;
+  stream.ended = false;
+  SetSourceBytes(stream, bytes);
 }
 
 bool AtEndOfText(TextStream& stream) {
@@ -571,6 +611,10 @@ bool AtEndOfText(TextStream& stream) {
 
 void WriteText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, false);
+}
+
+bool ShowsAnyCharacter(const TextStream& stream) {
+  return stream.terminal != HostTerminal::kNone && HostTextIsUtf8();
 }
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {

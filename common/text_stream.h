@@ -42,7 +42,9 @@ void OpenTextForReading(TextStream& stream, std::string_view name);
 void OpenTextForListing(TextStream& stream, std::string_view name);
 // Opens the file for writing, creating it where missing, held exclusively (32 when
 // another run holds it); an existing file is emptied with the other outputs.
-void CreateText(TextStream& stream, std::string_view name);
+// With `fresh`, the file must be new (HostCreation::kNew): a file of that name that
+// appeared since the run found none is refused with 80.
+void CreateText(TextStream& stream, std::string_view name, bool fresh = false);
 // Reads one line into `line`: it ends at CR, CR LF or LF; of a longer line the first
 // 255 bytes are kept and the rest is skipped with its line end; 0x1A or the end of
 // the input ends the last line, and at the end the line is empty, again and again.
@@ -63,6 +65,10 @@ void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
 // or as a byte-order mark at the start decides (for a source that can be read once).
 // Set it before the first read.
 void SetSourceBytes(TextStream& stream, SourceBytes bytes);
+// Asks a stream that converts its source from UTF-8 to report, as a fault of the kind
+// kLookAlike taken with the others (TakeSourceFault), the first character of each line
+// that was read as the code it looks like (LookAlikeCode), for a checker's note.
+void NoteLookAlikes(TextStream& stream);
 // True when the stream converts its source from UTF-8 (for kBomDecides: once the
 // first read has seen the mark).
 bool ReadsUtf8(const TextStream& stream);
@@ -75,8 +81,15 @@ bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* f
 // conversion), for a pass that judges the whole file: the block is in
 // stream.buffer[0, count); 0 at the end of the file or after a failure.
 std::uint32_t ReadBlock(TextStream& stream);
-// True when the open stream reads a file on a disk, which can be read again.
-bool IsDiskFile(const TextStream& stream);
+// True when the open stream reads a file on a disk, which can be read again; a host
+// that cannot tell leaves its failure pending (false then).
+bool IsDiskFile(TextStream& stream);
+// Takes a reading stream back to the start of its file (a file on a disk: a seek; any
+// other stream reads on from where it is, which is its start when nothing was read),
+// with nothing buffered and its source read as `bytes` says (SetSourceBytes). Like an
+// open it is an operation on a file that is no output: the outputs waiting to be
+// emptied are emptied first.
+void RewindText(TextStream& stream, SourceBytes bytes);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
 // For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that
@@ -90,6 +103,10 @@ void WriteText(TextStream& stream, std::string_view text, int width = 0);
 // path built from one): they are in the host's own encoding, not Shift-JIS, and no
 // conversion for the reader (a terminal) may touch them.
 void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
+// True when the stream shows any character: it converts for its reader (a terminal that
+// shows Unicode, or UTF-8 by the locale or the setting) and the host's own text, in
+// which such a character goes, is UTF-8 (HostTextIsUtf8). Never in the C locale.
+bool ShowsAnyCharacter(const TextStream& stream);
 // Writes `text` as one text field (a column, a quoted text), which may end inside a
 // character: a stream that converts shows a lead byte at its end as U+FFFD, never paired
 // with the byte written behind it. The bytes themselves are WriteText's.

@@ -24,22 +24,31 @@ void WriteBanner(std::string_view title, std::string_view version, CheckSite fir
                  {first.unit, static_cast<std::uint16_t>(first.site + 1)});
 }
 
-void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage) {
+void AnswerHelpOrVersion(const ToolDescription& tool) {
   PathText first = Argument(1);
   bool version_asked = first.view() == "--version";
   bool help_asked = first.view() == "--help" || first.view() == "-h" ||
                     (first.view() == "/?" && HostTakesSlashHelp());
   if (!version_asked && !help_asked) return;
-  WriteText(gStandardOutput, title);
-  WriteLineEnd(gStandardOutput);
-  WriteText(gStandardOutput, version);
-  WriteText(gStandardOutput, texts::kMakerNotice);
-  WriteLineEnd(gStandardOutput);
-  if (help_asked) {
+  if (version_asked) {
+    WriteText(gStandardOutput, ToolNameOf(tool.unit));
+    WriteText(gStandardOutput, texts::kVersionLines);
+  } else if (HostReaderIsJapanese()) {
+    WriteText(gStandardOutput, tool.title);
     WriteLineEnd(gStandardOutput);
-    WriteText(gStandardOutput, usage);
-    FinishWrite(gStandardOutput);
+    WriteText(gStandardOutput, tool.version);
+    WriteText(gStandardOutput, texts::kMakerNotice);
+    WriteLineEnd(gStandardOutput);
+    WriteLineEnd(gStandardOutput);
+    WriteText(gStandardOutput, tool.usage);
+  } else {
+    WriteText(gStandardOutput, ToolNameOf(tool.unit));
+    WriteText(gStandardOutput, texts::kVersionLines.substr(0, texts::kVersionLines.find('\r')));
+    WriteLineEnd(gStandardOutput);
+    WriteLineEnd(gStandardOutput);
+    WriteText(gStandardOutput, tool.usage_english);
   }
+  FinishWrite(gStandardOutput);
   CheckIo(Shared(SharedSite::kHelpOrVersion));
   StopProcess(kExitComplete);
 }
@@ -79,10 +88,17 @@ bool SameFile(std::string_view first, std::string_view second) {
 bool OutputExists(std::string_view path) {
   // Only "no such file" is absence. Any other failure of the test could hide a file
   // that the creation would then empty unasked: the run stops first.
-  std::uint16_t error = ProbeFile(path);
+  HostKind kind = HostKind::kDisk;
+  std::uint16_t error = ProbeFile(path, &kind);
   StopIfHalted();
-  if (error != 0 && error != kErrorFileNotFound && error != kErrorPathNotFound) {
+  if (error != 0 && error != kErrorFileNotFound) {
     RuntimeErrorStopForTest(error, Shared(SharedSite::kOutputTest), path);
+  }
+  // A FIFO would wait for a reader, a socket or a disk device take bytes meant for a
+  // file: none is written. A character device (the null device) takes them harmlessly.
+  if (error == 0 && (kind == HostKind::kPipe || kind == HostKind::kOther)) {
+    WriteHostErrorLine(path, texts::kNotAFileToWrite, Shared(SharedSite::kNotAFile));
+    StopProcess(1);
   }
   return error == 0;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frame/run.h"
+#include "frame/tool.h"
 
 // The whole process of a tool, the one call of its main (and of the page's module):
 // starts the run (StartTool), opens the error channel and runs `run`, which ends the
@@ -22,13 +23,16 @@ void OpenErrorChannel();
 void WriteBanner(std::string_view title, std::string_view version, CheckSite first);
 
 // Answers a first argument that asks for help ("--help" or "-h", and "/?" where the
-// host's own programs take it) or for the version ("--version"): writes the banner
-// lines (`title`, then `version` and the maker's notice) on standard output, for help
-// followed by `usage` (whole lines, each ended with CR LF), and ends the process with
-// exit code 0. Nothing goes to standard error. Returns at once for any other first
-// argument and for none, so "./--help" still names a file. Call it first in a tool's
-// run, before its banner.
-void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage);
+// host's own programs take it) or for the version ("--version") on standard output,
+// and ends the process with exit code 0; nothing goes to standard error. The version:
+// "<name> (tevo-udtools) 1.0.0" (the name of the tool's unit, frame/units.h), then the
+// copyright and licence lines. Help for a reader of Japanese (HostReaderIsJapanese):
+// the banner lines (`title`, then `version` and the maker's notice), an empty line and
+// `usage`; for any other reader the
+// version's first line, an empty line and `usage_english` (whole lines, each ended
+// with CR LF). Returns at once for any other first argument and for none, so
+// "./--help" still names a file. Call it first in a tool's run, before its banner.
+void AnswerHelpOrVersion(const ToolDescription& tool);
 
 // Writes `first` and `second` as one line on the error channel, checked at `site`.
 void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site);
@@ -52,12 +56,15 @@ bool SameFile(std::string_view first, std::string_view second);
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
 // answer, or the end of standard input, ends the process with exit code 1 as a
-// declined question (StopDeclined). Only "no
-// such file" (2, 3) counts as absent: any other failure of the existence test ends
-// the run through the run-time error stop at 0001:0006 before anything is written.
+// declined question (StopDeclined). Only "no such file" (2) counts as absent: any
+// other failure of the existence test (3 and 5 also for a name no file could be
+// created under) ends the run through the run-time error stop at 0001:0006 before
+// anything is written.
 void ConfirmOverwrite(std::string_view path);
 // The existence test of ConfirmOverwrite on its own: true for an existing file, false
-// for "no such file"; any other failure stops the run at 0001:0006.
+// for "no such file"; any other failure stops the run at 0001:0006. An output that is
+// a FIFO, a socket or a block device is refused (exit code 1, "<path> は通常のファイル
+// ではないため、書き込めません。" checked at 0001:0012) without waiting on it.
 bool OutputExists(std::string_view path);
 // ConfirmOverwrite with the answer of OutputExists taken earlier: announces when
 // `exists` is false, asks otherwise.

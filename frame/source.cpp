@@ -4,19 +4,73 @@
 #include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "common/terminal.h"
 #include "common/texts.h"
+#include "frame/prologue.h"
 #include "frame/run.h"
+
+std::size_t CodePointHex(char32_t point, char* hex) {
+  std::size_t n = 0;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    if (shift < 16 || (point >> shift) != 0) hex[n++] = HexDigit(point >> shift);
+  }
+  return n;
+}
+
+std::size_t CodeBytes(std::uint16_t code, unsigned char* bytes, char* hex) {
+  std::size_t size = 0;
+  if (code > 0xFF) bytes[size++] = static_cast<unsigned char>(code >> 8);
+  bytes[size++] = static_cast<unsigned char>(code & 0xFF);
+  for (std::size_t i = 0; i < size; ++i) {
+    hex[2 * i] = HexDigit(bytes[i] >> 4);
+    hex[2 * i + 1] = HexDigit(bytes[i]);
+  }
+  return size;
+}
+
+namespace {
+
+// "文字 U+XXXX", with the character itself in 「」 behind "文字" where the stream can
+// show it (never in the C locale, whose bytes stay as they were).
+void WriteCharacterName(TextStream& stream, char32_t point) {
+  WriteText(stream, texts::kCharacterWord);
+  if (ShowsAnyCharacter(stream)) {
+    unsigned char utf8[4];
+    std::size_t size = EncodeUtf8(point, utf8);
+    WriteText(stream, texts::kQuoteOpen);
+    WriteHostText(stream, std::string_view(reinterpret_cast<const char*>(utf8), size));
+    WriteText(stream, texts::kQuoteClose);
+  }
+  WriteText(stream, texts::kCodePointMark);
+  char hex[6];
+  WriteText(stream, std::string_view(hex, CodePointHex(point, hex)));
+}
+
+// What to do about a character without a Shift-JIS form: its usual stand-in where one
+// is known (ReplacementCode), else any character Shift-JIS has.
+void WriteReplaceAdvice(TextStream& stream, char32_t point) {
+  std::uint16_t code = ReplacementCode(point);
+  if (code == 0) {
+    WriteText(stream, texts::kReplaceCharacter);
+    return;
+  }
+  unsigned char bytes[2];
+  char hex[4];
+  std::size_t size = CodeBytes(code, bytes, hex);
+  WriteText(stream, texts::kReplaceKnown);
+  WriteText(stream, std::string_view(reinterpret_cast<const char*>(bytes), size));
+  WriteText(stream, texts::kReplaceKnownCode);
+  WriteText(stream, std::string_view(hex, 2 * size));
+  WriteText(stream, texts::kReplaceKnownEnd);
+}
+
+}  // namespace
 
 void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
   char hex[8];
-  int n = 0;
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
-      for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || (fault.point >> shift) != 0) hex[n++] = HexDigit(fault.point >> shift);
-      }
-      WriteText(stream, texts::kNoSjisChar);
-      WriteText(stream, std::string_view(hex, static_cast<std::size_t>(n)));
+      WriteCharacterName(stream, fault.point);
       WriteText(stream, texts::kNoSjisCharEnd);
       break;
     case Utf8Fault::kMalformed:
@@ -28,19 +82,20 @@ void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
       break;
     case Utf8Fault::kCutAtEnd:
     case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // never taken by a compiler: no look-alike is noted
       WriteText(stream, texts::kUtf8CutAtEnd);
       break;
   }
 }
 
-SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite read,
-                            CheckSite close) {
+SourceJudgement JudgeSource(TextStream& stream, std::string_view name, CheckSite open,
+                            CheckSite read) {
   SourceJudgement judgement;
   bool shift_jis = CurrentEncodingSetting() == EncodingSetting::kShiftJis;
-  TextStream stream;
   OpenTextForReading(stream, name);
+  bool disk = IsDiskFile(stream);
   CheckIo(open);
-  if (!IsDiskFile(stream)) {
+  if (!disk) {
     judgement.read_once = true;
     if (!shift_jis) judgement.bytes = SourceBytes::kBomDecides;
   } else if (!shift_jis) {
@@ -57,9 +112,44 @@ SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite rea
       judgement.fault = {verdict.fault, verdict.line, verdict.point, verdict.byte};
     }
   }
-  CloseText(stream);
-  CheckIo(close);
   return judgement;
+}
+
+PreparedSource PrepareSource(TextStream& source, std::string_view name,
+                             std::initializer_list<std::string_view> outputs,
+                             const SourceSites& sites) {
+  // Writing an output that is the source itself would destroy the source unread.
+  for (std::string_view output : outputs) {
+    if (SameFile(name, output)) {
+      WriteHostErrorLine(output, texts::kSameAsInput, sites.same_file);
+      StopProcess(1);
+    }
+  }
+  // An output that standard output or the error channel goes to would get the run's
+  // own messages mixed into its bytes.
+  for (std::string_view output : outputs) {
+    for (int number : {1, 2}) {
+      if (!WritesToStandard(number, output)) continue;
+      WriteText(gErrorChannel, number == 1 ? texts::kStandardOutputIs : texts::kErrorChannelIs);
+      WriteHostText(gErrorChannel, output);
+      WriteText(gErrorChannel, texts::kSameFileEnd);
+      WriteLineEnd(gErrorChannel);
+      CheckIo(sites.same_file);
+      StopProcess(1);
+    }
+  }
+  // A source that is UTF-8 is judged, and refused for a character with no Shift-JIS
+  // form, before anything is asked, created or emptied.
+  SourceJudgement judgement = JudgeSource(source, name, sites.open, sites.read);
+  PreparedSource prepared;
+  prepared.bytes = judgement.bytes;
+  prepared.noted = judgement.bytes == SourceBytes::kUtf8;
+  // A source read as it is never converts: it has no note to give and no fault to meet.
+  prepared.follow = judgement.bytes != SourceBytes::kAsIs;
+  if (prepared.noted) NoteReadAsUtf8(name, sites.note);
+  if (judgement.fault.fault != Utf8Fault::kNone)
+    StopAtSourceFault(name, judgement.fault, sites.note);
+  return prepared;
 }
 
 void NoteReadAsUtf8(std::string_view name, CheckSite site) {
@@ -69,16 +159,20 @@ void NoteReadAsUtf8(std::string_view name, CheckSite site) {
   CheckIo(site);
 }
 
-void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSite site) {
+void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSite site,
+                       bool partway) {
   WriteText(gErrorChannel, texts::kError);
   WriteHostText(gErrorChannel, name);
   WriteText(gErrorChannel, texts::kLineNo);
   WriteText(gErrorChannel, FormatInteger(fault.line, 5).view());
   WriteText(gErrorChannel, texts::kColon);
   WriteSourceFault(gErrorChannel, fault);
-  WriteText(gErrorChannel, texts::kNothingWritten);
-  WriteText(gErrorChannel, fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter
-                                                                 : texts::kSaveAgainAsUtf8);
+  WriteText(gErrorChannel, partway ? texts::kWrittenPartway : texts::kNothingWritten);
+  if (fault.fault == Utf8Fault::kNoShiftJis) {
+    WriteReplaceAdvice(gErrorChannel, fault.point);
+  } else {
+    WriteText(gErrorChannel, texts::kSaveAgainAsUtf8);
+  }
   WriteLineEnd(gErrorChannel);
   CheckIo(site);
   StopProcess(kExitUnconvertible);
@@ -90,5 +184,5 @@ void FollowSource(TextStream& source, std::string_view name, bool* noted, CheckS
     NoteReadAsUtf8(name, site);
   }
   SourceFault fault;
-  if (TakeSourceFault(source, INT64_MAX, &fault)) StopAtSourceFault(name, fault, site);
+  if (TakeSourceFault(source, INT64_MAX, &fault)) StopAtSourceFault(name, fault, site, true);
 }

@@ -50,6 +50,7 @@ enum class SharedSite : std::uint16_t {
   kFinalEmptying = 9,    // the emptying, at the end, of outputs opened and never used
   kHelpOrVersion = 10,   // the answer to a request for help or the version
   kBadSetting = 11,      // the refusal of a bad encoding setting
+  kNotAFile = 12,        // the refusal of an output that is no file (a FIFO, a socket)
 };
 
 constexpr CheckSite Shared(SharedSite site) {

@@ -34,6 +34,7 @@ const ToolDescription kRoutechk{
     texts::kRoutechkTitle,
     texts::kVersion,
     texts::kRoutechkUsage,
+    texts::kRoutechkUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {},
