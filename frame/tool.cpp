@@ -7,8 +7,9 @@
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
-#include "host/host.h"
+#include "frame/units.h"
 #include "frame/words.h"
+#include "host/host.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ void WriteShownValue(std::string_view value) {
 
 // Where the refusal of a bad encoding setting is checked: a site of the shared
 // routines, the same for every tool.
-constexpr CheckSite kSiteBadSetting = {1, 11};
+constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
 // Where the line naming the unused arguments is checked (a terminal only).
-constexpr CheckSite kSiteUnusedArguments = {1, 13};
+constexpr CheckSite kSiteUnusedArguments = Shared(SharedSite::kUnusedArguments);
 
 // "2 つ目以降の引数（…）は使いません。" where the error channel is a terminal and more
 // than one argument was given: only the first is used.
