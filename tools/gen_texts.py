@@ -5,7 +5,7 @@ with the readable text beside it. Run from the repository root after editing TEX
 # The usage texts that --help (and -h) prints behind the banner. A "\n" in them is
 # written as CR LF; every line fits 79 columns (bytes) of a terminal.
 EXIT_CODES = (
-    "終了コード:\n"
+    "終了コード：\n"
     "  0      実行が完了しました。\n"
     "  1      中止しました（{refusals}）。\n"
     "{extra}"
@@ -13,18 +13,27 @@ EXIT_CODES = (
     "  その他 ファイル操作のエラー番号です。標準出力の最後の行に\n"
     "         「Runtime error 番号 at 場所.」が出ます。\n"
 )
-# The setting of the whole family, in every usage text.
-SETTING = (
-    "標準出力と標準エラー出力は、ロケール（LC_CTYPE）の文字コードで書き出します。\n"
-    "UTF-8 のロケールでは UTF-8、C ロケールやそのほかのロケールでは Shift_JIS です\n"
-    "（Windows では、端末には端末の文字コードで、パイプやファイルには ANSI コード\n"
-    "ページで決まります）。環境変数 TEVO_ENCODING はロケールより優先します:\n"
-    "  UTF-8      （utf8 も可）どの標準出力にも UTF-8 で書き出します。\n"
-    "  Shift_JIS  （Shift-JIS、sjis、cp932、Windows-31J、MS932 も可）端末にも\n"
-    "             Shift_JIS で書き出し、ソースは常に Shift_JIS として読みます。\n"
-    "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
-    "\n"
-)
+# The setting of the whole family, in every usage text; each tool says only what
+# holds for it: a tool that reads a source says how TEVO_ENCODING=Shift_JIS reads
+# it, a tool that writes TEVO files says that they are Shift_JIS whatever the setting.
+def setting(reads_source, writes_tevo_files):
+    text = (
+        "標準出力と標準エラー出力は、ロケール（LC_CTYPE）の文字コードで書き出します。\n"
+        "UTF-8 のロケールでは UTF-8、C ロケールやそのほかのロケールでは Shift_JIS です\n"
+        "（Windows では、端末には端末の文字コードで、パイプやファイルには ANSI コード\n"
+        "ページで決まります）。環境変数 TEVO_ENCODING はロケールより優先します：\n"
+        "  UTF-8      （utf8 も可）どの標準出力にも UTF-8 で書き出します。\n"
+        "  Shift_JIS  （Shift-JIS、sjis、cp932、Windows-31J、MS932 も可）端末にも\n"
+    )
+    if reads_source:
+        text += "             Shift_JIS で書き出し、ソースは常に Shift_JIS として読みます。\n"
+    else:
+        text += "             Shift_JIS で書き出します。\n"
+    if writes_tevo_files:
+        text += "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
+    return text + "\n"
+
+
 # How the compilers and checkers read a source, in their usage texts.
 SOURCE_ENCODING = (
     "ソースは、先頭に BOM（EF BB BF）があるか、全体が UTF-8 として正しく 3 バイト\n"
@@ -40,7 +49,7 @@ EXIT_UNCONVERTIBLE = (
 # The option of the tools that ask before they overwrite.
 YES_OPTION = (
     "  -y, --yes  上書きの確認すべてに Y と答えます（確認と答えも表示します）。\n"
-    "             答えは標準入力からも渡せます: yes | {tool} ファイル\n"
+    "             答えは標準入力からも渡せます：yes | {tool} ファイル\n"
 )
 MORE = "詳しくは「man {tool}」をご覧ください。\n"
 # On Windows there is no man: the .zip holds the manual pages as text in doc\man\ja\
@@ -51,7 +60,7 @@ MORE_WINDOWS = (
 )
 
 ROUTEPAK_USAGE = (
-    "使い方: routepak [-y] 経路ソースファイル\n"
+    "使い方：routepak [-y] 経路ソースファイル\n"
     "        routepak --help | -h | --version\n"
     "\n"
     "経路ソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じディレクトリに\n"
@@ -60,7 +69,7 @@ ROUTEPAK_USAGE = (
     "\n"
     + YES_OPTION.format(tool="routepak")
     + "\n"
-    "各行の種類は、最初のトークンの先頭の文字で決まります:\n"
+    "各行の種類は、最初のトークンの先頭の文字で決まります：\n"
     "  ; コメント            読み飛ばします。\n"
     "  # 経路コード 経路名 種別\n"
     "                        経路を登録します。「#」のあとに空白が必要です。\n"
@@ -71,14 +80,14 @@ ROUTEPAK_USAGE = (
     "それ以外の行は、警告を出して無視します。\n"
     "\n"
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, True)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
                         "         上書きを断ったなど", extra=EXIT_UNCONVERTIBLE)
     + MORE.format(tool="routepak")
 )
 
 ALIASPAK_USAGE = (
-    "使い方: aliaspak [-y] エイリアスソースファイル\n"
+    "使い方：aliaspak [-y] エイリアスソースファイル\n"
     "        aliaspak --help | -h | --version\n"
     "\n"
     "エイリアスソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じ\n"
@@ -88,21 +97,21 @@ ALIASPAK_USAGE = (
     "\n"
     + YES_OPTION.format(tool="aliaspak")
     + "\n"
-    "エイリアスソースは 1 行に 1 レコードです:\n"
+    "エイリアスソースは 1 行に 1 レコードです：\n"
     "  コード 名前 種別 番号\n"
     "コードは 9 バイト、名前は 14 バイトまでです。種別と番号は 10 進数か、「$」を\n"
     "付けた 16 進数です。コードか名前のない行（空行など）は区切り行です。最初の\n"
     "区切り行より前は発着駅エイリアス、後は経路関係データの読みとして登録します。\n"
     "\n"
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, True)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
                         "         上書きを断ったなど", extra=EXIT_UNCONVERTIBLE)
     + MORE.format(tool="aliaspak")
 )
 
 ALIASLST_USAGE = (
-    "使い方: aliaslst エイリアステーブルファイル\n"
+    "使い方：aliaslst エイリアステーブルファイル\n"
     "        aliaslst --help | -h | --version\n"
     "\n"
     "エイリアステーブルファイル（aliaspak が書き込む TEVO_USD.DAT）を読み、\n"
@@ -110,13 +119,13 @@ ALIASLST_USAGE = (
     "各行は、コード（9 バイト）、名前（14 バイト）、種別、番号をタブで区切った\n"
     "ものです。最初の行はヘッダレコードで、番号は発着駅エイリアスの個数です。\n"
     "\n"
-    + SETTING
+    + setting(False, False)
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない", extra="")
     + MORE.format(tool="aliaslst")
 )
 
 ROUTELST_USAGE = (
-    "使い方: routelst 経路一覧ファイル\n"
+    "使い方：routelst 経路一覧ファイル\n"
     "        routelst --help | -h | --version\n"
     "\n"
     "経路一覧（routepak が書き込む TEVO_USD.RT）と、同じディレクトリの経路データ\n"
@@ -129,45 +138,45 @@ ROUTELST_USAGE = (
     "ソースに書けない内容（負の値、壊れた行など）は、標準エラー出力に知らせ、\n"
     "ソースにはコメント行として残します。\n"
     "\n"
-    + SETTING
+    + setting(False, False)
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない",
                         extra="  2      ソースに書けない内容をコメント行として残しました。\n")
     + MORE.format(tool="routelst")
 )
 
 ROUTECHK_USAGE = (
-    "使い方: routechk 経路ソースファイル\n"
+    "使い方：routechk 経路ソースファイル\n"
     "        routechk --help | -h | --version\n"
     "\n"
     "経路ソースファイルを routepak と同じように読み、routepak が警告を出さずに\n"
     "切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に\n"
     "書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
+    "  [警告] 直したほうがよい箇所です。件数に数えます（1 件以上で終了コード 2）。\n"
     "  [注意] 知っておくとよいことです。件数には数えません。\n"
     "\n"
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, False)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
-                        extra="  2      指摘がありました。\n")
+                        extra="  2      警告がありました。\n")
     + MORE.format(tool="routechk")
 )
 
 ALIASCHK_USAGE = (
-    "使い方: aliaschk エイリアスソースファイル\n"
+    "使い方：aliaschk エイリアスソースファイル\n"
     "        aliaschk --help | -h | --version\n"
     "\n"
     "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が警告を\n"
     "出さずに切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で\n"
     "標準出力に書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
+    "  [警告] 直したほうがよい箇所です。件数に数えます（1 件以上で終了コード 2）。\n"
     "  [注意] 知っておくとよいことです。件数には数えません。\n"
     "\n"
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, False)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
-                        extra="  2      指摘がありました。\n")
+                        extra="  2      警告がありました。\n")
     + MORE.format(tool="aliaschk")
 )
 
@@ -182,18 +191,27 @@ EN_EXIT_CODES = (
     "  other  the error number of a file operation; the last line on standard\n"
     "         output is \"Runtime error NUMBER at PLACE.\"\n"
 )
-EN_SETTING = (
-    "Standard output and standard error are written in the character set of the\n"
-    "locale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\n"
-    "or a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\n"
-    "other. The environment variable TEVO_ENCODING overrides the locale:\n"
-    "  UTF-8      (or utf8) UTF-8 on every standard stream.\n"
-    "  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\n"
-    "             everywhere, a terminal too; a source is always read as Shift_JIS.\n"
-    "The TEVO files are written in Shift_JIS whatever the setting. Messages are in\n"
-    "Japanese; this text is in English because the locale's language is not.\n"
-    "\n"
-)
+def en_setting(reads_source, writes_tevo_files):
+    text = (
+        "Standard output and standard error are written in the character set of the\n"
+        "locale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\n"
+        "or a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\n"
+        "other. The environment variable TEVO_ENCODING overrides the locale:\n"
+        "  UTF-8      (or utf8) UTF-8 on every standard stream.\n"
+        "  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\n"
+    )
+    if reads_source:
+        text += "             everywhere, a terminal too; a source is always read as Shift_JIS.\n"
+    else:
+        text += "             everywhere, a terminal too.\n"
+    if writes_tevo_files:
+        text += "The TEVO files are written in Shift_JIS whatever the setting.\n"
+    return text + (
+        "Messages are in Japanese; this text is in English because the locale's\n"
+        "language is not.\n"
+        "\n")
+
+
 EN_SOURCE_ENCODING = (
     "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\n"
     "(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\n"
@@ -237,7 +255,7 @@ ROUTEPAK_USAGE_EN = (
     "Any other line is ignored with a warning.\n"
     "\n"
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, True)
     + EN_EXIT_CODES.format(refusals="no input file given or found, an overwrite\n"
                            "         declined, and the like", extra=EN_EXIT_UNCONVERTIBLE)
     + EN_MORE.format(tool="routepak")
@@ -262,7 +280,7 @@ ALIASPAK_USAGE_EN = (
     "after it readings of route data.\n"
     "\n"
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, True)
     + EN_EXIT_CODES.format(refusals="no input file given or found, an overwrite\n"
                            "         declined, and the like", extra=EN_EXIT_UNCONVERTIBLE)
     + EN_MORE.format(tool="aliaspak")
@@ -277,7 +295,7 @@ ALIASLST_USAGE_EN = (
     "(9 bytes), the name (14 bytes), the kind and the number, separated by tabs. The\n"
     "first line is the header record; its number is the count of station aliases.\n"
     "\n"
-    + EN_SETTING
+    + en_setting(False, False)
     + EN_EXIT_CODES.format(refusals="no file given or found", extra="")
     + EN_MORE.format(tool="aliaslst")
 )
@@ -295,7 +313,7 @@ ROUTELST_USAGE_EN = (
     "What a source cannot hold (a negative value, a broken line) is told on\n"
     "standard error and kept in the source as a comment line.\n"
     "\n"
-    + EN_SETTING
+    + en_setting(False, False)
     + EN_EXIT_CODES.format(refusals="no file given or found",
                            extra="  2      something was kept as a comment line.\n")
     + EN_MORE.format(tool="routelst")
@@ -313,7 +331,7 @@ ROUTECHK_USAGE_EN = (
     "  [注意] a note, worth knowing, not counted.\n"
     "\n"
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
                            extra="  2      there were warnings.\n")
     + EN_MORE.format(tool="routechk")
@@ -331,7 +349,7 @@ ALIASCHK_USAGE_EN = (
     "  [注意] a note, worth knowing, not counted.\n"
     "\n"
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
                            extra="  2      there were warnings.\n")
     + EN_MORE.format(tool="aliaschk")
