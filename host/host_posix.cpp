@@ -636,6 +636,7 @@ bool HostLocaleIsUtf8() {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // The value of `name` when it is set and not empty, else null.
@@ -652,6 +653,7 @@ bool IsJapaneseName(const char* name) {
 }
 
 }  // namespace
+#endif
 
 bool HostReaderIsJapanese() {
 #ifdef __EMSCRIPTEN__

@@ -620,7 +620,7 @@ TEXTS = [
     ("kAdviceShort", "ファイルが壊れていないか確かめてください。", None, "what to do about 100"),
     ("kAdviceFull", "ディスクの空きを増やしてから、もう一度実行してください。", None, "what to do about 101"),
     ("kAdviceReport", "ツールの不具合です。実行したコマンドを添えて報告してください。", None, "what to do about 103, 104 and 105"),
-    ("kAdviceDevice", "ディスクや装置の接続を確かめてください。", None, "what to do about 162"),
+    ("kAdviceDevice", "ディスクやデバイスの接続を確かめてください。", None, "what to do about 162"),
     ("kHelpHint", "使い方は ", None, "a refusal's hint, before the tool's name"),
     ("kHelpHintEnd", " --help で確かめられます。", None, "a refusal's hint, behind the tool's name"),
     ("kDeclined", "中止しました。ファイルは何も変更していません。", None, "a declined question"),
