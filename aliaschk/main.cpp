@@ -1,6 +1,6 @@
 #include "aliaschk/aliaschk.h"
 #include "common/io.h"
-#include "common/routines.h"
+#include "text/routines.h"
 #include "frame/prologue.h"
 
 int main(int argc, char** argv) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "common/io.h"
-#include "common/numbers.h"
-#include "common/routines.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
 #include "frame/prologue.h"

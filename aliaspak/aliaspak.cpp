@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/io.h"
-#include "common/numbers.h"
-#include "common/routines.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
 #include "formats/alias_source.h"

@@ -11,7 +11,7 @@
 
 #include "checker/source_check.h"
 #include "common/io.h"
-#include "common/short_string.h"
+#include "text/short_string.h"
 #include "frame/source.h"
 #include "frame/tool.h"
 

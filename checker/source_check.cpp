@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/bytes.h"
-#include "common/numbers.h"
-#include "common/routines.h"
+#include "text/bytes.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
 

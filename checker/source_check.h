@@ -18,7 +18,7 @@
 
 #include "common/errors.h"
 #include "common/io.h"
-#include "common/short_string.h"
+#include "text/short_string.h"
 
 // ---- The report ------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 
 #include "host/host.h"
 #include "common/request_log.h"
-#include "common/short_string.h"
+#include "text/short_string.h"
 #include "common/text_buffer.h"
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit

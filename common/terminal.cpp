@@ -1,7 +1,7 @@
 #include "common/terminal.h"
 
-#include "common/bytes.h"
-#include "common/cp932_table.h"
+#include "text/bytes.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -47,44 +47,6 @@ std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_b
 }
 
 }  // namespace
-
-std::size_t EncodeUtf8(char32_t point, unsigned char* out) {
-  if (point < 0x80) {
-    out[0] = static_cast<unsigned char>(point);
-    return 1;
-  }
-  if (point < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | point >> 6);
-    out[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-    return 2;
-  }
-  if (point < 0x10000) {
-    out[0] = static_cast<unsigned char>(0xE0 | point >> 12);
-    out[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<unsigned char>(0xF0 | point >> 18);
-  out[1] = static_cast<unsigned char>(0x80 | (point >> 12 & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
-  out[3] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-  return 4;
-}
-
-char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used) {
-  *used = 1;
-  unsigned char first = bytes[0];
-  if (first < 0x80) return first;
-  if (first >= 0xA1 && first <= 0xDF) return 0xFF61 + (first - 0xA1);  // half-width kana
-  if (!IsShiftJisLeadByte(first) || size < 2) return kReplacement;
-  unsigned char second = bytes[1];
-  if (second < 0x40 || second > 0xFC) return kReplacement;
-  unsigned lead = first <= 0x9F ? first - 0x81u : first - 0xE0u + 31u;
-  char32_t point = kCp932Pairs[lead * kCp932TrailCount + (second - 0x40u)];
-  if (point == 0) return kReplacement;
-  *used = 2;
-  return point;
-}
 
 std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* host_bits,
                              const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,

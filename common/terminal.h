@@ -32,16 +32,6 @@ inline bool IsHostByte(const std::uint8_t* host_bits, std::uint32_t index) {
 // lead byte there is U+FFFD and never pairs with the byte behind it. Marked by
 // MarkOrigin(field_ends, index, true), read by IsHostByte(field_ends, index).
 
-// Writes `point` (at most U+10FFFF, no surrogate) as UTF-8 into `out` (room for 4
-// bytes); returns the bytes written, 1 to 4.
-std::size_t EncodeUtf8(char32_t point, unsigned char* out);
-
-// Decodes the Shift-JIS character at the front of `bytes` (`size` >= 1): its code
-// point, with `*used` the bytes it took (1 or 2). A byte that begins no character, and
-// a lead byte whose second byte is missing or no partner for it, is U+FFFD and takes
-// one byte, so decoding goes on at the byte behind it.
-char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used);
-
 // The buffered bytes `bytes[0..count)`, with their origins in `host_bits` and their
 // field ends in `field_ends`, as a reader of kind `kind` takes them:
 //   kUtf8: Shift-JIS characters as UTF-8, host bytes as the host's text in UTF-8

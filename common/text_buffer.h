@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/utf8.h"
+#include "text/utf8.h"
 #include "host/host.h"
 
 enum class StreamState : std::uint8_t { kClosed, kReading, kWriting };

@@ -8,7 +8,7 @@
 #include "common/io_status.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
-#include "common/routines.h"
+#include "text/routines.h"
 #include "common/terminal.h"
 
 namespace {

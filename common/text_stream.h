@@ -22,7 +22,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/short_string.h"
+#include "text/short_string.h"
 #include "common/text_buffer.h"
 
 // Standard input (handle 0) and standard output (handle 1), open from the tool's start
@@ -58,7 +58,7 @@ struct LineFacts {
 // the facts of what it cut off.
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
 // How a stream opened for reading takes its source's bytes (common/text_buffer.h): as
-// they are (the default), or converted from UTF-8 to Shift-JIS (common/utf8.h) before
+// they are (the default), or converted from UTF-8 to Shift-JIS (text/utf8.h) before
 // any reading sees them, so that every reading routine delivers the Shift-JIS text,
 // or as a byte-order mark at the start decides (for a source that can be read once).
 // Set it before the first read.

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "common/numbers.h"
-#include "common/short_string.h"
+#include "text/numbers.h"
+#include "text/short_string.h"
 #include "formats/alias_record.h"
 
 // The header's count is a signed 16-bit field: no table may hold more station aliases.

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/numbers.h"
-#include "common/short_string.h"
+#include "text/numbers.h"
+#include "text/short_string.h"
 #include "formats/route_files.h"
 
 // The kind of a route entry without a kind token.

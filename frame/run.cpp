@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
-#include "common/numbers.h"
+#include "text/numbers.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
 #include "common/texts.h"

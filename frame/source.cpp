@@ -1,9 +1,9 @@
 #include "frame/source.h"
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
-#include "common/numbers.h"
+#include "text/numbers.h"
 #include "common/texts.h"
 #include "frame/run.h"
 

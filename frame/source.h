@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/io.h"
-#include "common/utf8.h"
+#include "text/utf8.h"
 
 struct SourceJudgement {
   SourceBytes bytes = SourceBytes::kAsIs;  // to set on the stream that reads the source

@@ -2,7 +2,7 @@
 
 #include "common/encoding_setting.h"
 #include "common/io.h"
-#include "common/routines.h"
+#include "text/routines.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"

@@ -12,7 +12,7 @@
 #include "common/errors.h"
 #include "common/terminal.h"
 #include "common/texts.h"
-#include "common/utf8.h"
+#include "text/utf8.h"
 #include "fuzz/check_report.h"
 #include "fuzz/fuzz_check.h"
 

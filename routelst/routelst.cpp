@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/io.h"
-#include "common/numbers.h"
-#include "common/routines.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 #include "common/terminal.h"
 #include "common/texts.h"
-#include "common/utf8.h"
+#include "text/utf8.h"
 #include "formats/route_files.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"

@@ -1,5 +1,5 @@
 #include "common/io.h"
-#include "common/routines.h"
+#include "text/routines.h"
 #include "frame/prologue.h"
 #include "routepak/routepak.h"
 

@@ -15,7 +15,7 @@
 #endif
 
 #include "common/io.h"
-#include "common/routines.h"
+#include "text/routines.h"
 #include "frame/prologue.h"
 #include "modes.h"
 #include "support/files.h"

@@ -14,7 +14,7 @@
 
 #include "child.h"
 #include "common/io.h"
-#include "common/routines.h"
+#include "text/routines.h"
 #include "frame/prologue.h"
 #include "host/host.h"
 #include "modes.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/short_string.h"
+#include "text/short_string.h"
 
 // Takes the first token off the front of `line` into `token`. Tokens are separated by
 // blanks (0x20) and tabs (0x09) only; the separators in front are dropped and exactly
