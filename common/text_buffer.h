@@ -4,40 +4,11 @@
 
 #include <cstdint>
 
-#include "text/utf8.h"
 #include "host/host.h"
+#include "text/utf8_source.h"
 
 enum class StreamState : std::uint8_t { kClosed, kReading, kWriting };
-inline constexpr std::uint32_t kTextBufferSize = 128;
-
-// How a reading stream takes the bytes of its source: as they are (Shift-JIS), as
-// UTF-8 converted to Shift-JIS, or as a byte-order mark at the start decides.
-enum class SourceBytes : std::uint8_t { kAsIs, kUtf8, kBomDecides };
-
-// A fault of the conversion of a UTF-8 source: the first of each line, of the lines
-// converted and not yet taken (common/text_stream.h, TakeSourceFault).
-struct SourceFault {
-  Utf8Fault fault = Utf8Fault::kNone;
-  std::int64_t line = 0;
-  char32_t point = 0;
-  unsigned char byte = 0;
-};
-inline constexpr int kMostSourceFaults = 4;
-
-// The conversion state of a reading stream whose source is UTF-8: the bytes read from
-// the host and not yet converted, and the faults met.
-struct SourceConversion {
-  SourceBytes bytes = SourceBytes::kAsIs;
-  bool utf8 = false;  // the source is being converted (kUtf8, or a BOM decided it)
-  Utf8ToSjis state;
-  unsigned char raw[kTextBufferSize] = {};
-  std::uint32_t raw_position = 0;
-  std::uint32_t raw_count = 0;
-  bool raw_ended = false;
-  SourceFault faults[kMostSourceFaults];
-  int fault_count = 0;
-  bool faults_lost = false;  // a fault found no room
-};
+inline constexpr std::uint32_t kTextBufferSize = kSourceBlockSize;
 
 // A byte stream on one host handle through a 128-byte buffer. A stream open for
 // writing delivers at every WriteLineEnd and FinishWrite when it is immediate (a

@@ -8,7 +8,6 @@
 #include "common/io_status.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
-#include "text/routines.h"
 #include "common/terminal.h"
 
 namespace {
@@ -191,33 +190,12 @@ std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uin
   return result.error == kHostOk ? done : 0;
 }
 
-// Keeps the first fault of each line for TakeSourceFault.
-void RecordFault(SourceConversion& source) {
-  const Utf8ToSjis& state = source.state;
-  if (source.fault_count > 0 && source.faults[source.fault_count - 1].line == state.fault_line) {
-    return;
-  }
-  if (source.fault_count == kMostSourceFaults) {
-    source.faults_lost = true;
-    return;
-  }
-  source.faults[source.fault_count++] = {state.fault, state.fault_line, state.fault_point,
-                                         state.fault_byte};
-}
-
-// Where a fault was met, the converted text has 〓 (0x81 0xAC) in its place.
-void PutSubstitute(TextStream& stream) {
-  stream.buffer[stream.count++] = 0x81;
-  stream.buffer[stream.count++] = 0xAC;
-}
-
 // Fills the buffer of a stream that converts its UTF-8 source with converted bytes:
 // until it is nearly full, the source ends, or a fault is met (one fault a fill, so the
 // faults not yet taken stay few). After a fault the conversion goes on behind it: a
 // byte that broke a sequence is read again as the start of the next. False at the end.
 bool FillConverted(TextStream& stream) {
   SourceConversion& source = stream.source;
-  Utf8ToSjis& state = source.state;
   stream.position = 0;
   stream.count = 0;
   while (stream.count + 2 <= kTextBufferSize) {
@@ -227,24 +205,13 @@ bool FillConverted(TextStream& stream) {
       source.raw_count = ReadSourceBlock(stream, source.raw, kTextBufferSize);
       if (source.raw_count > 0) continue;
       source.raw_ended = true;
-      if (!FinishUtf8ToSjis(state)) {
-        RecordFault(source);
-        PutSubstitute(stream);
-      }
+      stream.count += FinishSourceBytes(source, stream.buffer + stream.count);
       break;
     }
-    unsigned char byte = source.raw[source.raw_position++];
-    stream.count += static_cast<std::uint32_t>(
-        ConvertUtf8ToSjis(state, &byte, 1, stream.buffer + stream.count));
-    if (state.fault != Utf8Fault::kNone) {
-      RecordFault(source);
-      PutSubstitute(stream);
-      bool broke = state.fault == Utf8Fault::kMalformed && state.carried > 0;
-      state.fault = Utf8Fault::kNone;
-      state.carried = 0;
-      if (broke) --source.raw_position;
-      break;
-    }
+    bool faulted = false;
+    stream.count += DecodeSourceBytes(source, stream.buffer + stream.count,
+                                      kTextBufferSize - stream.count, &faulted);
+    if (faulted) break;
   }
   return stream.count > 0;
 }
@@ -424,84 +391,27 @@ void CreateText(TextStream& stream, std::string_view name) {
   }
 }
 
-namespace {
-
-// The bytes that stop a line's bytes: its line end (CR, LF) and the end marker 0x1A.
-constexpr bool kStopsLine[256] = {false, false, false, false, false, false, false, false, false,
-                                  false, true,  false, false, true,  false, false, false, false,
-                                  false, false, false, false, false, false, false, false, true};
-
-// The index of the first byte in [from, to) of `bytes` that stops a line, else `to`;
-// only bytes below 0x1B can.
-std::uint32_t ScanLine(const unsigned char* bytes, std::uint32_t from, std::uint32_t to) {
-  const unsigned char* at = bytes + from;
-  const unsigned char* end = bytes + to;
-  for (;;) {
-    at = FindByteBelow(at, end, 0x1B);
-    if (at == end || kStopsLine[*at]) return static_cast<std::uint32_t>(at - bytes);
-    ++at;
-  }
-}
-
-// The line's kept bytes, a run of the buffer at a time, up to a line end or 0x1A.
-void TakeLineBytes(TextStream& stream, ShortText& line) {
-  while (!line.full() && Peek(stream) != kEndOfStream) {
-    std::uint32_t n = stream.count - stream.position;
-    std::uint32_t room = static_cast<std::uint32_t>(ShortText::kCapacity - line.size());
-    std::uint32_t to = stream.position + (n < room ? n : room);
-    std::uint32_t k = ScanLine(stream.buffer, stream.position, to);
-    line.Append(std::string_view(reinterpret_cast<const char*>(stream.buffer + stream.position),
-                                 k - stream.position));
-    stream.position = k;
-    if (k < to) break;
-  }
-}
-
-}  // namespace
-
 void ReadTextLine(TextStream& stream, ShortText& line) {
-  // The three-argument ReadTextLine without its facts: the same bytes and positions.
-  line.Clear();
-  if (!Readable(stream)) return;
-  TakeLineBytes(stream, line);
-  while (Peek(stream) != kEndOfStream) {
-    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
-    stream.position = p;
-    if (p == stream.count) continue;
-    unsigned char byte = stream.buffer[p];
-    if (byte == kEndMarker) break;
-    ++stream.position;
-    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
-    break;
-  }
+  LineFacts facts;
+  ReadTextLine(stream, line, facts);
 }
 
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
-  line.Clear();
-  facts = LineFacts{};
-  if (!Readable(stream)) return;
-  TakeLineBytes(stream, line);
-  facts.length = static_cast<std::int64_t>(line.size());
-  // The rest of the line, up to and including its line end.
-  bool line_end = false;
-  while (Peek(stream) != kEndOfStream) {
-    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
-    // The bytes skipped behind the kept ones count, the first few are kept as facts.
-    for (std::uint32_t i = stream.position; i < p && !facts.cut_start.full(); ++i) {
-      facts.cut_start.Append(stream.buffer[i]);
+  LineReader reader;
+  StartLine(reader, line);
+  if (Readable(stream)) {
+    // The buffer is refilled only while the line wants more bytes, as Peek refills it.
+    while (!reader.done) {
+      if (stream.position == stream.count &&
+          (stream.ended || Halted() || !Fill(stream))) {
+        break;
+      }
+      stream.position += static_cast<std::uint32_t>(TakeLine(
+          reader, line, stream.buffer + stream.position, stream.count - stream.position));
     }
-    facts.length += p - stream.position;
-    stream.position = p;
-    if (p == stream.count) continue;
-    unsigned char byte = stream.buffer[p];
-    if (byte == kEndMarker) break;
-    ++stream.position;
-    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
-    line_end = true;
-    break;
   }
-  // Stopped before a line end with bytes left in the buffer: at a 0x1A.
-  facts.at_end_marker = !line_end && stream.position < stream.count;
+  FinishLine(reader);
+  facts = reader.facts;
 }
 
 std::int64_t CountBytesFromEndMarker(TextStream& stream) {
@@ -541,12 +451,7 @@ bool ReadsUtf8(const TextStream& stream) {
 }
 
 bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* fault) {
-  SourceConversion& source = stream.source;
-  if (source.fault_count == 0 || source.faults[0].line > up_to_line) return false;
-  *fault = source.faults[0];
-  for (int i = 1; i < source.fault_count; ++i) source.faults[i - 1] = source.faults[i];
-  --source.fault_count;
-  return true;
+  return TakeSourceFault(stream.source, up_to_line, fault);
 }
 
 std::uint32_t ReadBlock(TextStream& stream) {
