@@ -34,7 +34,7 @@ class SourceLanguageCheck {
 };
 
 struct CheckOutcome {
-  std::int64_t findings = 0;  // warnings; notes are not counted
+  std::int64_t findings = 0;  // notes are not counted
 };
 
 // Checks the whole of `source` in `language`, its findings to `sink`. `compiler` is the

@@ -41,6 +41,6 @@ void FindingWriter::Add(const MessagePiece& piece) {
 }
 
 void FindingWriter::EndMessage() {
-  if (finding_.severity == Severity::kWarning) ++findings_;
+  if (finding_.severity != Severity::kNote) ++findings_;
   sink_.Report(finding_);
 }

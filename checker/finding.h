@@ -69,7 +69,7 @@ class ReportSink {
 };
 
 // A finding built piece by piece and handed to a sink at EndMessage: the checks say
-// their messages in the order they read. Counts the warnings it handed on.
+// their messages in the order they read. Counts the findings it handed on, notes not.
 class FindingWriter {
  public:
   explicit FindingWriter(ReportSink& sink) : sink_(sink) {}
@@ -101,7 +101,7 @@ class FindingWriter {
   void StopDeferring() { sink_.StopDeferring(); }
   void Release() { sink_.Release(); }
 
-  // The warnings handed on so far.
+  // The findings handed on so far (warnings and errors).
   std::int64_t findings() const { return findings_; }
 
  private:
