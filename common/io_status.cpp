@@ -77,7 +77,7 @@ bool Note(const request_log::Result& result, FailedRequest request) {
     }
     // Field ends behind the bytes put back belong to bytes the model never held.
     for (std::uint32_t i = output.count; i < kTextBufferSize; ++i) {
-      MarkOrigin(output.field_ends, i, false);
+      MarkFieldEnd(output.field_ends, i, false);
     }
     if (broken || failure.error == kHostReaderGone) {
       Note(failure.error);

@@ -12,7 +12,7 @@ std::uint32_t RunEnd(const std::uint8_t* host_bits, const std::uint8_t* field_en
                      std::uint32_t from, std::uint32_t count) {
   bool host = IsHostByte(host_bits, from);
   std::uint32_t end = from + 1;
-  while (end < count && !IsHostByte(field_ends, end - 1) && IsHostByte(host_bits, end) == host) {
+  while (end < count && !IsFieldEnd(field_ends, end - 1) && IsHostByte(host_bits, end) == host) {
     ++end;
   }
   return end;
@@ -37,7 +37,7 @@ std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_b
                           const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,
                           std::uint32_t* held) {
   *held = 0;
-  if (!hold_back || count == 0 || IsHostByte(field_ends, count - 1)) return count;
+  if (!hold_back || count == 0 || IsFieldEnd(field_ends, count - 1)) return count;
   std::uint32_t from = 0;
   while (RunEnd(host_bits, field_ends, from, count) < count) {
     from = RunEnd(host_bits, field_ends, from, count);

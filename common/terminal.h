@@ -11,26 +11,31 @@
 
 #include "host/host.h"
 
-// Marks byte `index` of a stream buffer as host text (`host`) or Shift-JIS text, in
-// `host_bits` (one bit per buffered byte).
-inline void MarkOrigin(std::uint8_t* host_bits, std::uint32_t index, bool host) {
+// Bits beside a stream buffer, one per buffered byte, set by `on`.
+inline void SetBufferBit(std::uint8_t* bits, std::uint32_t index, bool on) {
   std::uint8_t bit = static_cast<std::uint8_t>(1u << (index % 8));
-  if (host) {
-    host_bits[index / 8] = static_cast<std::uint8_t>(host_bits[index / 8] | bit);
-  } else {
-    host_bits[index / 8] = static_cast<std::uint8_t>(host_bits[index / 8] & ~bit);
-  }
+  bits[index / 8] = static_cast<std::uint8_t>(on ? bits[index / 8] | bit : bits[index / 8] & ~bit);
+}
+inline bool BufferBit(const std::uint8_t* bits, std::uint32_t index) {
+  return (bits[index / 8] >> (index % 8) & 1) != 0;
 }
 
-// True when byte `index` is marked as host text in `host_bits`.
+// The origin bits: byte `index` is host text (`host`) or Shift-JIS text.
+inline void MarkOrigin(std::uint8_t* host_bits, std::uint32_t index, bool host) {
+  SetBufferBit(host_bits, index, host);
+}
 inline bool IsHostByte(const std::uint8_t* host_bits, std::uint32_t index) {
-  return (host_bits[index / 8] >> (index % 8) & 1) != 0;
+  return BufferBit(host_bits, index);
 }
 
-// Field ends, one bit per buffered byte beside the origin bits: a set bit says that
-// the byte ends a text field (a column that may be cut inside a character), so that a
-// lead byte there is U+FFFD and never pairs with the byte behind it. Marked by
-// MarkOrigin(field_ends, index, true), read by IsHostByte(field_ends, index).
+// The field ends: byte `index` ends a text field (a column that may be cut inside a
+// character), so that a lead byte there is U+FFFD and never pairs with the byte behind it.
+inline void MarkFieldEnd(std::uint8_t* field_ends, std::uint32_t index, bool ends) {
+  SetBufferBit(field_ends, index, ends);
+}
+inline bool IsFieldEnd(const std::uint8_t* field_ends, std::uint32_t index) {
+  return BufferBit(field_ends, index);
+}
 
 // The buffered bytes `bytes[0..count)`, with their origins in `host_bits` and their
 // field ends in `field_ends`, as a reader of kind `kind` takes them:

@@ -20,7 +20,7 @@ constexpr int kEndOfStream = -1;
 // The field ends of `stream` from byte `from` on are cleared: bytes put there later
 // begin no field of their own until WriteField marks one.
 void ClearFieldEnds(TextStream& stream, std::uint32_t from) {
-  for (std::uint32_t i = from; i < kTextBufferSize; ++i) MarkOrigin(stream.field_ends, i, false);
+  for (std::uint32_t i = from; i < kTextBufferSize; ++i) MarkFieldEnd(stream.field_ends, i, false);
 }
 
 // After a delivery of `count` bytes that held back `held` (0 or 1) lead byte at the
@@ -36,7 +36,7 @@ void KeepHeldByte(TextStream& stream, std::uint32_t count, std::uint32_t held) {
   ClearFieldEnds(stream, 0);
 }
 
-// Delivers what `stream` (stream.to_terminal) holds to its terminal. With `hold_back`
+// Delivers what `stream` (stream.on_terminal) holds to its terminal. With `hold_back`
 // (a delivery because the buffer is full, in the middle of a write) a lead byte at the
 // end stays in the buffer as its first byte, so that a character split between two
 // deliveries is shown whole; otherwise the buffer is emptied.
@@ -44,7 +44,7 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
   std::uint32_t count = stream.count;
   std::uint32_t held = 0;
   HostError error = kHostOk;
-  if (stream.terminal == HostTerminal::kConsole) {
+  if (stream.conversion == HostTerminal::kConsole) {
     char16_t units[kTextBufferSize];
     std::uint32_t n = ConvertForConsole(stream.buffer, stream.host_bits, stream.field_ends, count,
                                         hold_back, units, &held);
@@ -70,7 +70,7 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
 // converted bytes: one model request per delivery, as for any other stream, so a fault
 // on that request is the fault of this delivery in both request modes.
 void Deliver(TextStream& stream, bool buffer_full = false) {
-  if (stream.to_terminal && !stream.failed) {
+  if (stream.on_terminal && !stream.failed) {
     // A terminal write goes to the host on its own, behind everything logged before it.
     if (Note(request_log::Direct())) return;
     if (Pending()) {
@@ -89,7 +89,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   std::uint32_t size = count;
   std::uint32_t held = 0;
   unsigned char converted[3 * kTextBufferSize];
-  if (stream.terminal == HostTerminal::kUtf8) {
+  if (stream.conversion == HostTerminal::kUtf8) {
     size = ConvertForUtf8(stream.buffer, stream.host_bits, stream.field_ends, count, buffer_full,
                           converted, &held);
     bytes = converted;
@@ -104,7 +104,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   if (result.played.error != kHostOk) {
     // The model's state at the failed request is back in the buffer (common/io_status.h).
     if (Note(request_log::Result{kHostOk, result.played})) return;
-  } else if (stream.terminal != HostTerminal::kNone) {
+  } else if (stream.conversion != HostTerminal::kNone) {
     KeepHeldByte(stream, count, held);
   }
   HostError error = result.error;
@@ -115,21 +115,21 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
 }
 
 // While a failure is pending no byte is taken, not even the rest of one WriteText. Only
-// a terminal stream reads the origin of its bytes, so only it marks them.
+// a stream that converts reads the origin of its bytes, so only it marks them.
 void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
   if (Pending()) return;
-  if (stream.terminal != HostTerminal::kNone) MarkOrigin(stream.host_bits, stream.count, host);
+  if (stream.conversion != HostTerminal::kNone) MarkOrigin(stream.host_bits, stream.count, host);
   stream.buffer[stream.count++] = byte;
   if (stream.count == kTextBufferSize) Deliver(stream, true);
 }
 
 // Puts `n` bytes of `bytes` (blanks when it is null), of the host's encoding when `host`,
 // as PutByte does one by one: each full block is delivered, and once a failure is
-// pending the rest is dropped. Origins are marked on a terminal stream only.
+// pending the rest is dropped. Origins are marked on a stream that converts only.
 void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, bool host) {
   // The common case in one step: bytes that fit the buffer and need no origin marks.
   if (bytes != nullptr && n < kTextBufferSize - stream.count &&
-      stream.terminal == HostTerminal::kNone) {
+      stream.conversion == HostTerminal::kNone) {
     if (Pending()) return;
     std::memcpy(stream.buffer + stream.count, bytes, n);
     stream.count += static_cast<std::uint32_t>(n);
@@ -138,7 +138,7 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
   while (n > 0 && !Pending()) {
     std::size_t room = kTextBufferSize - stream.count;
     std::size_t take = n < room ? n : room;
-    if (stream.terminal != HostTerminal::kNone) {
+    if (stream.conversion != HostTerminal::kNone) {
       for (std::size_t i = 0; i < take; ++i) {
         MarkOrigin(stream.host_bits, stream.count + static_cast<std::uint32_t>(i), host);
       }
@@ -296,8 +296,8 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.failed = false;
   stream.position = 0;
   stream.count = 0;
-  stream.terminal = HostTerminal::kNone;
-  stream.to_terminal = false;
+  stream.conversion = HostTerminal::kNone;
+  stream.on_terminal = false;
   ClearFieldEnds(stream, 0);
   stream.source = SourceConversion{};
 }
@@ -331,13 +331,13 @@ void ChooseConversion(TextStream& stream) {
     case EncodingSetting::kShiftJis:
       return;
     case EncodingSetting::kUtf8:
-      stream.terminal = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
-      stream.to_terminal = terminal != HostTerminal::kNone;
+      stream.conversion = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
+      stream.on_terminal = terminal != HostTerminal::kNone;
       return;
     case EncodingSetting::kUnset:
     case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
-      stream.terminal = terminal;
-      stream.to_terminal = terminal != HostTerminal::kNone;
+      stream.conversion = terminal;
+      stream.on_terminal = terminal != HostTerminal::kNone;
       return;
   }
 }
@@ -360,7 +360,7 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
   if (for_writing) ChooseConversion(stream);
-  if (for_writing && number == 1 && !immediate && stream.terminal == HostTerminal::kNone) {
+  if (for_writing && number == 1 && !immediate && stream.conversion == HostTerminal::kNone) {
     request_log::AdoptForWriting(handle, true);
   }
 }
@@ -484,8 +484,8 @@ void WriteField(TextStream& stream, std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   PutBytes(stream, bytes, text.size() - 1, false);
   // The mark goes in before the byte, which may fill the buffer and deliver it.
-  if (!Pending() && stream.terminal != HostTerminal::kNone) {
-    MarkOrigin(stream.field_ends, stream.count, true);
+  if (!Pending() && stream.conversion != HostTerminal::kNone) {
+    MarkFieldEnd(stream.field_ends, stream.count, true);
   }
   PutByte(stream, bytes[text.size() - 1]);
 }
@@ -500,7 +500,7 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
                std::span<const std::size_t> field_ends) {
   if (!Writable(stream)) return;
   const auto* line = reinterpret_cast<const unsigned char*>(bytes);
-  bool converts = stream.terminal != HostTerminal::kNone;
+  bool converts = stream.conversion != HostTerminal::kNone;
   if (!converts && n + 2 < kTextBufferSize - stream.count) {
     // The whole line and its line end fit the buffer: no delivery falls inside it.
     std::memcpy(stream.buffer + stream.count, line, n);
@@ -512,7 +512,7 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
     // Only a stream that converts reads the field ends: each field as WriteField puts it.
     for (std::size_t end : converts ? field_ends : std::span<const std::size_t>()) {
       PutBytes(stream, line + from, end - 1 - from, false);
-      if (!Pending()) MarkOrigin(stream.field_ends, stream.count, true);
+      if (!Pending()) MarkFieldEnd(stream.field_ends, stream.count, true);
       PutByte(stream, line[end - 1]);
       from = end;
     }
