@@ -25,6 +25,8 @@ struct MessagePiece {
   enum class Kind : std::uint8_t {
     kText,    // a fixed Shift-JIS text of the message
     kNumber,  // a number, in decimal
+    kHex,     // a number in upper-case hexadecimal, at least `digits` digits
+    kByte,    // a byte (`number`) shown as <XX>
     kQuoted,  // source text between 「」, shown with its unprintable bytes as <XX>
     kKept,    // what the first `number` bytes of source text are as a byte-wise cut
               // leaves them, quoted (「東京」, or 「東京」と「駅」の前半 1 バイト)
@@ -32,6 +34,7 @@ struct MessagePiece {
   Kind kind = Kind::kText;
   std::string_view text;
   std::int64_t number = 0;
+  std::uint8_t digits = 0;
 };
 
 inline constexpr int kMostMessagePieces = 16;
@@ -86,13 +89,17 @@ class FindingWriter {
   // Where on the line set by SetLine: bytes [from, to) counted from 0.
   void At(std::size_t from, std::size_t to);
   // The message's pieces (MessagePiece).
-  void Say(std::string_view text) { Add({MessagePiece::Kind::kText, text, 0}); }
-  void SayNumber(std::int64_t value) { Add({MessagePiece::Kind::kNumber, {}, value}); }
+  void Say(std::string_view text) { Add({MessagePiece::Kind::kText, text, 0, 0}); }
+  void SayNumber(std::int64_t value) { Add({MessagePiece::Kind::kNumber, {}, value, 0}); }
+  void SayHex(std::int64_t value, std::uint8_t digits) {
+    Add({MessagePiece::Kind::kHex, {}, value, digits});
+  }
+  void SayByte(unsigned char byte) { Add({MessagePiece::Kind::kByte, {}, byte, 0}); }
   void SayQuoted(std::string_view source_text) {
-    Add({MessagePiece::Kind::kQuoted, source_text, 0});
+    Add({MessagePiece::Kind::kQuoted, source_text, 0, 0});
   }
   void SayKept(std::string_view token, std::size_t kept) {
-    Add({MessagePiece::Kind::kKept, token, static_cast<std::int64_t>(kept)});
+    Add({MessagePiece::Kind::kKept, token, static_cast<std::int64_t>(kept), 0});
   }
   // Hands the finding to the sink.
   void EndMessage();

@@ -39,13 +39,12 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
     i += length;
   }
   if (count == 0 || first >= extent) return;
-  const char hex[4] = {'<', HexDigit(ByteAt(text, first) >> 4), HexDigit(ByteAt(text, first)), '>'};
   out.BeginFinding(number);
   out.At(first, first + 1);
   out.Say(texts::kNotSjisAt);
   out.SayNumber(static_cast<std::int64_t>(first) + 1);
   out.Say(texts::kNotSjisByte);
-  out.Say(std::string_view(hex, 4));
+  out.SayByte(ByteAt(text, first));
   out.Say(texts::kNotSjisCount);
   out.SayNumber(static_cast<std::int64_t>(count));
   out.Say(texts::kNotSjisEnd);
@@ -112,22 +111,15 @@ void ReportReadAsUtf8(FindingWriter& out) {
 
 void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string_view compiler) {
   out.BeginFinding(fault.line);
-  char hex[6];
-  int n = 0;
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
-      for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || (fault.point >> shift) != 0) hex[n++] = HexDigit(fault.point >> shift);
-      }
       out.Say(texts::kNoSjisChar);
-      out.Say(std::string_view(hex, static_cast<std::size_t>(n)));
+      out.SayHex(fault.point, 4);
       out.Say(texts::kNoSjisCharEnd);
       break;
     case Utf8Fault::kMalformed:
-      hex[0] = HexDigit(fault.byte >> 4);
-      hex[1] = HexDigit(fault.byte);
       out.Say(texts::kNotUtf8Byte);
-      out.Say(std::string_view(hex, 2));
+      out.SayHex(fault.byte, 2);
       out.Say(texts::kNotUtf8ByteEnd);
       break;
     case Utf8Fault::kCutAtEnd:

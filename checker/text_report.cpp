@@ -122,6 +122,24 @@ void TextReport::Report(const Finding& finding) {
       case MessagePiece::Kind::kNumber:
         Out(FormatInteger(piece.number, 0).view());
         break;
+      case MessagePiece::Kind::kHex: {
+        // The digits of the value, the leading zeros up to `digits` only.
+        char hex[16];
+        int n = 0;
+        for (int shift = 60; shift >= 0; shift -= 4) {
+          if (shift < 4 * piece.digits || (piece.number >> shift) != 0) {
+            hex[n++] = HexDigit(static_cast<unsigned>(piece.number >> shift));
+          }
+        }
+        Out(std::string_view(hex, static_cast<std::size_t>(n)));
+        break;
+      }
+      case MessagePiece::Kind::kByte: {
+        auto byte = static_cast<unsigned>(piece.number);
+        const char shown[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
+        Out(std::string_view(shown, 4));
+        break;
+      }
       case MessagePiece::Kind::kQuoted:
         OutQuoted(piece.text);
         break;
