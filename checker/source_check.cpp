@@ -160,10 +160,9 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
 
 // ---- Checks the languages share --------------------------------------------------
 
-void CheckOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
-                       std::size_t capacity, const OverCapacityTexts& words, KeptShown shown,
-                       std::string_view kept) {
-  if (token.size() <= capacity) return;
+void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
+                        std::size_t capacity, const OverCapacityTexts& words, KeptShown shown,
+                        std::string_view kept) {
   out.BeginFinding(line);
   out.Say(words.what);
   out.SayQuoted(token);

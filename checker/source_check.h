@@ -69,10 +69,16 @@ struct OverCapacityTexts {
 // How the kept bytes are shown: as the byte-wise cut leaves them (SayKept), or as the
 // text the language keeps (quoted whole), where it drops a character cut in two.
 enum class KeptShown : std::uint8_t { kCut, kWhole };
-// The finding on line `line` when `token` has more than `capacity` bytes.
-void CheckOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
-                       std::size_t capacity, const OverCapacityTexts& texts,
-                       KeptShown shown = KeptShown::kCut, std::string_view kept = {});
+// The finding on line `line` when `token` has more than `capacity` bytes (the test
+// inline: a token that fits, the common case, costs a comparison).
+void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
+                        std::size_t capacity, const OverCapacityTexts& texts, KeptShown shown,
+                        std::string_view kept);
+inline void CheckOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
+                              std::size_t capacity, const OverCapacityTexts& texts,
+                              KeptShown shown = KeptShown::kCut, std::string_view kept = {}) {
+  if (token.size() > capacity) ReportOverCapacity(out, line, token, capacity, texts, shown, kept);
+}
 
 // ---- Codes seen so far -----------------------------------------------------------
 
