@@ -26,7 +26,7 @@ void AliasCheck::CheckLine(std::int64_t number, const ShortText& line) {
   }
 }
 
-void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
+inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
   bool first_break = section_ == Section::kStationAliases;
   section_ = Section::kReadingEntries;
   if (first_break) {
@@ -50,7 +50,7 @@ void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
   }
 }
 
-void AliasCheck::CheckNumber(std::string_view what, const ShortText& token, const ParsedInteger& parsed, std::int64_t low, std::int64_t high, std::string_view range, std::int64_t stored) {
+inline void AliasCheck::CheckNumber(std::string_view what, const ShortText& token, const ParsedInteger& parsed, std::int64_t low, std::int64_t high, std::string_view range, std::int64_t stored) {
   if (token.empty()) return;  // a missing token is 0, as the format has it
   if (parsed.position == 0 && parsed.written >= low && parsed.written <= high) return;
   out_->BeginFinding(line_number_);
@@ -66,7 +66,7 @@ void AliasCheck::CheckNumber(std::string_view what, const ShortText& token, cons
   out_->EndMessage();
 }
 
-void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_view& rest) {
+inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_view& rest) {
   if (tokens.code.At(1) == ';') {
     out_->BeginFinding(line_number_);
     out_->Say(texts::kNoComments);

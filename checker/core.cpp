@@ -10,19 +10,20 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
   LineFacts facts;
   std::int64_t number = 1;
   language.Start(source, out);
-  bool noted = false;
+  bool utf8 = false;
   SourceFault fault;
   for (;;) {
     bool at_end = source.AtEnd();
-    // A source whose mark decides is known to be UTF-8 once its first bytes were read.
-    if (!noted && source.ReadsUtf8()) {
-      noted = true;
+    // A source whose mark decides is known to be UTF-8 once its first bytes were read,
+    // by the first AtEnd; only a source read as UTF-8 has faults of its conversion.
+    if (number == 1 && source.ReadsUtf8()) {
+      utf8 = true;
       ReportReadAsUtf8(out);
     }
     if (at_end) break;
     source.Read(line, facts);
     out.SetLine(line.view());
-    while (source.TakeFault(number, &fault)) ReportSourceFault(out, fault, compiler);
+    while (utf8 && source.TakeFault(number, &fault)) ReportSourceFault(out, fault, compiler);
     CheckSourceText(out, number, line, facts, language.ReadExtent(line));
     language.CheckLine(number, line);
     ++number;
