@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // The end of the run of bytes of one origin and one field that starts at `from`.
 std::uint32_t RunEnd(const std::uint8_t* host_bits, const std::uint8_t* field_ends,
                      std::uint32_t from, std::uint32_t count) {
