@@ -50,7 +50,10 @@ inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
   }
 }
 
-inline void AliasCheck::CheckNumber(std::string_view what, const ShortText& token, const ParsedInteger& parsed, std::int64_t low, std::int64_t high, std::string_view range, std::int64_t stored) {
+inline void AliasCheck::CheckNumber(std::string_view what, const ShortText& token,
+                                    const ParsedInteger& parsed, std::int64_t low,
+                                    std::int64_t high, std::string_view range,
+                                    std::int64_t stored) {
   if (token.empty()) return;  // a missing token is 0, as the format has it
   if (parsed.position == 0 && parsed.written >= low && parsed.written <= high) return;
   out_->BeginFinding(line_number_);

@@ -50,4 +50,3 @@ class AliasCheck final : public SourceLanguageCheck {
   std::int64_t station_alias_count_ = 0;
   std::int64_t line_number_ = 0;
 };
-

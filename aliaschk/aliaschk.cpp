@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "checker/driver.h"
 #include "aliaschk/alias_check.h"
+#include "checker/driver.h"
 #include "common/texts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "aliaschk/aliaschk.h"
 #include "common/io.h"
-#include "text/routines.h"
 #include "frame/prologue.h"
+#include "text/routines.h"
 
 int main(int argc, char** argv) {
   StartTool(argc, argv);

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "common/io.h"
-#include "text/numbers.h"
-#include "text/routines.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "common/io.h"
-#include "text/numbers.h"
-#include "text/routines.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
 #include "formats/alias_source.h"
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 
 namespace {
 

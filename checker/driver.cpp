@@ -53,8 +53,8 @@ class StreamLineSource final : public LineSource {
 
   // The file's name and encoding, for the reader ahead, and where it lives; without a
   // call, the source gives none (it is read once).
-  void AllowAhead(StreamLineSource* ahead, std::string_view name, SourceBytes bytes,
-                  CheckSite open, CheckSite close) {
+  void AllowAhead(StreamLineSource* ahead, std::string_view name, SourceBytes bytes, CheckSite open,
+                  CheckSite close) {
     ahead_ = ahead;
     name_ = name;
     bytes_ = bytes;

@@ -29,7 +29,7 @@ struct MessagePiece {
     kByte,    // a byte (`number`) shown as <XX>
     kQuoted,  // source text between 「」, shown with its unprintable bytes as <XX>
     kKept,    // what the first `number` bytes of source text are as a byte-wise cut
-              // leaves them, quoted (「東京」, or 「東京」と「駅」の前半 1 バイト)
+            // leaves them, quoted (「東京」, or 「東京」と「駅」の前半 1 バイト)
   };
   Kind kind = Kind::kText;
   std::string_view text;

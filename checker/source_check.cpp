@@ -13,25 +13,15 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
 }
 
-// Length of the Shift-JIS character at 0-based `i`: 1 or 2, or 0 for a byte that
-// starts none (0x80, 0xA0, 0xFD..0xFF, a lead byte without its second byte).
-std::size_t SjisCharLength(std::string_view text, std::size_t i) {
-  unsigned char byte = ByteAt(text, i);
-  if (IsShiftJisLeadByte(byte)) {
-    return i + 1 < text.size() && IsTrailByte(ByteAt(text, i + 1)) ? 2 : 0;
-  }
-  if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return 0;
-  return 1;
-}
-
 // Counts the bytes of the whole line, and finds only where the first of them lies in
 // the first `extent` bytes, the part the compiler reads.
-void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view text, std::size_t extent) {
+void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view text,
+                   std::size_t extent) {
   std::size_t first = 0;
   std::size_t count = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t length = SjisCharLength(text, i);
+    std::size_t length = ShiftJisCharLength(text, i);
     if (length == 0) {
       if (count++ == 0) first = i;
       length = 1;
@@ -51,7 +41,8 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
   out.EndMessage();
 }
 
-void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line, const LineFacts& facts) {
+void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
+                 const LineFacts& facts) {
   if (facts.length <= static_cast<std::int64_t>(kShortCapacity)) return;
   out.BeginFinding(number);
   out.At(kShortCapacity, static_cast<std::size_t>(facts.length));
@@ -80,7 +71,8 @@ void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
   out.EndMessage();
 }
 
-void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_view text, std::size_t extent) {
+void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_view text,
+                           std::size_t extent) {
   for (std::size_t i = 0; i + 1 < text.size() && i < extent; ++i) {
     if (ByteAt(text, i) != 0x81 || ByteAt(text, i + 1) != 0x40 || !IsLeadByteAt(text, i + 1)) {
       continue;
@@ -129,12 +121,13 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
   }
   out.Say(compiler);
   out.Say(texts::kCompilerStops);
-  out.Say(fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter : texts::kSaveAgainAsUtf8);
+  out.Say(fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter
+                                                : texts::kSaveAgainAsUtf8);
   out.EndMessage();
 }
 
-void CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line, const LineFacts& facts,
-                     std::size_t extent) {
+void CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
+                     const LineFacts& facts, std::size_t extent) {
   std::string_view text = line.view();
   // A lead byte cut off from its second byte at 255 is the long line's finding.
   if (facts.length > static_cast<std::int64_t>(kShortCapacity) && IsLeadByteAt(text, text.size())) {
@@ -180,8 +173,8 @@ void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view 
   out.EndMessage();
 }
 
-void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code,
-                     std::int64_t line, std::string_view what, std::string_view same) {
+void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code, std::int64_t line,
+                     std::string_view what, std::string_view same) {
   bool was_full = table.full;
   std::int64_t earlier = SeenCode(table, code, line);
   if (earlier != 0) {

@@ -107,5 +107,5 @@ std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line
 
 // The finding on line `line` for `code` seen before ("<what>「code」<kSameAsLine><line>
 // <same>"), or the note that codes are no longer compared when the table fills here.
-void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code,
-                     std::int64_t line, std::string_view what, std::string_view same);
+void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code, std::int64_t line,
+                     std::string_view what, std::string_view same);

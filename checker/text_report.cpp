@@ -12,17 +12,6 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
 }
 
-// Length of the Shift-JIS character at 0-based `i`: 1 or 2, or 0 for a byte that
-// starts none (0x80, 0xA0, 0xFD..0xFF, a lead byte without its second byte).
-std::size_t SjisCharLength(std::string_view text, std::size_t i) {
-  unsigned char byte = ByteAt(text, i);
-  if (IsShiftJisLeadByte(byte)) {
-    return i + 1 < text.size() && IsTrailByte(ByteAt(text, i + 1)) ? 2 : 0;
-  }
-  if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return 0;
-  return 1;
-}
-
 std::string_view SeverityPrefix(Severity severity) {
   switch (severity) {
     case Severity::kWarning:
@@ -89,7 +78,7 @@ void TextReport::OutShown(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char byte = ByteAt(text, i);
-    std::size_t length = SjisCharLength(text, i);
+    std::size_t length = ShiftJisCharLength(text, i);
     if (length == 0 || byte < 0x20 || byte == 0x7F) {
       char hex[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
       Out(std::string_view(hex, 4));

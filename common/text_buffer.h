@@ -29,8 +29,8 @@ struct TextStream {
   std::uint32_t position = 0;
   std::uint32_t count = 0;
   unsigned char buffer[kTextBufferSize] = {};
-  HostTerminal conversion = HostTerminal::kNone;  // the conversion on delivery
-  bool on_terminal = false;                       // written to a terminal
+  HostTerminal conversion = HostTerminal::kNone;      // the conversion on delivery
+  bool on_terminal = false;                           // written to a terminal
   std::uint8_t host_bits[kTextBufferSize / 8] = {};   // bit i: buffer[i] is host text
   std::uint8_t field_ends[kTextBufferSize / 8] = {};  // bit i: buffer[i] ends a field
   SourceConversion source;                            // a reading stream's source

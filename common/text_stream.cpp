@@ -402,12 +402,11 @@ void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
   if (Readable(stream)) {
     // The buffer is refilled only while the line wants more bytes, as Peek refills it.
     while (!reader.done) {
-      if (stream.position == stream.count &&
-          (stream.ended || Halted() || !Fill(stream))) {
+      if (stream.position == stream.count && (stream.ended || Halted() || !Fill(stream))) {
         break;
       }
-      stream.position += static_cast<std::uint32_t>(TakeLine(
-          reader, line, stream.buffer + stream.position, stream.count - stream.position));
+      stream.position += static_cast<std::uint32_t>(
+          TakeLine(reader, line, stream.buffer + stream.position, stream.count - stream.position));
     }
   }
   FinishLine(reader);

@@ -22,9 +22,9 @@
 #include <span>
 #include <string_view>
 
-#include "text/short_string.h"
 #include "common/text_buffer.h"
 #include "text/line_reader.h"
+#include "text/short_string.h"
 
 // Standard input (handle 0) and standard output (handle 1), open from the tool's start
 // on; the error channel (handle 2), opened by OpenErrorChannel. They are the run's

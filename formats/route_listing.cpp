@@ -35,8 +35,8 @@ bool ParseNumberField(std::string_view field, std::int64_t low, std::int64_t hig
 
 }  // namespace
 
-char* FormatListingLine(char* out, std::string_view code, std::string_view name,
-                        std::int64_t kind, std::int64_t start_index) {
+char* FormatListingLine(char* out, std::string_view code, std::string_view name, std::int64_t kind,
+                        std::int64_t start_index) {
   char* at = PadInto(out, code, kListingCodeWidth);
   at = PadInto(at, name, kListingNameWidth);
   at = FormatIntegerInto(at, kind, kListingKindWidth);
@@ -49,9 +49,8 @@ ListingLine ParseListingLine(std::string_view line) {
       ParseTokenField(line.substr(0, kListingCodeWidth), kRouteCodeCapacity, fields.code);
   fields.name_fault = ParseTokenField(line.substr(kListingCodeWidth, kListingNameWidth),
                                       kRouteNameCapacity, fields.name);
-  fields.kind_parsed =
-      ParseNumberField(line.substr(kListingCodeWidth + kListingNameWidth, kListingKindWidth), 0,
-                       255, fields.kind);
+  fields.kind_parsed = ParseNumberField(
+      line.substr(kListingCodeWidth + kListingNameWidth, kListingKindWidth), 0, 255, fields.kind);
   fields.start_parsed = ParseNumberField(line.substr(kListingLineSize - kListingStartWidth), 1,
                                          kLargestStartIndex, fields.start_index);
   return fields;

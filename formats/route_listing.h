@@ -12,8 +12,8 @@
 // Writes the line's 37 bytes at `out` (room for kListingLineSize + 20: a number wider
 // than its field is written whole); returns the end. Code and name are cut to their
 // fields; the kind (at most 255) and the start index (at most 32767) fit theirs.
-char* FormatListingLine(char* out, std::string_view code, std::string_view name,
-                        std::int64_t kind, std::int64_t start_index);
+char* FormatListingLine(char* out, std::string_view code, std::string_view name, std::int64_t kind,
+                        std::int64_t start_index);
 
 // True for the bytes that no token of a route source can hold: the separators, and the
 // bytes that end a source line or the source.

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "text/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
-#include "text/numbers.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
 #include "common/texts.h"
+#include "text/bytes.h"
+#include "text/numbers.h"
 
 namespace {
 

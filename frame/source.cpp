@@ -1,11 +1,11 @@
 #include "frame/source.h"
 
-#include "text/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
-#include "text/numbers.h"
 #include "common/texts.h"
 #include "frame/run.h"
+#include "text/bytes.h"
+#include "text/numbers.h"
 
 void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
   char hex[8];

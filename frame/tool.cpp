@@ -2,10 +2,10 @@
 
 #include "common/encoding_setting.h"
 #include "common/io.h"
-#include "text/routines.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
+#include "text/routines.h"
 
 namespace {
 

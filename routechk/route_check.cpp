@@ -86,7 +86,8 @@ void RouteCheck::NoteWithoutValues(const ShortString<kRouteCodeCapacity>& code) 
   WriteNoteWithoutValues(line_number_, code, ahead == Ahead::kEnd);
 }
 
-void RouteCheck::WriteNoteWithoutValues(std::int64_t line, const ShortString<kRouteCodeCapacity>& code, bool last) {
+void RouteCheck::WriteNoteWithoutValues(std::int64_t line,
+                                        const ShortString<kRouteCodeCapacity>& code, bool last) {
   out_->BeginNote(line);
   out_->Say(texts::kRouteCode);
   out_->SayQuoted(code.view());
@@ -170,11 +171,11 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   CheckOverCapacity(*out_, line_number_, tokens.code.view(), kRouteCodeCapacity,
                     {texts::kRouteCode, texts::kOver9, texts::kKeep9Written});
   // routepak drops a character cut in two at the end of the name.
-  CheckOverCapacity(*out_, line_number_, tokens.name.view(), kRouteNameCapacity,
-                    {texts::kRouteName, texts::kOver14,
-                     entry.name.size() < kRouteNameCapacity ? texts::kKeep13Written
-                                                            : texts::kKeep14Written},
-                    KeptShown::kWhole, entry.name.view());
+  CheckOverCapacity(
+      *out_, line_number_, tokens.name.view(), kRouteNameCapacity,
+      {texts::kRouteName, texts::kOver14,
+       entry.name.size() < kRouteNameCapacity ? texts::kKeep13Written : texts::kKeep14Written},
+      KeptShown::kWhole, entry.name.view());
   if (!tokens.kind.empty() && !(tokens.kind.size() == 1 && IsDigit(tokens.kind.At(1)))) {
     out_->BeginFinding(line_number_);
     out_->Say(texts::kKind);

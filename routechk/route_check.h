@@ -78,4 +78,3 @@ class RouteCheck final : public SourceLanguageCheck {
   std::int64_t waiting_line_ = 0;
   ShortString<kRouteCodeCapacity> waiting_code_;
 };
-

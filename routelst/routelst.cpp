@@ -5,18 +5,18 @@
 #include <string_view>
 
 #include "checker/text_report.h"
-#include "text/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/io.h"
-#include "text/numbers.h"
-#include "text/routines.h"
 #include "common/texts.h"
-#include "text/utf8.h"
 #include "formats/route_files.h"
 #include "formats/route_listing.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
+#include "text/bytes.h"
+#include "text/numbers.h"
+#include "text/routines.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include <cstdint>
 
 #include "common/io.h"
-#include "text/numbers.h"
-#include "text/routines.h"
 #include "common/texts.h"
 #include "formats/route_files.h"
 #include "formats/route_listing.h"
@@ -12,6 +10,8 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 
 namespace {
 
@@ -184,7 +184,8 @@ class RoutepakRun {
     // The fixed-width line composed whole (kind at most 255, start index at most 32767:
     // neither outgrows its field), CR LF behind it.
     char line[kListingLineSize + 20];
-    char* at = FormatListingLine(line, entry.code.view(), entry.name.view(), entry.kind, start_index);
+    char* at =
+        FormatListingLine(line, entry.code.view(), entry.name.view(), entry.kind, start_index);
     WriteLine(listing_, line, static_cast<std::size_t>(at - line));
     Check(kSiteWriteEntry);
   }

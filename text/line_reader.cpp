@@ -90,8 +90,8 @@ void ReadTextLine(SpanLines& lines, ShortText& line, LineFacts& facts) {
   StartLine(reader, line);
   const auto* bytes = reinterpret_cast<const unsigned char*>(lines.text.data());
   while (!reader.done && lines.position < lines.text.size()) {
-    lines.position += TakeLine(reader, line, bytes + lines.position,
-                               lines.text.size() - lines.position);
+    lines.position +=
+        TakeLine(reader, line, bytes + lines.position, lines.text.size() - lines.position);
   }
   FinishLine(reader);
   facts = reader.facts;

@@ -83,7 +83,6 @@ char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32
   return point;
 }
 
-
 // ---- Single characters -----------------------------------------------------------
 
 std::size_t EncodeCp932(char32_t point, unsigned char* out) {

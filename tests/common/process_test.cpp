@@ -14,12 +14,12 @@
 
 #include "child.h"
 #include "common/io.h"
-#include "text/routines.h"
 #include "frame/prologue.h"
 #include "host/host.h"
 #include "modes.h"
 #include "support/files.h"
 #include "support/sjis.h"
+#include "text/routines.h"
 
 namespace fs = std::filesystem;
 

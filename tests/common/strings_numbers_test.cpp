@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "support/sjis.h"
 #include "text/numbers.h"
 #include "text/short_string.h"
-#include "support/sjis.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "text/bytes.h"
-#include "text/cp932_table.h"
 #include "common/terminal.h"
 #include "support/sjis.h"
+#include "text/bytes.h"
+#include "text/cp932_table.h"
 
 namespace {
 
