@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/short_string.h"
-
 enum class Severity : std::uint8_t { kWarning, kNote, kError };
 
 // The stable code of a kind of finding. Codes are not given out yet: every finding
