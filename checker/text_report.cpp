@@ -5,6 +5,7 @@
 #include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -129,6 +130,15 @@ void TextReport::Report(const Finding& finding) {
         Out(std::string_view(shown, 4));
         break;
       }
+      case MessagePiece::Kind::kCharacter:
+        if (ShowsAnyCharacter(stream_)) {
+          unsigned char utf8[4];
+          std::size_t size = EncodeUtf8(static_cast<char32_t>(piece.number), utf8);
+          Out(texts::kQuoteOpen);
+          Out(std::string_view(reinterpret_cast<const char*>(utf8), size), true);
+          Out(texts::kQuoteClose);
+        }
+        break;
       case MessagePiece::Kind::kQuoted:
         OutQuoted(piece.text);
         break;
