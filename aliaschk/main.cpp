@@ -1,5 +1,6 @@
 #include "aliaschk/aliaschk.h"
 #include "frame/prologue.h"
+#include "text/routines.h"
 
 int main(int argc, char** argv) {
   ToolMain(argc, argv, RunAliaschk);

@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "common/io.h"
-#include "common/numbers.h"
-#include "common/routines.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
 #include "frame/units.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "common/io.h"
-#include "common/numbers.h"
-#include "common/routines.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
 #include "formats/alias_source.h"
@@ -14,6 +12,8 @@
 #include "frame/tool.h"
 #include "frame/units.h"
 #include "frame/words.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 
 namespace {
 

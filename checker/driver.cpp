@@ -1,16 +1,83 @@
 #include "checker/driver.h"
 
+#include "checker/text_report.h"
+#include "common/io.h"
+#include "frame/prologue.h"
 #include "frame/run.h"
 #include "frame/source.h"
 
 namespace {
 
+// A text stream as a line source, every step checked at its site. The reader ahead
+// is a second stream on the same file, opened by the source itself where the file
+// can be read again (a file on a disk), from the start and with the same encoding.
+class StreamLineSource final : public LineSource {
+ public:
+  struct Sites {
+    CheckSite at_end;
+    CheckSite read;
+  };
+
+  StreamLineSource(TextStream& stream, Sites sites) : stream_(stream), sites_(sites) {}
+
+  bool AtEnd() override {
+    bool at_end = AtEndOfText(stream_);
+    CheckIo(sites_.at_end);
+    return at_end;
+  }
+  void Read(ShortText& line, LineFacts& facts) override {
+    ReadTextLine(stream_, line, facts);
+    CheckIo(sites_.read);
+  }
+  std::int64_t CountBytesFromEndMarker() override {
+    std::int64_t count = ::CountBytesFromEndMarker(stream_);
+    CheckIo(end_marker_);
+    return count;
+  }
+  bool ReadsUtf8() override { return ::ReadsUtf8(stream_); }
+  bool TakeFault(std::int64_t up_to_line, SourceFault* fault) override {
+    return TakeSourceFault(stream_, up_to_line, fault);
+  }
+  LineSource* OpenAhead() override {
+    if (ahead_ == nullptr) return nullptr;
+    OpenTextForReading(ahead_->stream_, name_);
+    SetSourceBytes(ahead_->stream_, bytes_);
+    CheckIo(ahead_open_);
+    return ahead_;
+  }
+  void CloseAhead() override {
+    if (ahead_ == nullptr) return;
+    CloseText(ahead_->stream_);
+    CheckIo(ahead_close_);
+  }
+
+  // The file's name and encoding, for the reader ahead, and where it lives; without a
+  // call, the source gives none (it is read once).
+  void AllowAhead(StreamLineSource* ahead, std::string_view name, SourceBytes bytes, CheckSite open,
+                  CheckSite close) {
+    ahead_ = ahead;
+    name_ = name;
+    bytes_ = bytes;
+    ahead_open_ = open;
+    ahead_close_ = close;
+  }
+  void SetEndMarkerSite(CheckSite site) { end_marker_ = site; }
+
+ private:
+  TextStream& stream_;
+  Sites sites_;
+  CheckSite end_marker_{1, 0};
+  StreamLineSource* ahead_ = nullptr;
+  std::string_view name_;
+  SourceBytes bytes_ = SourceBytes::kAsIs;
+  CheckSite ahead_open_{1, 0};
+  CheckSite ahead_close_{1, 0};
+};
+
 // The driver's own state for one run, made fresh by RunChecker.
 struct CheckerRun {
   TextStream source;
-  ShortText line;
-  LineFacts facts;
-  std::int64_t line_number = 1;
+  TextStream ahead;
 };
 
 }  // namespace
@@ -26,31 +93,17 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
   RewindText(run.source, judgement.bytes);
   NoteLookAlikes(run.source);
   CheckIo({tool.unit, sites.open_source});
-  StartReport(name.view(), {tool.unit, sites.report});
-  language.Start(name.view(), judgement);
-  bool noted = false;
-  SourceFault fault;
-  for (;;) {
-    bool at_end = AtEndOfText(run.source);
-    CheckIo({tool.unit, sites.at_end});
-    // A source whose mark decides is known to be UTF-8 once its first bytes were read.
-    if (!noted && ReadsUtf8(run.source)) {
-      noted = true;
-      NoteReadAsUtf8({tool.unit, sites.report});
-    }
-    if (at_end) break;
-    ReadTextLine(run.source, run.line, run.facts);
-    CheckIo({tool.unit, sites.read_line});
-    while (TakeSourceFault(run.source, run.line_number, &fault)) CheckSourceFault(fault, compiler);
-    CheckSourceText(run.line_number, run.line, run.facts, language.ReadExtent(run.line));
-    language.CheckLine(run.line_number, run.line);
-    ++run.line_number;
+  StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
+  source.SetEndMarkerSite({tool.unit, sites.end_marker});
+  StreamLineSource ahead(run.ahead,
+                         {{tool.unit, sites.ahead_at_end}, {tool.unit, sites.ahead_read}});
+  if (!judgement.read_once) {
+    source.AllowAhead(&ahead, name.view(), judgement.bytes, {tool.unit, sites.ahead_open},
+                      {tool.unit, sites.ahead_close});
   }
-  language.Finish();
-  CheckEndMarker(run.source, run.line_number - 1, run.facts, {tool.unit, sites.end_marker});
-  // Faults on no line the compiler reads: behind a 0x1A, or a character cut at the end.
-  while (TakeSourceFault(run.source, INT64_MAX, &fault)) CheckSourceFault(fault, compiler);
+  TextReport report(gStandardOutput, name.view(), {tool.unit, sites.report});
+  CheckOutcome outcome = CheckSource(source, language, report, compiler);
   CloseText(run.source);
   CheckIo({tool.unit, sites.close_source});
-  StopProcess(FinishReport({tool.unit, sites.closing_line}));
+  StopProcess(report.Finish(outcome.findings, {tool.unit, sites.closing_line}));
 }

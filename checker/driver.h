@@ -1,21 +1,17 @@
-// The one run of a source checker (routechk, aliaschk): the prologue, the judgement of
-// the source's encoding (frame/source.h), then the report: every line as the compiler
-// reads it, first the faults of a UTF-8 source's conversion and the findings any source
-// text draws, then those of the checker's language, and at the end the finding for
-// bytes behind a 0x1A, the faults behind it and the closing line.
+// The command line's face of the checker core (checker/core.h): the prologue, the
+// judgement of the source's encoding (frame/source.h), the source read through a text
+// stream whose every step is checked at a site of the checker's unit, the text report
+// on standard output (checker/text_report.h) and the exit code.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "checker/source_check.h"
-#include "common/io.h"
-#include "common/short_string.h"
-#include "frame/source.h"
+#include "checker/core.h"
 #include "frame/tool.h"
 
-// The sites of the driver's checks, in the checker's own unit.
+// The sites of the driver's checks, in the checker's own unit; those of the reader
+// ahead are used by a language that looks ahead (routechk).
 struct CheckerSites {
   std::uint16_t scan_open = 5;
   std::uint16_t scan_read = 6;
@@ -27,24 +23,10 @@ struct CheckerSites {
   std::uint16_t end_marker = 12;
   std::uint16_t close_source = 13;
   std::uint16_t closing_line = 14;
-};
-
-// What a checker's language adds to the run; one object per run, made fresh by it.
-class SourceLanguageCheck {
- public:
-  // After the report is started, before the first line: `source` is the file's name,
-  // `judgement` how its bytes are taken and whether it can be read a second time.
-  virtual void Start(std::string_view source, const SourceJudgement& judgement) = 0;
-  // How many bytes of `line` the compiler reads: all of them, or fewer where it drops
-  // the rest unread (a comment). The findings of the source text stay within them.
-  virtual std::size_t ReadExtent(const ShortText& line) = 0;
-  // The findings of line `number` (as ReadTextLine delivered it) in the language.
-  virtual void CheckLine(std::int64_t number, const ShortText& line) = 0;
-  // After the last line, before the finding for bytes behind a 0x1A.
-  virtual void Finish() = 0;
-
- protected:
-  ~SourceLanguageCheck() = default;
+  std::uint16_t ahead_open = 15;
+  std::uint16_t ahead_at_end = 16;
+  std::uint16_t ahead_read = 17;
+  std::uint16_t ahead_close = 18;
 };
 
 // The whole run after start-up, from the banner to the exit code (0 nothing found,

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "common/short_string.h"
+#include "text/short_string.h"
 
 // The arguments the host handed over, without those made only of bytes 0x00..0x20
 // and, once TakeYesOption was called, without every "-y" and "--yes".

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/short_string.h"
+#include "text/short_string.h"
 
 struct HostName {
   explicit HostName(std::string_view name) {

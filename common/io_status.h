@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/host.h"
 #include "common/request_log.h"
-#include "common/short_string.h"
 #include "common/text_buffer.h"
+#include "host/host.h"
+#include "text/short_string.h"
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
 // (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst, 5 routelst, 6 routechk,

@@ -52,7 +52,7 @@ struct PlayedFailure {
   bool checked = false;      // a CheckIo followed the request: the model stopped there
   std::uint16_t unit = 0;    // that CheckIo's location (when checked)
   std::uint16_t site = 0;
-  bool on_output = false;  // the request was a delivery of standard output
+  bool on_output = false;         // the request was a delivery of standard output
   HostHandle handle = kNoHandle;  // the file (or standard output) it went to
   // Bytes standard output held undelivered when the model made the request, and where
   // they are now: `held_bytes`, or (when null) the start of the stream's own buffer.

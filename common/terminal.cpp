@@ -1,18 +1,16 @@
 #include "common/terminal.h"
 
-#include "common/bytes.h"
-#include "common/cp932_table.h"
+#include "text/bytes.h"
+#include "text/utf8.h"
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // The end of the run of bytes of one origin and one field that starts at `from`.
 std::uint32_t RunEnd(const std::uint8_t* host_bits, const std::uint8_t* field_ends,
                      std::uint32_t from, std::uint32_t count) {
   bool host = IsHostByte(host_bits, from);
   std::uint32_t end = from + 1;
-  while (end < count && !IsHostByte(field_ends, end - 1) && IsHostByte(host_bits, end) == host) {
+  while (end < count && !IsFieldEnd(field_ends, end - 1) && IsHostByte(host_bits, end) == host) {
     ++end;
   }
   return end;
@@ -37,7 +35,7 @@ std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_b
                           const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,
                           std::uint32_t* held) {
   *held = 0;
-  if (!hold_back || count == 0 || IsHostByte(field_ends, count - 1)) return count;
+  if (!hold_back || count == 0 || IsFieldEnd(field_ends, count - 1)) return count;
   std::uint32_t from = 0;
   while (RunEnd(host_bits, field_ends, from, count) < count) {
     from = RunEnd(host_bits, field_ends, from, count);
@@ -47,44 +45,6 @@ std::uint32_t Convertible(const unsigned char* bytes, const std::uint8_t* host_b
 }
 
 }  // namespace
-
-std::size_t EncodeUtf8(char32_t point, unsigned char* out) {
-  if (point < 0x80) {
-    out[0] = static_cast<unsigned char>(point);
-    return 1;
-  }
-  if (point < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | point >> 6);
-    out[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-    return 2;
-  }
-  if (point < 0x10000) {
-    out[0] = static_cast<unsigned char>(0xE0 | point >> 12);
-    out[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<unsigned char>(0xF0 | point >> 18);
-  out[1] = static_cast<unsigned char>(0x80 | (point >> 12 & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
-  out[3] = static_cast<unsigned char>(0x80 | (point & 0x3F));
-  return 4;
-}
-
-char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used) {
-  *used = 1;
-  unsigned char first = bytes[0];
-  if (first < 0x80) return first;
-  if (first >= 0xA1 && first <= 0xDF) return 0xFF61 + (first - 0xA1);  // half-width kana
-  if (!IsShiftJisLeadByte(first) || size < 2) return kReplacement;
-  unsigned char second = bytes[1];
-  if (second < 0x40 || second > 0xFC) return kReplacement;
-  unsigned lead = first <= 0x9F ? first - 0x81u : first - 0xE0u + 31u;
-  char32_t point = kCp932Pairs[lead * kCp932TrailCount + (second - 0x40u)];
-  if (point == 0) return kReplacement;
-  *used = 2;
-  return point;
-}
 
 std::uint32_t ConvertForUtf8(const unsigned char* bytes, const std::uint8_t* host_bits,
                              const std::uint8_t* field_ends, std::uint32_t count, bool hold_back,

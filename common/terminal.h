@@ -11,36 +11,31 @@
 
 #include "host/host.h"
 
-// Marks byte `index` of a stream buffer as host text (`host`) or Shift-JIS text, in
-// `host_bits` (one bit per buffered byte).
-inline void MarkOrigin(std::uint8_t* host_bits, std::uint32_t index, bool host) {
+// Bits beside a stream buffer, one per buffered byte, set by `on`.
+inline void SetBufferBit(std::uint8_t* bits, std::uint32_t index, bool on) {
   std::uint8_t bit = static_cast<std::uint8_t>(1u << (index % 8));
-  if (host) {
-    host_bits[index / 8] = static_cast<std::uint8_t>(host_bits[index / 8] | bit);
-  } else {
-    host_bits[index / 8] = static_cast<std::uint8_t>(host_bits[index / 8] & ~bit);
-  }
+  bits[index / 8] = static_cast<std::uint8_t>(on ? bits[index / 8] | bit : bits[index / 8] & ~bit);
+}
+inline bool BufferBit(const std::uint8_t* bits, std::uint32_t index) {
+  return (bits[index / 8] >> (index % 8) & 1) != 0;
 }
 
-// True when byte `index` is marked as host text in `host_bits`.
+// The origin bits: byte `index` is host text (`host`) or Shift-JIS text.
+inline void MarkOrigin(std::uint8_t* host_bits, std::uint32_t index, bool host) {
+  SetBufferBit(host_bits, index, host);
+}
 inline bool IsHostByte(const std::uint8_t* host_bits, std::uint32_t index) {
-  return (host_bits[index / 8] >> (index % 8) & 1) != 0;
+  return BufferBit(host_bits, index);
 }
 
-// Field ends, one bit per buffered byte beside the origin bits: a set bit says that
-// the byte ends a text field (a column that may be cut inside a character), so that a
-// lead byte there is U+FFFD and never pairs with the byte behind it. Marked by
-// MarkOrigin(field_ends, index, true), read by IsHostByte(field_ends, index).
-
-// Writes `point` (at most U+10FFFF, no surrogate) as UTF-8 into `out` (room for 4
-// bytes); returns the bytes written, 1 to 4.
-std::size_t EncodeUtf8(char32_t point, unsigned char* out);
-
-// Decodes the Shift-JIS character at the front of `bytes` (`size` >= 1): its code
-// point, with `*used` the bytes it took (1 or 2). A byte that begins no character, and
-// a lead byte whose second byte is missing or no partner for it, is U+FFFD and takes
-// one byte, so decoding goes on at the byte behind it.
-char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used);
+// The field ends: byte `index` ends a text field (a column that may be cut inside a
+// character), so that a lead byte there is U+FFFD and never pairs with the byte behind it.
+inline void MarkFieldEnd(std::uint8_t* field_ends, std::uint32_t index, bool ends) {
+  SetBufferBit(field_ends, index, ends);
+}
+inline bool IsFieldEnd(const std::uint8_t* field_ends, std::uint32_t index) {
+  return BufferBit(field_ends, index);
+}
 
 // The buffered bytes `bytes[0..count)`, with their origins in `host_bits` and their
 // field ends in `field_ends`, as a reader of kind `kind` takes them:

@@ -8,49 +8,21 @@
 
 #include "common/request_log.h"
 #include "common/terminal.h"
-#include "common/utf8.h"
 #include "host/host.h"
+#include "text/utf8.h"
+#include "text/utf8_source.h"
 
 enum class StreamState : std::uint8_t { kClosed, kReading, kWriting };
-inline constexpr std::uint32_t kTextBufferSize = 128;
-
-// How a reading stream takes the bytes of its source: as they are (Shift-JIS), as
-// UTF-8 converted to Shift-JIS, or as a byte-order mark at the start decides.
-enum class SourceBytes : std::uint8_t { kAsIs, kUtf8, kBomDecides };
-
-// A fault of the conversion of a UTF-8 source: the first of each line, of the lines
-// converted and not yet taken (common/text_stream.h, TakeSourceFault).
-struct SourceFault {
-  Utf8Fault fault = Utf8Fault::kNone;
-  std::int64_t line = 0;
-  char32_t point = 0;
-  unsigned char byte = 0;
-};
-inline constexpr int kMostSourceFaults = 4;
-
-// The conversion state of a reading stream whose source is UTF-8: the bytes read from
-// the host and not yet converted, and the faults met.
-struct SourceConversion {
-  SourceBytes bytes = SourceBytes::kAsIs;
-  bool utf8 = false;  // the source is being converted (kUtf8, or a BOM decided it)
-  Utf8ToSjis state;
-  unsigned char raw[kTextBufferSize] = {};
-  std::uint32_t raw_position = 0;
-  std::uint32_t raw_count = 0;
-  bool raw_ended = false;
-  SourceFault faults[kMostSourceFaults];
-  int fault_count = 0;
-  bool faults_lost = false;  // a fault found no room
-};
+inline constexpr std::uint32_t kTextBufferSize = kSourceBlockSize;
 
 // A byte stream on one host handle through a 128-byte buffer. A stream open for
 // writing delivers at every WriteLineEnd and FinishWrite when it is immediate (a
 // character device, and always the error channel), else in 128-byte blocks and at
-// its close. A standard stream that converts (`terminal` not kNone: on a terminal that
+// its close. A standard stream that converts (`conversion` not kNone: on a terminal that
 // shows Unicode, or any standard stream under TEVO_ENCODING=UTF-8) gets its Shift-JIS
 // text converted on delivery (common/terminal.h); `host_bits` tells which buffered
 // bytes came from the host, `field_ends` which end a text field (both kept on such a
-// stream only, the one that reads them). A stream on a terminal (`to_terminal`) is
+// stream only, the one that reads them). A stream on a terminal (`on_terminal`) is
 // written straight to it, never through the request log.
 struct TextStream {
   HostHandle handle = kNoHandle;
@@ -62,8 +34,8 @@ struct TextStream {
   std::uint32_t position = 0;
   std::uint32_t count = 0;
   unsigned char buffer[kTextBufferSize] = {};
-  HostTerminal terminal = HostTerminal::kNone;  // the conversion on delivery
-  bool to_terminal = false;
+  HostTerminal conversion = HostTerminal::kNone;      // the conversion on delivery
+  bool on_terminal = false;                           // written to a terminal
   std::uint8_t host_bits[kTextBufferSize / 8] = {};   // bit i: buffer[i] is host text
   std::uint8_t field_ends[kTextBufferSize / 8] = {};  // bit i: buffer[i] ends a field
   SourceConversion source;                            // a reading stream's source
@@ -84,6 +56,6 @@ inline void RestoreAtFailure(TextStream& output, const request_log::PlayedFailur
   }
   // Field ends behind the bytes put back belong to bytes the model never held.
   for (std::uint32_t i = output.count; i < kTextBufferSize; ++i) {
-    MarkOrigin(output.field_ends, i, false);
+    MarkFieldEnd(output.field_ends, i, false);
   }
 }

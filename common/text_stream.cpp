@@ -8,7 +8,6 @@
 #include "common/io_status.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
-#include "common/routines.h"
 #include "common/terminal.h"
 
 namespace {
@@ -21,7 +20,7 @@ constexpr int kEndOfStream = -1;
 // The field ends of `stream` from byte `from` on are cleared: bytes put there later
 // begin no field of their own until WriteField marks one.
 void ClearFieldEnds(TextStream& stream, std::uint32_t from) {
-  for (std::uint32_t i = from; i < kTextBufferSize; ++i) MarkOrigin(stream.field_ends, i, false);
+  for (std::uint32_t i = from; i < kTextBufferSize; ++i) MarkFieldEnd(stream.field_ends, i, false);
 }
 
 // After a delivery of `count` bytes that held back `held` (0 or 1) lead byte at the
@@ -37,7 +36,7 @@ void KeepHeldByte(TextStream& stream, std::uint32_t count, std::uint32_t held) {
   ClearFieldEnds(stream, 0);
 }
 
-// Delivers what `stream` (stream.to_terminal) holds to its terminal. With `hold_back`
+// Delivers what `stream` (stream.on_terminal) holds to its terminal. With `hold_back`
 // (a delivery because the buffer is full, in the middle of a write) a lead byte at the
 // end stays in the buffer as its first byte, so that a character split between two
 // deliveries is shown whole; otherwise the buffer is emptied.
@@ -45,7 +44,7 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
   std::uint32_t count = stream.count;
   std::uint32_t held = 0;
   HostError error = kHostOk;
-  if (stream.terminal == HostTerminal::kConsole) {
+  if (stream.conversion == HostTerminal::kConsole) {
     char16_t units[kTextBufferSize];
     std::uint32_t n = ConvertForConsole(stream.buffer, stream.host_bits, stream.field_ends, count,
                                         hold_back, units, &held);
@@ -71,7 +70,7 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
 // converted bytes: one model request per delivery, as for any other stream, so a fault
 // on that request is the fault of this delivery in both request modes.
 void Deliver(TextStream& stream, bool buffer_full = false) {
-  if (stream.to_terminal && !stream.failed) {
+  if (stream.on_terminal && !stream.failed) {
     // A terminal write goes to the host on its own, behind everything logged before it.
     if (Note(request_log::Alone())) return;
     if (Pending()) {
@@ -90,7 +89,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   std::uint32_t size = count;
   std::uint32_t held = 0;
   unsigned char converted[3 * kTextBufferSize];
-  if (stream.terminal == HostTerminal::kUtf8) {
+  if (stream.conversion == HostTerminal::kUtf8) {
     size = ConvertForUtf8(stream.buffer, stream.host_bits, stream.field_ends, count, buffer_full,
                           converted, &held);
     bytes = converted;
@@ -105,7 +104,7 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   if (result.played.error != kHostOk) {
     // The model's state at the failed request is back in the buffer (common/text_buffer.h).
     if (NotePlayed(result)) return;
-  } else if (stream.terminal != HostTerminal::kNone) {
+  } else if (stream.conversion != HostTerminal::kNone) {
     KeepHeldByte(stream, count, held);
   }
   HostError error = result.error;
@@ -116,21 +115,21 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
 }
 
 // While a failure is pending no byte is taken, not even the rest of one WriteText. Only
-// a terminal stream reads the origin of its bytes, so only it marks them.
+// a stream that converts reads the origin of its bytes, so only it marks them.
 void PutByte(TextStream& stream, unsigned char byte, bool host = false) {
   if (Pending()) return;
-  if (stream.terminal != HostTerminal::kNone) MarkOrigin(stream.host_bits, stream.count, host);
+  if (stream.conversion != HostTerminal::kNone) MarkOrigin(stream.host_bits, stream.count, host);
   stream.buffer[stream.count++] = byte;
   if (stream.count == kTextBufferSize) Deliver(stream, true);
 }
 
 // Puts `n` bytes of `bytes` (blanks when it is null), of the host's encoding when `host`,
 // as PutByte does one by one: each full block is delivered, and once a failure is
-// pending the rest is dropped. Origins are marked on a terminal stream only.
+// pending the rest is dropped. Origins are marked on a stream that converts only.
 void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, bool host) {
   // The common case in one step: bytes that fit the buffer and need no origin marks.
   if (bytes != nullptr && n < kTextBufferSize - stream.count &&
-      stream.terminal == HostTerminal::kNone) {
+      stream.conversion == HostTerminal::kNone) {
     if (Pending()) return;
     std::memcpy(stream.buffer + stream.count, bytes, n);
     stream.count += static_cast<std::uint32_t>(n);
@@ -139,7 +138,7 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
   while (n > 0 && !Pending()) {
     std::size_t room = kTextBufferSize - stream.count;
     std::size_t take = n < room ? n : room;
-    if (stream.terminal != HostTerminal::kNone) {
+    if (stream.conversion != HostTerminal::kNone) {
       for (std::size_t i = 0; i < take; ++i) {
         MarkOrigin(stream.host_bits, stream.count + static_cast<std::uint32_t>(i), host);
       }
@@ -195,35 +194,12 @@ std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uin
   return result.error == kHostOk ? done : 0;
 }
 
-// Keeps the first fault of each line for TakeSourceFault, and apart from it the first
-// look-alike read on the line.
-void RecordFault(SourceConversion& source) {
-  const Utf8ToSjis& state = source.state;
-  bool alike = state.fault == Utf8Fault::kLookAlike;
-  for (int i = source.fault_count - 1; i >= 0 && source.faults[i].line == state.fault_line; --i) {
-    if ((source.faults[i].fault == Utf8Fault::kLookAlike) == alike) return;
-  }
-  if (source.fault_count == kMostSourceFaults) {
-    source.faults_lost = true;
-    return;
-  }
-  source.faults[source.fault_count++] = {state.fault, state.fault_line, state.fault_point,
-                                         state.fault_byte};
-}
-
-// Where a fault was met, the converted text has 〓 (0x81 0xAC) in its place.
-void PutSubstitute(TextStream& stream) {
-  stream.buffer[stream.count++] = 0x81;
-  stream.buffer[stream.count++] = 0xAC;
-}
-
 // Fills the buffer of a stream that converts its UTF-8 source with converted bytes:
 // until it is nearly full, the source ends, or a fault is met (one fault a fill, so the
 // faults not yet taken stay few). After a fault the conversion goes on behind it: a
 // byte that broke a sequence is read again as the start of the next. False at the end.
 bool FillConverted(TextStream& stream) {
   SourceConversion& source = stream.source;
-  Utf8ToSjis& state = source.state;
   stream.position = 0;
   stream.count = 0;
   while (stream.count + 2 <= kTextBufferSize) {
@@ -233,29 +209,13 @@ bool FillConverted(TextStream& stream) {
       source.raw_count = ReadSourceBlock(stream, source.raw, kTextBufferSize);
       if (source.raw_count > 0) continue;
       source.raw_ended = true;
-      if (!FinishUtf8ToSjis(state)) {
-        RecordFault(source);
-        PutSubstitute(stream);
-      }
+      stream.count += FinishSourceBytes(source, stream.buffer + stream.count);
       break;
     }
-    unsigned char byte = source.raw[source.raw_position++];
-    stream.count += static_cast<std::uint32_t>(
-        ConvertUtf8ToSjis(state, &byte, 1, stream.buffer + stream.count));
-    if (state.fault == Utf8Fault::kLookAlike) {
-      RecordFault(source);
-      state.fault = Utf8Fault::kNone;
-      break;
-    }
-    if (state.fault != Utf8Fault::kNone) {
-      RecordFault(source);
-      PutSubstitute(stream);
-      bool broke = state.fault == Utf8Fault::kMalformed && state.carried > 0;
-      state.fault = Utf8Fault::kNone;
-      state.carried = 0;
-      if (broke) --source.raw_position;
-      break;
-    }
+    bool faulted = false;
+    stream.count += DecodeSourceBytes(source, stream.buffer + stream.count,
+                                      kTextBufferSize - stream.count, &faulted);
+    if (faulted) break;
   }
   return stream.count > 0;
 }
@@ -340,8 +300,8 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.failed = false;
   stream.position = 0;
   stream.count = 0;
-  stream.terminal = HostTerminal::kNone;
-  stream.to_terminal = false;
+  stream.conversion = HostTerminal::kNone;
+  stream.on_terminal = false;
   ClearFieldEnds(stream, 0);
   stream.source = SourceConversion{};
 }
@@ -376,14 +336,14 @@ void ChooseConversion(TextStream& stream) {
     case EncodingSetting::kShiftJis:
       return;
     case EncodingSetting::kUtf8:
-      stream.terminal = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
-      stream.to_terminal = terminal != HostTerminal::kNone;
+      stream.conversion = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
+      stream.on_terminal = terminal != HostTerminal::kNone;
       return;
     case EncodingSetting::kUnset:
     case EncodingSetting::kInvalid:  // refused by the prologue, in the locale's encoding
-      stream.terminal =
+      stream.conversion =
           terminal == HostTerminal::kNone && HostLocaleIsUtf8() ? HostTerminal::kUtf8 : terminal;
-      stream.to_terminal = terminal != HostTerminal::kNone;
+      stream.on_terminal = terminal != HostTerminal::kNone;
       return;
   }
 }
@@ -406,7 +366,7 @@ void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery
   Reset(stream, handle, for_writing ? StreamState::kWriting : StreamState::kReading, true,
         immediate);
   if (for_writing) ChooseConversion(stream);
-  if (for_writing && number == 1 && !immediate && stream.terminal == HostTerminal::kNone) {
+  if (for_writing && number == 1 && !immediate && stream.conversion == HostTerminal::kNone) {
     request_log::AdoptForWriting(handle, true);
   }
 }
@@ -437,84 +397,26 @@ void CreateText(TextStream& stream, std::string_view name, bool fresh) {
   }
 }
 
-namespace {
-
-// The bytes that stop a line's bytes: its line end (CR, LF) and the end marker 0x1A.
-constexpr bool kStopsLine[256] = {false, false, false, false, false, false, false, false, false,
-                                  false, true,  false, false, true,  false, false, false, false,
-                                  false, false, false, false, false, false, false, false, true};
-
-// The index of the first byte in [from, to) of `bytes` that stops a line, else `to`;
-// only bytes below 0x1B can.
-std::uint32_t ScanLine(const unsigned char* bytes, std::uint32_t from, std::uint32_t to) {
-  const unsigned char* at = bytes + from;
-  const unsigned char* end = bytes + to;
-  for (;;) {
-    at = FindByteBelow(at, end, 0x1B);
-    if (at == end || kStopsLine[*at]) return static_cast<std::uint32_t>(at - bytes);
-    ++at;
-  }
-}
-
-// The line's kept bytes, a run of the buffer at a time, up to a line end or 0x1A.
-void TakeLineBytes(TextStream& stream, ShortText& line) {
-  while (!line.full() && Peek(stream) != kEndOfStream) {
-    std::uint32_t n = stream.count - stream.position;
-    std::uint32_t room = static_cast<std::uint32_t>(ShortText::kCapacity - line.size());
-    std::uint32_t to = stream.position + (n < room ? n : room);
-    std::uint32_t k = ScanLine(stream.buffer, stream.position, to);
-    line.Append(std::string_view(reinterpret_cast<const char*>(stream.buffer + stream.position),
-                                 k - stream.position));
-    stream.position = k;
-    if (k < to) break;
-  }
-}
-
-}  // namespace
-
 void ReadTextLine(TextStream& stream, ShortText& line) {
-  // The three-argument ReadTextLine without its facts: the same bytes and positions.
-  line.Clear();
-  if (!ReadyForReading(stream)) return;
-  TakeLineBytes(stream, line);
-  while (Peek(stream) != kEndOfStream) {
-    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
-    stream.position = p;
-    if (p == stream.count) continue;
-    unsigned char byte = stream.buffer[p];
-    if (byte == kEndMarker) break;
-    ++stream.position;
-    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
-    break;
-  }
+  LineFacts facts;
+  ReadTextLine(stream, line, facts);
 }
 
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
-  line.Clear();
-  facts = LineFacts{};
-  if (!ReadyForReading(stream)) return;
-  TakeLineBytes(stream, line);
-  facts.length = static_cast<std::int64_t>(line.size());
-  // The rest of the line, up to and including its line end.
-  bool line_end = false;
-  while (Peek(stream) != kEndOfStream) {
-    std::uint32_t p = ScanLine(stream.buffer, stream.position, stream.count);
-    // The bytes skipped behind the kept ones count, the first few are kept as facts.
-    for (std::uint32_t i = stream.position; i < p && !facts.cut_start.full(); ++i) {
-      facts.cut_start.Append(stream.buffer[i]);
+  LineReader reader;
+  StartLine(reader, line);
+  if (ReadyForReading(stream)) {
+    // The buffer is refilled only while the line wants more bytes, as Peek refills it.
+    while (!reader.done) {
+      if (stream.position == stream.count && (stream.ended || Halted() || !Fill(stream))) {
+        break;
+      }
+      stream.position += static_cast<std::uint32_t>(
+          TakeLine(reader, line, stream.buffer + stream.position, stream.count - stream.position));
     }
-    facts.length += p - stream.position;
-    stream.position = p;
-    if (p == stream.count) continue;
-    unsigned char byte = stream.buffer[p];
-    if (byte == kEndMarker) break;
-    ++stream.position;
-    if (byte == kCR && Peek(stream) == kLF) ++stream.position;
-    line_end = true;
-    break;
   }
-  // Stopped before a line end with bytes left in the buffer: at a 0x1A.
-  facts.at_end_marker = !line_end && stream.position < stream.count;
+  FinishLine(reader);
+  facts = reader.facts;
 }
 
 std::int64_t CountBytesFromEndMarker(TextStream& stream) {
@@ -558,12 +460,7 @@ bool ReadsUtf8(const TextStream& stream) {
 }
 
 bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* fault) {
-  SourceConversion& source = stream.source;
-  if (source.fault_count == 0 || source.faults[0].line > up_to_line) return false;
-  *fault = source.faults[0];
-  for (int i = 1; i < source.fault_count; ++i) source.faults[i - 1] = source.faults[i];
-  --source.fault_count;
-  return true;
+  return TakeSourceFault(stream.source, up_to_line, fault);
 }
 
 std::uint32_t ReadBlock(TextStream& stream) {
@@ -614,7 +511,7 @@ void WriteText(TextStream& stream, std::string_view text, int width) {
 }
 
 bool ShowsAnyCharacter(const TextStream& stream) {
-  return stream.terminal != HostTerminal::kNone && HostTextIsUtf8();
+  return stream.conversion != HostTerminal::kNone && HostTextIsUtf8();
 }
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {
@@ -626,8 +523,8 @@ void WriteField(TextStream& stream, std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   PutBytes(stream, bytes, text.size() - 1, false);
   // The mark goes in before the byte, which may fill the buffer and deliver it.
-  if (!Pending() && stream.terminal != HostTerminal::kNone) {
-    MarkOrigin(stream.field_ends, stream.count, true);
+  if (!Pending() && stream.conversion != HostTerminal::kNone) {
+    MarkFieldEnd(stream.field_ends, stream.count, true);
   }
   PutByte(stream, bytes[text.size() - 1]);
 }
@@ -642,7 +539,7 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
                std::span<const std::size_t> field_ends) {
   if (!ReadyForWriting(stream)) return;
   const auto* line = reinterpret_cast<const unsigned char*>(bytes);
-  bool converts = stream.terminal != HostTerminal::kNone;
+  bool converts = stream.conversion != HostTerminal::kNone;
   if (!converts && n + 2 < kTextBufferSize - stream.count) {
     // The whole line and its line end fit the buffer: no delivery falls inside it.
     std::memcpy(stream.buffer + stream.count, line, n);
@@ -654,7 +551,7 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
     // Only a stream that converts reads the field ends: each field as WriteField puts it.
     for (std::size_t end : converts ? field_ends : std::span<const std::size_t>()) {
       PutBytes(stream, line + from, end - 1 - from, false);
-      if (!Pending()) MarkOrigin(stream.field_ends, stream.count, true);
+      if (!Pending()) MarkFieldEnd(stream.field_ends, stream.count, true);
       PutByte(stream, line[end - 1]);
       from = end;
     }

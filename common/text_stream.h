@@ -22,8 +22,9 @@
 #include <span>
 #include <string_view>
 
-#include "common/short_string.h"
 #include "common/text_buffer.h"
+#include "text/line_reader.h"
+#include "text/short_string.h"
 
 // Standard input (handle 0) and standard output (handle 1), open from the tool's start
 // on; the error channel (handle 2), opened by OpenErrorChannel. They are the run's
@@ -45,22 +46,14 @@ void OpenTextForListing(TextStream& stream, std::string_view name);
 // With `fresh`, the file must be new (HostCreation::kNew): a file of that name that
 // appeared since the run found none is refused with 80.
 void CreateText(TextStream& stream, std::string_view name, bool fresh = false);
-// Reads one line into `line`: it ends at CR, CR LF or LF; of a longer line the first
-// 255 bytes are kept and the rest is skipped with its line end; 0x1A or the end of
-// the input ends the last line, and at the end the line is empty, again and again.
+// Reads one line into `line` as the line reader takes it (text/line_reader.h): it ends
+// at CR, CR LF or LF; of a longer line the first 255 bytes are kept and the rest is
+// skipped with its line end; 0x1A or the end of the input ends the last line, and at
+// the end the line is empty, again and again. With `facts`, what it cut off too.
 void ReadTextLine(TextStream& stream, ShortText& line);
-// What ReadTextLine leaves out of a line, for a checker that must say it: the
-// compilers read with the same routine and never look at these facts.
-struct LineFacts {
-  std::int64_t length = 0;     // bytes of the line before its line end, the cut ones too
-  ShortString<16> cut_start;   // the first bytes behind the 255 kept ones
-  bool at_end_marker = false;  // the line stopped at a 0x1A: the text ends there
-};
-// ReadTextLine, byte for byte the same line and the same position afterwards, and
-// the facts of what it cut off.
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
 // How a stream opened for reading takes its source's bytes (common/text_buffer.h): as
-// they are (the default), or converted from UTF-8 to Shift-JIS (common/utf8.h) before
+// they are (the default), or converted from UTF-8 to Shift-JIS (text/utf8.h) before
 // any reading sees them, so that every reading routine delivers the Shift-JIS text,
 // or as a byte-order mark at the start decides (for a source that can be read once).
 // Set it before the first read.

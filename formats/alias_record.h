@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/short_string.h"
+#include "text/short_string.h"
 
 // The name of the alias table file, beside its source.
 inline constexpr const char* kAliasTableName = "TEVO_USD.DAT";

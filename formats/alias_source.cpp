@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/routines.h"
+#include "text/routines.h"
 
 namespace {
 

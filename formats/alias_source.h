@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "common/numbers.h"
-#include "common/short_string.h"
 #include "formats/alias_record.h"
+#include "text/numbers.h"
+#include "text/short_string.h"
 
 // The header's count is a signed 16-bit field: no table may hold more station aliases.
 inline constexpr std::int64_t kMostStationAliases = 32767;

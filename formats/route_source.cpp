@@ -1,6 +1,6 @@
 #include "formats/route_source.h"
 
-#include "common/routines.h"
+#include "text/routines.h"
 
 RouteLineClass ClassifyRouteLine(const ShortText& first_token) {
   unsigned char first = first_token.empty() ? 0 : first_token.At(1);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/numbers.h"
-#include "common/short_string.h"
 #include "formats/route_files.h"
+#include "text/numbers.h"
+#include "text/short_string.h"
 
 // The kind of a route entry without a kind token.
 inline constexpr std::uint8_t kDefaultRouteKind = 6;

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "common/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
-#include "common/numbers.h"
 #include "common/outputs.h"
 #include "common/request_log.h"
 #include "common/texts.h"
 #include "frame/units.h"
 #include "frame/words.h"
+#include "text/bytes.h"
+#include "text/numbers.h"
 
 namespace {
 

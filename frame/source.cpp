@@ -1,33 +1,14 @@
 #include "frame/source.h"
 
-#include "common/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
-#include "common/numbers.h"
 #include "common/terminal.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "frame/words.h"
-
-std::size_t CodePointHex(char32_t point, char* hex) {
-  std::size_t n = 0;
-  for (int shift = 20; shift >= 0; shift -= 4) {
-    if (shift < 16 || (point >> shift) != 0) hex[n++] = HexDigit(point >> shift);
-  }
-  return n;
-}
-
-std::size_t CodeBytes(std::uint16_t code, unsigned char* bytes, char* hex) {
-  std::size_t size = 0;
-  if (code > 0xFF) bytes[size++] = static_cast<unsigned char>(code >> 8);
-  bytes[size++] = static_cast<unsigned char>(code & 0xFF);
-  for (std::size_t i = 0; i < size; ++i) {
-    hex[2 * i] = HexDigit(bytes[i] >> 4);
-    hex[2 * i + 1] = HexDigit(bytes[i]);
-  }
-  return size;
-}
+#include "text/bytes.h"
+#include "text/numbers.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "frame/tool.h"
 
-#include "common/bytes.h"
 #include "common/encoding_setting.h"
 #include "common/io.h"
-#include "common/routines.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "frame/units.h"
 #include "frame/words.h"
 #include "host/host.h"
+#include "text/bytes.h"
+#include "text/routines.h"
 
 namespace {
 

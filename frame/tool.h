@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/io.h"
-#include "common/short_string.h"
+#include "text/short_string.h"
 
 // One refusal line on the error channel: `first` and `second`, or with `name_first`
 // the argument as typed (host bytes) in place of `first`.

@@ -1,8 +1,8 @@
 #include "frame/words.h"
 
 #include "common/host_name.h"
-#include "common/routines.h"
-#include "common/short_string.h"
+#include "text/routines.h"
+#include "text/short_string.h"
 #include "common/texts.h"
 #include "host/host.h"
 

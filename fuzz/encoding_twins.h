@@ -12,9 +12,9 @@
 #include "common/errors.h"
 #include "common/terminal.h"
 #include "common/texts.h"
-#include "common/utf8.h"
 #include "fuzz/check_report.h"
 #include "fuzz/fuzz_check.h"
+#include "text/utf8.h"
 
 namespace fuzz {
 

@@ -4,20 +4,21 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/bytes.h"
+#include "checker/text_report.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/io.h"
-#include "common/numbers.h"
-#include "common/routines.h"
-#include "common/terminal.h"
 #include "common/texts.h"
-#include "common/utf8.h"
 #include "formats/route_files.h"
+#include "formats/route_listing.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
 #include "frame/units.h"
 #include "frame/words.h"
+#include "text/bytes.h"
+#include "text/numbers.h"
+#include "text/routines.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -63,20 +64,12 @@ const ToolDescription kRoutelst{
 constexpr unsigned char kCR = kListingLineEnd[0];
 constexpr unsigned char kLF = kListingLineEnd[1];
 
-// True for the bytes that no token of a route source can hold: the separators, and the
-// bytes that end a source line or the source.
-bool EndsToken(unsigned char byte) {
-  return byte == 0x20 || byte == 0x09 || byte == kCR || byte == kLF || byte == 0x1A;
-}
-
-enum class TokenFault { kNone, kEmpty, kSeparator, kTooLong };
-
 // The source goes out in UTF-8, to be read back by routepak: by the setting
 // (TEVO_ENCODING=UTF-8), or to a pipe or a file in a UTF-8 locale. A terminal that
 // only shows it in UTF-8 is read by a person, not by routepak.
 bool SourceInUtf8() {
   return CurrentEncodingSetting() == EncodingSetting::kUtf8 ||
-         (gStandardOutput.terminal == HostTerminal::kUtf8 && !gStandardOutput.to_terminal);
+         (gStandardOutput.conversion == HostTerminal::kUtf8 && !gStandardOutput.on_terminal);
 }
 
 // True when every character of `token` comes back from UTF-8 as the same bytes (see
@@ -89,34 +82,6 @@ bool SurvivesUtf8Whole(std::string_view token) {
     at += length;
   }
   return true;
-}
-
-// The token in a field filled with blanks behind it: at least one byte, at most
-// `capacity`, none that would end a source token.
-TokenFault ParseTokenField(std::string_view field, std::size_t capacity, std::string_view& token) {
-  std::size_t end = field.size();
-  while (end > 0 && field[end - 1] == ' ') --end;
-  token = field.substr(0, end);
-  if (token.empty()) return TokenFault::kEmpty;
-  for (char byte : token) {
-    if (EndsToken(static_cast<unsigned char>(byte))) return TokenFault::kSeparator;
-  }
-  return token.size() > capacity ? TokenFault::kTooLong : TokenFault::kNone;
-}
-
-// A number in [low, high] exactly as FormatInteger writes it in the field's width.
-bool ParseNumberField(std::string_view field, std::int64_t low, std::int64_t high,
-                      std::int64_t& value) {
-  std::size_t at = 0;
-  while (at < field.size() && field[at] == ' ') ++at;
-  if (at == field.size()) return false;
-  value = 0;
-  for (; at < field.size(); ++at) {
-    if (field[at] < '0' || field[at] > '9') return false;
-    value = value * 10 + (field[at] - '0');
-  }
-  if (value < low || value > high) return false;
-  return FormatInteger(value, static_cast<int>(field.size())).view() == field;
 }
 
 // One run of routelst: both files (closed when the run starts) and their names, the
@@ -156,7 +121,7 @@ class RoutelstRun {
     Check(kSiteCloseListing);
     CloseRecordFile(data_);
     Check(kSiteCloseData);
-    if (findings_ > 0) {
+    if (findings_.findings() > 0) {
       // A source cut short by a full disk must not end as a mere finding: its last
       // delivery is checked here, at a site of this tool's own.
       CloseText(gStandardOutput);
@@ -224,19 +189,14 @@ class RoutelstRun {
     return value;
   }
 
-  // "[エラー] <file><label><number in 5><what>" and the closing sentence, on the error
-  // channel; the run goes on and ends with kExitFindings.
-  void WriteFindingStart(std::string_view file, std::string_view label, std::int64_t number) {
-    ++findings_;
-    WriteText(gErrorChannel, texts::kError);
-    WriteHostText(gErrorChannel, file);
-    WriteText(gErrorChannel, label);
-    WriteText(gErrorChannel, FormatInteger(number, 5).view());
-  }
-  void WriteFindingEnd() {
-    WriteText(gErrorChannel, texts::kKeptAsComment);
-    WriteLineEnd(gErrorChannel);
-    Check(kSiteFinding);
+  // The findings: "[エラー] <file><label><number in 5><what>" and the closing sentence,
+  // on the error channel (checker/text_report.h); the run goes on and ends with
+  // kExitFindings.
+  void Report(FindingUnit unit, std::int64_t number, std::string_view what) {
+    findings_.Begin(Severity::kError, number, unit,
+                    unit == FindingUnit::kValue ? data_name_.view() : listing_name_.view());
+    findings_.Say(what);
+    findings_.EndMessage();
   }
 
   // The comment that keeps a listing line: its number and its bytes, with the bytes that
@@ -273,18 +233,16 @@ class RoutelstRun {
 
   // A listing line no route entry line gives: reported, and kept as a comment here.
   void RejectLine(std::string_view what) {
-    WriteFindingStart(listing_name_.view(), texts::kLineNo, line_number_);
-    WriteText(gErrorChannel, what);
-    WriteFindingEnd();
+    Report(FindingUnit::kLine, line_number_, what);
     WriteLineComment();
   }
 
   void RejectKind(std::int64_t kind, std::string_view why) {
-    WriteFindingStart(listing_name_.view(), texts::kLineNo, line_number_);
-    WriteText(gErrorChannel, texts::kKindIs);
-    WriteText(gErrorChannel, FormatInteger(kind, 0).view());
-    WriteText(gErrorChannel, why);
-    WriteFindingEnd();
+    findings_.Begin(Severity::kError, line_number_, FindingUnit::kLine, listing_name_.view());
+    findings_.Say(texts::kKindIs);
+    findings_.SayNumber(kind);
+    findings_.Say(why);
+    findings_.EndMessage();
     WriteLineComment();
   }
 
@@ -297,9 +255,7 @@ class RoutelstRun {
       std::int64_t number = next_value_;
       std::int16_t value = TakeValue();
       if (value < 0) {
-        WriteFindingStart(data_name_.view(), texts::kValueNo, number);
-        WriteText(gErrorChannel, texts::kNegativeValue);
-        WriteFindingEnd();
+        Report(FindingUnit::kValue, number, texts::kNegativeValue);
         WriteText(gStandardOutput, texts::kCommentValueNo);
         WriteText(gStandardOutput, FormatInteger(number, 5).view());
         WriteText(gStandardOutput, ": ");
@@ -329,19 +285,15 @@ class RoutelstRun {
       RejectLine(texts::kNotAListingLine);
       return;
     }
-    std::string_view line = line_.view();
-    std::string_view code;
-    std::string_view name;
-    TokenFault code_fault =
-        ParseTokenField(line.substr(0, kListingCodeWidth), kRouteCodeCapacity, code);
-    TokenFault name_fault = ParseTokenField(line.substr(kListingCodeWidth, kListingNameWidth),
-                                            kRouteNameCapacity, name);
-    std::int64_t kind = 0;
-    bool kind_parsed = ParseNumberField(
-        line.substr(kListingCodeWidth + kListingNameWidth, kListingKindWidth), 0, 255, kind);
-    std::int64_t start = 0;
-    bool start_parsed = ParseNumberField(line.substr(kListingLineSize - kListingStartWidth), 1,
-                                         kLargestStartIndex, start);
+    ListingLine listing = ParseListingLine(line_.view());
+    std::string_view code = listing.code;
+    std::string_view name = listing.name;
+    TokenFault code_fault = listing.code_fault;
+    TokenFault name_fault = listing.name_fault;
+    std::int64_t kind = listing.kind;
+    bool kind_parsed = listing.kind_parsed;
+    std::int64_t start = listing.start_index;
+    bool start_parsed = listing.start_parsed;
     bool start_in_order = start_parsed && start >= next_value_;
     bool start_in_values = start_parsed && start <= value_count_ + 1;
 
@@ -362,7 +314,7 @@ class RoutelstRun {
     if (!kind_parsed) return RejectLine(texts::kKindNotNumber);
     // routepak takes kind + 0x30 (modulo 256) as the first byte of the kind token.
     unsigned char kind_byte = static_cast<unsigned char>(kind + 0x30);
-    if (EndsToken(kind_byte)) return RejectKind(kind, texts::kKindUnwritable);
+    if (EndsRouteToken(kind_byte)) return RejectKind(kind, texts::kKindUnwritable);
     const char kind_text[1] = {static_cast<char>(kind_byte)};
     if (utf8 && SurvivesUtf8(std::string_view(kind_text, 1)) == 0) {
       return RejectKind(kind, texts::kKindNoUtf8);
@@ -395,9 +347,7 @@ class RoutelstRun {
     std::uint32_t count = ReadBlock(data_, &byte, 1);
     Check(kSiteReadLastByte);
     if (count == 0) return;
-    WriteFindingStart(data_name_.view(), texts::kValueNo, value_count_ + 1);
-    WriteText(gErrorChannel, texts::kOddLength);
-    WriteFindingEnd();
+    Report(FindingUnit::kValue, value_count_ + 1, texts::kOddLength);
     WriteText(gStandardOutput, texts::kCommentValueNo);
     WriteText(gStandardOutput, FormatInteger(value_count_ + 1, 5).view());
     WriteText(gStandardOutput, ": $");
@@ -423,7 +373,8 @@ class RoutelstRun {
   std::int64_t next_value_ = 1;   // number of the next value to take from the data file
   bool held_ = false;             // the next value has been read ahead
   std::int16_t held_value_ = 0;
-  std::int64_t findings_ = 0;
+  TextReport report_{gErrorChannel, {}, {kUnit, kSiteFinding}, {{}, texts::kKeptAsComment}};
+  FindingWriter findings_{report_};
 };
 
 }  // namespace

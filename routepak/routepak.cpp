@@ -3,16 +3,17 @@
 #include <cstdint>
 
 #include "common/io.h"
-#include "common/numbers.h"
-#include "common/routines.h"
 #include "common/texts.h"
 #include "formats/route_files.h"
+#include "formats/route_listing.h"
 #include "formats/route_source.h"
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
 #include "frame/units.h"
 #include "frame/words.h"
+#include "text/numbers.h"
+#include "text/routines.h"
 
 namespace {
 
@@ -183,10 +184,8 @@ class RoutepakRun {
     // The fixed-width line composed whole (kind at most 255, start index at most 32767:
     // neither outgrows its field), CR LF behind it.
     char line[kListingLineSize + 20];
-    char* at = PadInto(line, entry.code.view(), kListingCodeWidth);
-    at = PadInto(at, entry.name.view(), kListingNameWidth);
-    at = FormatIntegerInto(at, entry.kind, kListingKindWidth);
-    at = FormatIntegerInto(at, start_index, kListingStartWidth);
+    char* at =
+        FormatListingLine(line, entry.code.view(), entry.name.view(), entry.kind, start_index);
     WriteLine(listing_, line, static_cast<std::size_t>(at - line));
     Check(kSiteWriteEntry);
   }

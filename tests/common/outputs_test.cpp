@@ -15,10 +15,10 @@
 #endif
 
 #include "common/io.h"
-#include "common/routines.h"
 #include "frame/prologue.h"
 #include "modes.h"
 #include "support/files.h"
+#include "text/routines.h"
 
 namespace fs = std::filesystem;
 

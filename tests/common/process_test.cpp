@@ -14,13 +14,13 @@
 
 #include "child.h"
 #include "common/io.h"
-#include "common/routines.h"
 #include "frame/prologue.h"
 #include "host/host.h"
 #include "modes.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/test_locale.h"
+#include "text/routines.h"
 
 namespace fs = std::filesystem;
 

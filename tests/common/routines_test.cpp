@@ -1,5 +1,5 @@
 // The small routines: NextToken, PadField, DirectoryOf, IsLeadByteAt, FileExists.
-#include "common/routines.h"
+#include "text/routines.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

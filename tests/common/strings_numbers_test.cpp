@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/numbers.h"
-#include "common/short_string.h"
 #include "support/sjis.h"
+#include "text/numbers.h"
+#include "text/short_string.h"
 
 namespace {
 

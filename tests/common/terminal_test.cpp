@@ -123,7 +123,7 @@ TEST(Terminal, ConvertsForAConsoleInUtf16) {
 TEST(Terminal, AFieldEndsItsCharacter) {
   const std::string cut = Sjis("羽田") + "\x8B";  // 羽田空 cut after its lead byte
   Block inside(cut + Sjis("を"), "");
-  MarkOrigin(inside.field_ends, static_cast<std::uint32_t>(cut.size() - 1), true);
+  MarkFieldEnd(inside.field_ends, static_cast<std::uint32_t>(cut.size() - 1), true);
   std::uint32_t held = 9;
   EXPECT_EQ(Show(ForUtf8(inside, true, &held)), Show("羽田\uFFFDを"));
   EXPECT_EQ(held, 0u);
@@ -132,7 +132,7 @@ TEST(Terminal, AFieldEndsItsCharacter) {
                                       inside.size(), true, units, &held);
   EXPECT_EQ(std::u16string(units, n), u"羽田\uFFFDを");
   Block at_end(cut, "");
-  MarkOrigin(at_end.field_ends, at_end.size() - 1, true);
+  MarkFieldEnd(at_end.field_ends, at_end.size() - 1, true);
   EXPECT_EQ(Show(ForUtf8(at_end, true, &held)), Show("羽田\uFFFD"));
   EXPECT_EQ(held, 0u);
   Block unmarked(cut + Sjis("を"), "");  // the pairing the marks prevent
@@ -148,7 +148,7 @@ TEST(Terminal, StreamDeliversASplitCharacterWhole) {
   TextStream stream;
   CreateText(stream, NameBytes(file));
   ASSERT_EQ(TakeIoStatus(), 0);
-  stream.terminal = HostTerminal::kUtf8;  // as a terminal in a UTF-8 locale would be
+  stream.conversion = HostTerminal::kUtf8;  // as a terminal in a UTF-8 locale would be
   WriteText(stream, std::string(127, 'x'));
   WriteText(stream, Sjis("東京"));
   WriteHostText(stream, HostText("/経路"));
@@ -184,7 +184,7 @@ TEST(Terminal, WriteLineMarksTheFieldEndsItIsGiven) {
       TextStream stream;
       CreateText(stream, NameBytes(file));
       ASSERT_EQ(TakeIoStatus(), 0);
-      stream.terminal = HostTerminal::kUtf8;  // as a terminal in a UTF-8 locale would be
+      stream.conversion = HostTerminal::kUtf8;  // as a terminal in a UTF-8 locale would be
       if (whole) {
         WriteLine(stream, line.data(), line.size(), fields);
       } else {

@@ -1,7 +1,7 @@
 // UTF-8 beside Shift-JIS: the judgement of a whole source fed in pieces, the conversion
 // of a UTF-8 source to Shift-JIS (faults named by line and character) and of Shift-JIS
 // text to UTF-8, with a character split between pieces and a field cut inside one.
-#include "common/utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
-#include "common/cp932_table.h"
 #include "common/terminal.h"
 #include "support/sjis.h"
+#include "text/bytes.h"
+#include "text/cp932_table.h"
 
 namespace {
 

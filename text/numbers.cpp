@@ -1,4 +1,4 @@
-#include "common/numbers.h"
+#include "text/numbers.h"
 
 #include <cstring>
 

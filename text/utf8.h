@@ -9,6 +9,16 @@
 
 // ---- Single characters -----------------------------------------------------------
 
+// Writes `point` (at most U+10FFFF, no surrogate) as UTF-8 into `out` (room for 4
+// bytes); returns the bytes written, 1 to 4.
+std::size_t EncodeUtf8(char32_t point, unsigned char* out);
+
+// Decodes the Shift-JIS character at the front of `bytes` (`size` >= 1): its code
+// point, with `*used` the bytes it took (1 or 2). A byte that begins no character, and
+// a lead byte whose second byte is missing or no partner for it, is U+FFFD and takes
+// one byte, so decoding goes on at the byte behind it.
+char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used);
+
 // The Shift-JIS form of `point` into `out` (room for 2 bytes): ASCII as itself,
 // half-width katakana as one byte, the rest from the inverted code page 932 table (of
 // an NEC and an IBM form of one character, the code the cp932 encoder writes). Returns
@@ -30,6 +40,13 @@ std::uint16_t ReplacementCode(char32_t point);
 // back from UTF-8 as the same bytes, else 0: a byte that is no character (it reads as
 // U+FFFD) or the second code of a character with two (an NEC or IBM duplicate).
 std::size_t SurvivesUtf8(std::string_view text);
+
+// The hexadecimal digits of `point` (at least four) into `hex` (room for 6); returns
+// their number.
+std::size_t CodePointHex(char32_t point, char* hex);
+// The bytes of the Shift-JIS `code` (one byte up to 0xFF, else two) into `bytes` and
+// their hexadecimal digits into `hex` (room for 4); returns the number of bytes.
+std::size_t CodeBytes(std::uint16_t code, unsigned char* bytes, char* hex);
 
 // ---- Judging a source ------------------------------------------------------------
 

@@ -1,10 +1,10 @@
-#include "common/routines.h"
+#include "text/routines.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "common/bytes.h"
+#include "text/bytes.h"
 
 namespace {
 

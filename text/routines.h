@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/short_string.h"
+#include "text/bytes.h"
+#include "text/short_string.h"
 
 // Takes the first token off the front of `line` into `token`. Tokens are separated by
 // blanks (0x20) and tabs (0x09) only; the separators in front are dropped and exactly
@@ -38,3 +39,14 @@ PathText DirectoryOf(std::string_view path);
 // byte of a double-byte Shift-JIS character: the run of lead-range bytes (0x81..0x9F,
 // 0xE0..0xFC) that ends there has an odd length.
 bool IsLeadByteAt(std::string_view text, std::size_t position);
+
+// Length of the Shift-JIS character at 0-based `i` of `text`: 1 or 2, or 0 for a byte
+// that starts none (0x80, 0xA0, 0xFD..0xFF, a lead byte without its second byte).
+inline std::size_t ShiftJisCharLength(std::string_view text, std::size_t i) {
+  auto byte = static_cast<unsigned char>(text[i]);
+  if (IsShiftJisLeadByte(byte)) {
+    return i + 1 < text.size() && IsTrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 0;
+  }
+  if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return 0;
+  return 1;
+}

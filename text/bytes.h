@@ -10,6 +10,12 @@ constexpr bool IsShiftJisLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// True when `byte` can be the second byte of a double-byte Shift-JIS character
+// (0x40..0xFC but 0x7F).
+constexpr bool IsTrailByte(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
 // The upper-case hexadecimal digit of `value` (0..15).
 constexpr char HexDigit(unsigned value) {
   return "0123456789ABCDEF"[value & 0xF];

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/short_string.h"
+#include "text/short_string.h"
 
 // Decimal text of `value`, a "-" in front when negative, blanks in front up to
 // `width` bytes. A longer text is returned whole.

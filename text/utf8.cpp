@@ -1,8 +1,8 @@
-#include "common/utf8.h"
+#include "text/utf8.h"
 
-#include "common/bytes.h"
-#include "common/cp932_inverse.h"
-#include "common/terminal.h"
+#include "text/bytes.h"
+#include "text/cp932_inverse.h"
+#include "text/cp932_table.h"
 
 namespace {
 
@@ -44,6 +44,44 @@ char32_t SequencePoint(const unsigned char* bytes, std::size_t length) {
 }
 
 }  // namespace
+
+std::size_t EncodeUtf8(char32_t point, unsigned char* out) {
+  if (point < 0x80) {
+    out[0] = static_cast<unsigned char>(point);
+    return 1;
+  }
+  if (point < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | point >> 6);
+    out[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+    return 2;
+  }
+  if (point < 0x10000) {
+    out[0] = static_cast<unsigned char>(0xE0 | point >> 12);
+    out[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<unsigned char>(0xF0 | point >> 18);
+  out[1] = static_cast<unsigned char>(0x80 | (point >> 12 & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
+  out[3] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+  return 4;
+}
+
+char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32_t* used) {
+  *used = 1;
+  unsigned char first = bytes[0];
+  if (first < 0x80) return first;
+  if (first >= 0xA1 && first <= 0xDF) return 0xFF61 + (first - 0xA1);  // half-width kana
+  if (!IsShiftJisLeadByte(first) || size < 2) return kReplacement;
+  unsigned char second = bytes[1];
+  if (second < 0x40 || second > 0xFC) return kReplacement;
+  unsigned lead = first <= 0x9F ? first - 0x81u : first - 0xE0u + 31u;
+  char32_t point = kCp932Pairs[lead * kCp932TrailCount + (second - 0x40u)];
+  if (point == 0) return kReplacement;
+  *used = 2;
+  return point;
+}
 
 // ---- Single characters -----------------------------------------------------------
 
@@ -294,4 +332,23 @@ std::size_t ConvertSjisToUtf8(SjisToUtf8& state, const unsigned char* bytes, std
     i += used;
   }
   return n;
+}
+
+std::size_t CodePointHex(char32_t point, char* hex) {
+  std::size_t n = 0;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    if (shift < 16 || (point >> shift) != 0) hex[n++] = HexDigit(point >> shift);
+  }
+  return n;
+}
+
+std::size_t CodeBytes(std::uint16_t code, unsigned char* bytes, char* hex) {
+  std::size_t size = 0;
+  if (code > 0xFF) bytes[size++] = static_cast<unsigned char>(code >> 8);
+  bytes[size++] = static_cast<unsigned char>(code & 0xFF);
+  for (std::size_t i = 0; i < size; ++i) {
+    hex[2 * i] = HexDigit(bytes[i] >> 4);
+    hex[2 * i + 1] = HexDigit(bytes[i]);
+  }
+  return size;
 }

@@ -1,0 +1,110 @@
+#include "aliaschk/alias_check.h"
+
+#include "common/texts.h"
+#include "text/routines.h"
+
+void AliasCheck::Start(LineSource&, FindingWriter& findings) {
+  out_ = &findings;
+}
+
+std::size_t AliasCheck::ReadExtent(const ShortText& line) {
+  ShortText rest = line;
+  AliasRecord record;
+  AliasLineTokens tokens;
+  if (!TakeAliasLine(rest, record, tokens)) return line.size();
+  return line.size() - rest.size();
+}
+
+void AliasCheck::CheckLine(std::int64_t number, const ShortText& line) {
+  line_number_ = number;
+  std::string_view rest = line.view();  // views into the line, which stays as it is
+  AliasLineTokens tokens;
+  if (TakeAliasLine(rest, record_, tokens)) {
+    CheckRecord(tokens, rest);
+  } else {
+    CheckBreak(tokens);
+  }
+}
+
+inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
+  bool first_break = section_ == Section::kStationAliases;
+  section_ = Section::kReadingEntries;
+  if (first_break) {
+    ClearCodes(codes_);
+  }
+  if (!tokens.code.empty()) {
+    out_->BeginFinding(line_number_);
+    out_->SayQuoted(tokens.code.view());
+    out_->Say(texts::kSingleToken);
+    out_->Say(first_break ? texts::kBreakStarts : texts::kBreakNoEffect);
+    out_->Say(texts::kSingleTokenFix);
+    out_->EndMessage();
+  } else if (first_break) {
+    out_->BeginNote(line_number_);
+    out_->Say(texts::kReadingsFromHere);
+    out_->EndMessage();
+  } else {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kLaterBreak);
+    out_->EndMessage();
+  }
+}
+
+inline void AliasCheck::CheckNumber(std::string_view what, const ShortText& token,
+                                    const ParsedInteger& parsed, std::int64_t low,
+                                    std::int64_t high, std::string_view range,
+                                    std::int64_t stored) {
+  if (token.empty()) return;  // a missing token is 0, as the format has it
+  if (parsed.position == 0 && parsed.written >= low && parsed.written <= high) return;
+  out_->BeginFinding(line_number_);
+  out_->Say(what);
+  out_->SayQuoted(token.view());
+  if (parsed.position != 0) {
+    out_->Say(texts::kNoNumberStored);
+  } else {
+    out_->Say(range);
+    out_->SayNumber(stored);
+    out_->Say(texts::kAsStored);
+  }
+  out_->EndMessage();
+}
+
+inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_view& rest) {
+  if (tokens.code.At(1) == ';') {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kNoComments);
+    out_->SayKept(tokens.code.view(), kAliasCodeCapacity);
+    out_->Say(texts::kNameIs);
+    out_->SayKept(tokens.name.view(), kAliasNameCapacity);
+    out_->Say(texts::kBecomes);
+    out_->EndMessage();
+  }
+  CheckOverCapacity(*out_, line_number_, tokens.code.view(), kAliasCodeCapacity,
+                    {texts::kCode, texts::kOver9, texts::kKeep9Stored});
+  CheckOverCapacity(*out_, line_number_, tokens.name.view(), kAliasNameCapacity,
+                    {texts::kName, texts::kOver14, texts::kKeep14Stored, texts::kNameFix});
+  CheckNumber(texts::kKind, tokens.kind, tokens.kind_value, 0, 255, texts::kKindRange,
+              record_.kind);
+  CheckNumber(texts::kNumber, tokens.number, tokens.number_value, -32768, 32767,
+              texts::kNumberRange, record_.number);
+  ShortText extra;
+  extra.Assign(NextToken(rest));
+  if (!extra.empty()) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kAfterNumber);
+    out_->SayQuoted(extra.view());
+    out_->Say(texts::kIgnoredFrom);
+    out_->EndMessage();
+  }
+  bool station = section_ == Section::kStationAliases;
+  CheckSeenBefore(*out_, codes_, record_.code.view(), line_number_, texts::kCode,
+                  station ? texts::kSameStation : texts::kSameReading);
+  if (station) {
+    if (station_alias_count_ == kMostStationAliases) {
+      out_->BeginFinding(line_number_);
+      out_->Say(texts::kTooManyStations);
+      out_->EndMessage();
+    }
+    ++station_alias_count_;
+  }
+}

@@ -1,0 +1,37 @@
+#include "checker/core.h"
+
+#include "checker/source_check.h"
+#include "text/line_reader.h"
+
+CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, ReportSink& sink,
+                         std::string_view compiler) {
+  FindingWriter out(sink);
+  ShortText line;
+  LineFacts facts;
+  std::int64_t number = 1;
+  language.Start(source, out);
+  bool utf8 = false;
+  SourceFault fault;
+  for (;;) {
+    bool at_end = source.AtEnd();
+    // A source whose mark decides is known to be UTF-8 once its first bytes were read,
+    // by the first AtEnd; only a source read as UTF-8 has faults of its conversion.
+    if (number == 1 && source.ReadsUtf8()) {
+      utf8 = true;
+      ReportReadAsUtf8(out);
+    }
+    if (at_end) break;
+    source.Read(line, facts);
+    out.SetLine(line.view());
+    while (utf8 && source.TakeFault(number, &fault)) ReportSourceFault(out, fault, compiler);
+    CheckSourceText(out, number, line, facts, language.ReadExtent(line));
+    language.CheckLine(number, line);
+    ++number;
+  }
+  language.Finish();
+  out.SetLine({});
+  CheckEndMarker(out, source, number - 1, facts);
+  // Faults on no line the compiler reads: behind a 0x1A, or a character cut at the end.
+  while (source.TakeFault(INT64_MAX, &fault)) ReportSourceFault(out, fault, compiler);
+  return {out.findings()};
+}

@@ -1,0 +1,74 @@
+// Where a checker's lines come from: a span of bytes in memory (an editor's text, a
+// test's bytes) or a text stream on a file or a pipe (the command line's, in
+// checker/driver.cpp). Every source gives the lines the compilers read, with their facts
+// (text/line_reader.h), and the faults of a UTF-8 source's conversion.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/line_reader.h"
+#include "text/short_string.h"
+#include "text/utf8_source.h"
+
+class LineSource {
+ public:
+  // True when no line is left (before 0x1A or the end).
+  virtual bool AtEnd() = 0;
+  // The next line and its facts; at the end an empty line.
+  virtual void Read(ShortText& line, LineFacts& facts) = 0;
+  // At the end: the bytes from the 0x1A that ended the text, that byte included, to
+  // the end of the source (0 without one); they are read, never as lines.
+  virtual std::int64_t CountBytesFromEndMarker() = 0;
+  // True when the source is read converted from UTF-8 (known once its first bytes were read).
+  virtual bool ReadsUtf8() = 0;
+  // Takes the oldest fault of the conversion on a line up to `up_to_line`.
+  virtual bool TakeFault(std::int64_t up_to_line, SourceFault* fault) = 0;
+  // A second reader of the same source, from its start and independent of this one,
+  // for a check that looks ahead of the line at hand; null for a source that is read
+  // once (a pipe). One at a time, ended by CloseAhead.
+  virtual LineSource* OpenAhead() = 0;
+  virtual void CloseAhead() = 0;
+
+ protected:
+  ~LineSource() = default;
+};
+
+// A span of bytes, taken as Shift-JIS as they are; the span outlives the source.
+class SpanReader : public LineSource {
+ public:
+  explicit SpanReader(std::string_view text) : lines_{text, 0} {}
+
+  bool AtEnd() override { return AtEndOfText(lines_); }
+  void Read(ShortText& line, LineFacts& facts) override { ReadTextLine(lines_, line, facts); }
+  std::int64_t CountBytesFromEndMarker() override { return ::CountBytesFromEndMarker(lines_); }
+  bool ReadsUtf8() override { return false; }
+  bool TakeFault(std::int64_t, SourceFault*) override { return false; }
+  LineSource* OpenAhead() override { return nullptr; }
+  void CloseAhead() override {}
+
+ protected:
+  ~SpanReader() = default;
+  std::string_view text() const { return lines_.text; }
+
+ private:
+  SpanLines lines_;
+};
+
+// A span as a checker's whole source: it also gives a reader ahead over the same bytes.
+class SpanLineSource final : public SpanReader {
+ public:
+  explicit SpanLineSource(std::string_view text) : SpanReader(text), ahead_(text) {}
+
+  LineSource* OpenAhead() override {
+    ahead_ = Ahead(text());
+    return &ahead_;
+  }
+
+ private:
+  class Ahead final : public SpanReader {
+   public:
+    explicit Ahead(std::string_view text) : SpanReader(text) {}
+  };
+  Ahead ahead_;
+};

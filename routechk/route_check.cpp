@@ -1,0 +1,306 @@
+#include "routechk/route_check.h"
+
+#include "common/texts.h"
+#include "text/routines.h"
+
+namespace {
+
+bool IsDigit(unsigned char byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+}  // namespace
+
+void RouteCheck::Start(LineSource& source, FindingWriter& findings) {
+  source_ = &source;
+  out_ = &findings;
+  ahead_ = source.OpenAhead();
+  one_pass_ = ahead_ == nullptr;
+}
+
+std::size_t RouteCheck::ReadExtent(const ShortText& line) {
+  ShortText rest = line;
+  ShortText first;
+  NextToken(rest, first);
+  return ClassifyRouteLine(first) == RouteLineClass::kComment ? 0 : line.size();
+}
+
+void RouteCheck::CheckLine(std::int64_t number, const ShortText& line) {
+  line_number_ = number;
+  if (waiting_) Decide(EffectOfRouteLine(line));
+  bool empty_line = line.empty();
+  // The tokens are views into the line, which stays as it is.
+  std::string_view rest = line.view();
+  token_.Assign(NextToken(rest));
+  switch (ClassifyRouteLine(token_)) {
+    case RouteLineClass::kComment:
+      break;
+    case RouteLineClass::kEntry:
+      CheckEntry(rest);
+      break;
+    case RouteLineClass::kData:
+      CheckData(rest);
+      break;
+    case RouteLineClass::kUnrecognised:
+      if (!empty_line) CheckUnrecognised();
+      break;
+  }
+}
+
+void RouteCheck::Finish() {
+  if (one_pass_) {
+    if (waiting_) Decide(RouteLineEffect::kNothing, true);
+    return;
+  }
+  source_->CloseAhead();
+}
+
+RouteCheck::Ahead RouteCheck::LookAhead() {
+  for (;;) {
+    if (ahead_->AtEnd()) return Ahead::kEnd;
+    ahead_->Read(ahead_line_, ahead_facts_);
+    ++ahead_number_;
+    if (ahead_number_ <= line_number_) continue;  // the line at hand and those before
+    switch (EffectOfRouteLine(ahead_line_)) {
+      case RouteLineEffect::kValues:
+        return Ahead::kValues;
+      case RouteLineEffect::kEntry:
+        return Ahead::kNextEntry;
+      case RouteLineEffect::kNothing:
+        break;
+    }
+  }
+}
+
+void RouteCheck::NoteWithoutValues(const ShortString<kRouteCodeCapacity>& code) {
+  if (one_pass_) {
+    // Decided by the lines to come; until then the report is held.
+    waiting_ = true;
+    waiting_line_ = line_number_;
+    waiting_code_ = code;
+    out_->Defer();
+    return;
+  }
+  Ahead ahead = LookAhead();
+  if (ahead == Ahead::kValues) return;
+  WriteNoteWithoutValues(line_number_, code, ahead == Ahead::kEnd);
+}
+
+void RouteCheck::WriteNoteWithoutValues(std::int64_t line,
+                                        const ShortString<kRouteCodeCapacity>& code, bool last) {
+  out_->BeginNote(line);
+  out_->Say(texts::kRouteCode);
+  out_->SayQuoted(code.view());
+  out_->Say(last ? texts::kNoValuesLast : texts::kNoValues);
+  out_->SayNumber(next_index_);
+  out_->Say(last ? texts::kNoValuesLastEnd : texts::kNoValuesEnd);
+  out_->EndMessage();
+}
+
+void RouteCheck::Decide(RouteLineEffect effect, bool at_end) {
+  if (effect == RouteLineEffect::kNothing && !at_end) return;
+  waiting_ = false;
+  if (effect != RouteLineEffect::kValues) {
+    out_->StopDeferring();
+    WriteNoteWithoutValues(waiting_line_, waiting_code_, at_end);
+  }
+  out_->Release();
+}
+
+void RouteCheck::CheckUnrecognised() {
+  out_->BeginFinding(line_number_);
+  if (token_.empty()) {
+    out_->Say(texts::kOnlyBlanks);
+    out_->Say(texts::kRouteIgnored);
+    out_->Say(texts::kOnlyBlanksFix);
+    out_->EndMessage();
+    return;
+  }
+  unsigned char first = token_.At(1);
+  unsigned char second = token_.size() >= 2 ? token_.At(2) : 0;
+  out_->SayQuoted(token_.view());
+  if (first == 0x82 && second >= 0x4F && second <= 0x58) {
+    out_->Say(texts::kFullWidthDigit);  // "０" to "９"
+  } else if (first == '+' || first == '-') {
+    out_->Say(texts::kSign);
+  } else if (first == '$') {
+    out_->Say(texts::kDollar);
+  } else if (first == 0x81 && (second == 0x94 || second == 0x47)) {
+    out_->Say(texts::kFullWidthMark);  // "＃" or "；"
+  } else {
+    out_->Say(texts::kUnknownStart);
+  }
+  out_->Say(texts::kRouteIgnored);
+  out_->EndMessage();
+}
+
+void RouteCheck::SayCodeAndName(const ShortText& code_token, const RouteEntry& entry) {
+  out_->Say(texts::kRouteCodeIs);
+  out_->SayKept(code_token.view(), kRouteCodeCapacity);
+  out_->Say(texts::kRouteNameIs);
+  out_->SayQuoted(entry.name.view());
+  out_->Say(texts::kBecomes);
+}
+
+void RouteCheck::CheckEntry(std::string_view& rest) {
+  RouteEntry entry;
+  RouteEntryTokens tokens;
+  TakeRouteEntry(rest, entry, tokens);
+  bool written = !entry.code.empty() && !entry.name.empty();
+  if (token_.size() > 1) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kGlued);
+    out_->SayQuoted(token_.view());
+    out_->Say(texts::kGluedDropped);
+    if (written) {
+      SayCodeAndName(tokens.code, entry);
+    } else {
+      out_->Say(texts::kGluedLost);
+    }
+    out_->Say(texts::kGluedFix);
+    out_->EndMessage();
+  } else if (!written) {
+    out_->BeginFinding(line_number_);
+    out_->Say(entry.code.empty() ? texts::kNoCodeNoName : texts::kNoName);
+    out_->Say(texts::kRouteIgnored);
+    out_->Say(texts::kEntryFix);
+    out_->EndMessage();
+  }
+  if (!written) return;
+
+  CheckOverCapacity(*out_, line_number_, tokens.code.view(), kRouteCodeCapacity,
+                    {texts::kRouteCode, texts::kOver9, texts::kKeep9Written});
+  // routepak drops a character cut in two at the end of the name.
+  CheckOverCapacity(
+      *out_, line_number_, tokens.name.view(), kRouteNameCapacity,
+      {texts::kRouteName, texts::kOver14,
+       entry.name.size() < kRouteNameCapacity ? texts::kKeep13Written : texts::kKeep14Written},
+      KeptShown::kWhole, entry.name.view());
+  if (!tokens.kind.empty() && !(tokens.kind.size() == 1 && IsDigit(tokens.kind.At(1)))) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kKind);
+    out_->SayQuoted(tokens.kind.view());
+    out_->Say(texts::kKindNotDigit);
+    out_->SayNumber(entry.kind);
+    out_->Say(texts::kAsWritten);
+    out_->Say(texts::kKindFix);
+    out_->EndMessage();
+  }
+  ShortText extra;
+  extra.Assign(NextToken(rest));
+  if (!extra.empty()) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kAfterKind);
+    out_->SayQuoted(extra.view());
+    out_->Say(texts::kIgnoredFrom);
+    out_->EndMessage();
+  }
+  if (next_index_ > kLargestStartIndex) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kStartIndex);
+    out_->SayNumber(next_index_);
+    out_->Say(texts::kStartIndexEnd);
+    out_->EndMessage();
+  }
+  CheckSeenBefore(*out_, codes_, entry.code.view(), line_number_, texts::kRouteCode,
+                  texts::kSameRoute);
+  NoteWithoutValues(entry.code);
+}
+
+void RouteCheck::SayWrapped(std::string_view what, const ShortText& token) {
+  out_->Say(what);
+  out_->SayQuoted(token.view());
+  out_->Say(texts::kWrapsTo);
+}
+
+void RouteCheck::CheckData(std::string_view& rest) {
+  RouteData data;
+  TakeRouteData(token_, rest, data);
+  next_index_ += ValuesAppended(data.outcome);
+  ShortText extra;
+  if (data.outcome == RouteDataOutcome::kZero) {
+    extra.Assign(NextToken(rest));
+    if (!extra.empty()) {
+      out_->BeginFinding(line_number_);
+      out_->Say(texts::kZeroRest);
+      out_->SayQuoted(extra.view());
+      out_->Say(texts::kZeroRestEnd);
+      out_->EndMessage();
+    }
+    return;
+  }
+
+  const ParsedInteger& first = data.value1;
+  if (first.position != 0) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kValue);
+    out_->SayQuoted(token_.view());
+    out_->Say(texts::kNoNumberLine);
+    out_->EndMessage();
+    return;
+  }
+  if (first.written != first.value) {
+    out_->BeginFinding(line_number_);
+    SayWrapped(texts::kValue, token_);
+    out_->SayNumber(first.value);
+    out_->Say(first.value > 0 ? texts::kAsWritten : texts::kWrappedIgnored);
+    out_->Say(texts::kValueFix);
+    out_->EndMessage();
+  } else if (first.value == 0) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kFirstZero);
+    out_->EndMessage();
+  }
+  if (first.value <= 0) return;
+
+  const ParsedInteger& second = data.value2;
+  if (data.second.empty()) {
+    // One value, as written.
+  } else if (second.position != 0) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kSecondValue);
+    out_->SayQuoted(data.second.view());
+    out_->Say(texts::kNoNumberSecond);
+    out_->SayNumber(first.value);
+    out_->Say(texts::kOnlyFirst);
+    out_->EndMessage();
+  } else if (second.written != second.value) {
+    out_->BeginFinding(line_number_);
+    SayWrapped(texts::kSecondValue, data.second);
+    if (second.value > 0) {
+      out_->SayNumber(second.value);
+      out_->Say(texts::kAsWritten);
+    } else if (second.value == 0) {
+      out_->Say(texts::kWrappedZero);
+      out_->SayNumber(first.value);
+      out_->Say(texts::kOnlyFirst);
+    } else {
+      out_->SayNumber(second.value);
+      out_->Say(texts::kWrappedIgnored);
+    }
+    out_->Say(texts::kValueFix);
+    out_->EndMessage();
+  } else if (second.value == 0) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kSecondZero);
+    out_->SayNumber(first.value);
+    out_->Say(texts::kOnlyFirst);
+    out_->EndMessage();
+  } else if (second.value < 0) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kSecondValue);
+    out_->SayQuoted(data.second.view());
+    out_->Say(texts::kNegativeSecond);
+    out_->Say(texts::kValueFix);
+    out_->EndMessage();
+  }
+  if (data.outcome == RouteDataOutcome::kIgnored) return;
+  extra.Assign(NextToken(rest));
+  if (!extra.empty()) {
+    out_->BeginFinding(line_number_);
+    out_->Say(texts::kThirdValue);
+    out_->SayQuoted(extra.view());
+    out_->Say(texts::kThirdValueEnd);
+    out_->EndMessage();
+  }
+}
