@@ -36,9 +36,9 @@ def setting(reads_source, writes_tevo_files):
 
 # How the compilers and checkers read a source, in their usage texts.
 SOURCE_ENCODING = (
-    "ソースは、先頭に BOM（EF BB BF）があるか、全体が UTF-8 として正しく 3 バイト\n"
-    "以上の文字を含むとき、UTF-8 として読んで Shift_JIS に変換します。それ以外は\n"
-    "Shift_JIS として読みます。\n"
+    "ソースは、先頭に BOM（0xEF 0xBB 0xBF）があるか、全体が UTF-8 として正しく\n"
+    "3 バイト以上の文字を含むとき、UTF-8 として読んで Shift_JIS に変換します。\n"
+    "それ以外は Shift_JIS として読みます。\n"
     "\n"
 )
 # The compilers' exit code for a UTF-8 source that cannot be converted.
@@ -437,15 +437,15 @@ TEXTS = [
     ("kRouteIgnored", "routepak はこの行に警告を出して無視します。", None, "what routepak does with the line"),
     ("kOnlyBlanks", "空白とタブだけの行です。", None, "a line of blanks and tabs only"),
     ("kOnlyBlanksFix", "空の行にするか、行を削除してください。", None, "a line of blanks and tabs only: what to do"),
-    ("kFullWidthDigit", "は全角の数字で始まるので、経路データの行になりません。", None, "behind a token that starts with a full-width digit"),
+    ("kFullWidthDigit", "は全角の数字で始まるので、データ行になりません。", None, "behind a token that starts with a full-width digit"),
     ("kFullWidthDigitFix", "数字は半角で書いてください。", None, "a full-width digit: what to do, behind kRouteIgnored"),
-    ("kSign", "は符号で始まるので、経路データの行になりません。", None, "behind a token that starts with + or -"),
+    ("kSign", "は符号で始まるので、データ行になりません。", None, "behind a token that starts with + or -"),
     ("kSignFix", "値は 1 から 32767 の数で、符号を付けずに書いてください。", None, "a sign: what to do, behind kRouteIgnored"),
-    ("kDollar", "は「$」で始まるので、経路データの行になりません。", None, "behind a token that starts with $"),
+    ("kDollar", "は「$」で始まるので、データ行になりません。", None, "behind a token that starts with $"),
     ("kDollarFix", "行の最初の値は 10 進数で書いてください。", None, "a $ first: what to do, behind kRouteIgnored"),
-    ("kFullWidthMark", "は全角の記号で始まるので、経路の行にもコメントにもなりません。", None, "behind a token that starts with a full-width # or ;"),
+    ("kFullWidthMark", "は全角の記号で始まるので、経路の見出しにもコメントにもなりません。", None, "behind a token that starts with a full-width # or ;"),
     ("kFullWidthMarkFix", "半角の「#」か「;」を使ってください。", None, "a full-width # or ;: what to do, behind kRouteIgnored"),
-    ("kUnknownStart", "で始まる行は、コメント（;）、経路（#）、経路データ（数字）のどれにもなりません。", None, "behind the first token of any other unrecognised line"),
+    ("kUnknownStart", "で始まる行は、コメント（;）、経路の見出し（#）、データ行（数字）のどれにもなりません。", None, "behind the first token of any other unrecognised line"),
     ("kGlued", "「#」の直後に空白がありません。", None, "a # glued to the code, before the first token"),
     ("kGluedDropped", "は丸ごと無視され、", None, "behind the glued first token"),
     ("kRouteCodeIs", "経路コードは", None, "before the code a route entry gets"),

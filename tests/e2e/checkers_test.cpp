@@ -182,7 +182,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"another first byte",
        {"x 1"},
        {{1,
-         "「x」で始まる行は、コメント（;）、経路（#）、経路データ（数字）のどれにもなりません。" +
+         "「x」で始まる行は、コメント（;）、経路の見出し（#）、データ行（数字）のどれにもなりません。" +
              kIgnored}},
        "",
        {},
@@ -190,7 +190,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"full-width digits",
        {Sjis("１２ ３４")},
        {{1,
-         "「１２」は全角の数字で始まるので、経路データの行になりません。" + kIgnored +
+         "「１２」は全角の数字で始まるので、データ行になりません。" + kIgnored +
              "数字は半角で書いてください。"}},
        "",
        {},
@@ -198,7 +198,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"a sign",
        {"-5 3"},
        {{1,
-         "「-5」は符号で始まるので、経路データの行になりません。" + kIgnored +
+         "「-5」は符号で始まるので、データ行になりません。" + kIgnored +
              "値は 1 から 32767 の数で、符号を付けずに書いてください。"}},
        "",
        {},
@@ -206,7 +206,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"a dollar first",
        {"$10 3"},
        {{1,
-         "「$10」は「$」で始まるので、経路データの行になりません。" + kIgnored +
+         "「$10」は「$」で始まるので、データ行になりません。" + kIgnored +
              "行の最初の値は 10 進数で書いてください。"}},
        "",
        {},
@@ -214,7 +214,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
       {"a full-width #",
        {Sjis("＃ A1 東京")},
        {{1,
-         "「＃」は全角の記号で始まるので、経路の行にもコメントにもなりません。" + kIgnored +
+         "「＃」は全角の記号で始まるので、経路の見出しにもコメントにもなりません。" + kIgnored +
              "半角の「#」か「;」を使ってください。"}},
        "",
        {},
@@ -360,7 +360,7 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {Sjis("# A1 東京"), "x 1", Sjis("# B2 大阪 10"), "1"},
        {{1, "経路コード「A1」には値がありません。開始位置は次の経路と同じ 1 です。", true},
         {2,
-         "「x」で始まる行は、コメント（;）、経路（#）、経路データ（数字）のどれにもなりません。" +
+         "「x」で始まる行は、コメント（;）、経路の見出し（#）、データ行（数字）のどれにもなりません。" +
              kIgnored},
         {3,
          "種別「10」は 1 桁の数字ではありません。種別は先頭の 1 バイトだけで決まり、1 "
