@@ -13,14 +13,14 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
 }
 
-std::string_view SeverityPrefix(Severity severity) {
+std::string_view SeverityPrefix(Severity severity, const TextReportStyle& style) {
   switch (severity) {
     case Severity::kWarning:
       return texts::kWarning;
     case Severity::kNote:
       return texts::kNote;
     case Severity::kError:
-      return texts::kError;
+      return style.error;
   }
   return texts::kWarning;
 }
@@ -98,9 +98,9 @@ void TextReport::OutQuoted(std::string_view text) {
 }
 
 void TextReport::Report(const Finding& finding) {
-  Out(SeverityPrefix(finding.severity));
+  Out(SeverityPrefix(finding.severity, style_));
   Out(finding.file.empty() ? source_.view() : finding.file, true);
-  Out(finding.unit == FindingUnit::kValue ? texts::kValueNo : texts::kLineNo);
+  Out(finding.unit == FindingUnit::kValue ? style_.value_label : texts::kLineNo);
   Out(FormatInteger(finding.line, 5).view());
   Out(style_.after_number);
   for (int i = 0; i < finding.piece_count; ++i) {
