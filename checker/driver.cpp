@@ -19,11 +19,11 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
                 SourceLanguageCheck& language) {
   CheckerRun run;
   PathText name = RunPrologue(tool);
-  SourceJudgement judgement =
-      JudgeSource(name.view(), {tool.unit, sites.scan_open}, {tool.unit, sites.scan_read},
-                  {tool.unit, sites.scan_close});
-  OpenTextForReading(run.source, name.view());
-  SetSourceBytes(run.source, judgement.bytes);
+  // Judged and then read through one handle: a FIFO is opened once, and what is read
+  // is what was judged.
+  SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
+                                          {tool.unit, sites.scan_read});
+  RewindText(run.source, judgement.bytes);
   CheckIo({tool.unit, sites.open_source});
   StartReport(name.view(), {tool.unit, sites.report});
   language.Start(name.view(), judgement);

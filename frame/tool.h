@@ -4,6 +4,7 @@
 // and of a file that does not exist; and the steps before a tool creates its outputs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -38,7 +39,8 @@ struct ToolDescription {
 };
 
 // Answers help or version (and ends the run), writes the banner, refuses (exit code
-// 1) a bad TEVO_ENCODING (common/encoding_setting.h), without an argument or when the first
+// 1) a bad TEVO_ENCODING (common/encoding_setting.h; its value shown with control bytes
+// as <XX> and cut behind 32 bytes with "…"), without an argument or when the first
 // argument names no existing file, and returns that argument otherwise.
 PathText RunPrologue(const ToolDescription& tool);
 
@@ -49,5 +51,12 @@ PathText RunPrologue(const ToolDescription& tool);
 // (OutputExists: any failure but "no such file" stops the run at 0001:0006); only then
 // announces each new output and asks before each existing one, in order
 // (ConfirmOverwrite). So a directory or another run's file in place of any output
-// stops the run before the first announcement or question.
-void ConfirmOutputs(std::initializer_list<std::string_view> outputs, CheckSite same_outputs);
+// stops the run before the first announcement or question. Returns which outputs were
+// announced as new: each is to be created as a new file only (`fresh`), so that a file
+// another program makes there meanwhile stops the run (80) instead of being emptied.
+inline constexpr std::size_t kMostOutputs = 4;
+struct ConfirmedOutputs {
+  bool fresh[kMostOutputs] = {};
+};
+ConfirmedOutputs ConfirmOutputs(std::initializer_list<std::string_view> outputs,
+                                CheckSite same_outputs);
