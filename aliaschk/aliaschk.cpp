@@ -24,6 +24,8 @@ const ToolDescription kAliaschk{
     texts::kAliaschkTitle,
     texts::kVersion,
     texts::kAliaschkUsage,
+    texts::kAliaschkUsageEnglish,
+    "aliaschk",
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {},

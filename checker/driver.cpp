@@ -24,6 +24,7 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
   SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
                                           {tool.unit, sites.scan_read});
   RewindText(run.source, judgement.bytes);
+  NoteLookAlikes(run.source);
   CheckIo({tool.unit, sites.open_source});
   StartReport(name.view(), {tool.unit, sites.report});
   language.Start(name.view(), judgement);

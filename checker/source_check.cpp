@@ -6,8 +6,10 @@
 #include "common/bytes.h"
 #include "common/numbers.h"
 #include "common/routines.h"
+#include "common/terminal.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
+#include "frame/source.h"
 
 namespace {
 
@@ -282,17 +284,46 @@ void NoteReadAsUtf8(CheckSite site) {
   CheckIo(site);
 }
 
-void CheckSourceFault(const SourceFault& fault, std::string_view compiler) {
-  BeginFinding(fault.line);
+namespace {
+
+// "文字 U+XXXX", with the character itself in 「」 behind "文字" where the report can
+// show it (never in the C locale, whose bytes stay as they were).
+void SayCharacterName(char32_t point) {
+  Say(texts::kCharacterWord);
+  if (ShowsAnyCharacter(gStandardOutput)) {
+    unsigned char utf8[4];
+    std::size_t size = EncodeUtf8(point, utf8);
+    Say(texts::kQuoteOpen);
+    SayHost(std::string_view(reinterpret_cast<const char*>(utf8), size));
+    Say(texts::kQuoteClose);
+  }
+  Say(texts::kCodePointMark);
   char hex[6];
-  int n = 0;
+  Say(std::string_view(hex, CodePointHex(point, hex)));
+}
+
+}  // namespace
+
+void CheckSourceFault(const SourceFault& fault, std::string_view compiler) {
+  unsigned char bytes[2];
+  char hex[4];
+  if (fault.fault == Utf8Fault::kLookAlike) {
+    // A note: the character is read as the code it looks like, named with its bytes.
+    std::size_t size = CodeBytes(LookAlikeCode(fault.point), bytes, hex);
+    BeginNote(fault.line);
+    SayCharacterName(fault.point);
+    Say(texts::kLookAlikeAs);
+    Say(std::string_view(hex, 2 * size));
+    Say(texts::kQuoteOpen);
+    Say(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    Say(texts::kLookAlikeEnd);
+    EndMessage();
+    return;
+  }
+  BeginFinding(fault.line);
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
-      for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || (fault.point >> shift) != 0) hex[n++] = HexDigit(fault.point >> shift);
-      }
-      Say(texts::kNoSjisChar);
-      Say(std::string_view(hex, static_cast<std::size_t>(n)));
+      SayCharacterName(fault.point);
       Say(texts::kNoSjisCharEnd);
       break;
     case Utf8Fault::kMalformed:
@@ -304,12 +335,24 @@ void CheckSourceFault(const SourceFault& fault, std::string_view compiler) {
       break;
     case Utf8Fault::kCutAtEnd:
     case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // a note, said above
       Say(texts::kUtf8CutAtEnd);
       break;
   }
   Say(compiler);
   Say(texts::kCompilerStops);
-  Say(fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter : texts::kSaveAgainAsUtf8);
+  std::uint16_t stand_in = fault.fault == Utf8Fault::kNoShiftJis ? ReplacementCode(fault.point) : 0;
+  if (stand_in != 0) {
+    // Its usual stand-in, which Shift-JIS has.
+    std::size_t size = CodeBytes(stand_in, bytes, hex);
+    Say(texts::kReplaceKnown);
+    Say(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    Say(texts::kReplaceKnownCode);
+    Say(std::string_view(hex, 2 * size));
+    Say(texts::kReplaceKnownEnd);
+  } else {
+    Say(fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter : texts::kSaveAgainAsUtf8);
+  }
   EndMessage();
 }
 

@@ -191,11 +191,13 @@ std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uin
   return result.error == kHostOk ? done : 0;
 }
 
-// Keeps the first fault of each line for TakeSourceFault.
+// Keeps the first fault of each line for TakeSourceFault, and apart from it the first
+// look-alike read on the line.
 void RecordFault(SourceConversion& source) {
   const Utf8ToSjis& state = source.state;
-  if (source.fault_count > 0 && source.faults[source.fault_count - 1].line == state.fault_line) {
-    return;
+  bool alike = state.fault == Utf8Fault::kLookAlike;
+  for (int i = source.fault_count - 1; i >= 0 && source.faults[i].line == state.fault_line; --i) {
+    if ((source.faults[i].fault == Utf8Fault::kLookAlike) == alike) return;
   }
   if (source.fault_count == kMostSourceFaults) {
     source.faults_lost = true;
@@ -236,6 +238,11 @@ bool FillConverted(TextStream& stream) {
     unsigned char byte = source.raw[source.raw_position++];
     stream.count += static_cast<std::uint32_t>(
         ConvertUtf8ToSjis(state, &byte, 1, stream.buffer + stream.count));
+    if (state.fault == Utf8Fault::kLookAlike) {
+      RecordFault(source);
+      state.fault = Utf8Fault::kNone;
+      break;
+    }
     if (state.fault != Utf8Fault::kNone) {
       RecordFault(source);
       PutSubstitute(stream);
@@ -354,7 +361,8 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
 
 // How a standard stream open for writing converts on delivery, by the setting
 // (common/encoding_setting.h): unset, a terminal that shows Unicode gets its own
-// encoding and every other handle the Shift-JIS bytes; UTF-8, a terminal as unset and
+// encoding and every other handle the locale's (HostLocaleIsUtf8: UTF-8, else the
+// Shift-JIS bytes, as in the C locale); UTF-8, a terminal as unset and
 // every other handle UTF-8; Shift_JIS, the bytes everywhere. A standard output converted
 // to UTF-8 is not logged as a file is (common/request_log.h): the bytes it holds at a
 // failed write to another file could not be put back from converted ones.
@@ -368,8 +376,9 @@ void ChooseConversion(TextStream& stream) {
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;
     case EncodingSetting::kUnset:
-    case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
-      stream.terminal = terminal;
+    case EncodingSetting::kInvalid:  // refused by the prologue, in the locale's encoding
+      stream.terminal =
+          terminal == HostTerminal::kNone && HostLocaleIsUtf8() ? HostTerminal::kUtf8 : terminal;
       stream.to_terminal = terminal != HostTerminal::kNone;
       return;
   }
@@ -537,6 +546,10 @@ void SetSourceBytes(TextStream& stream, SourceBytes bytes) {
   stream.source.utf8 = bytes == SourceBytes::kUtf8;
 }
 
+void NoteLookAlikes(TextStream& stream) {
+  stream.source.state.note_look_alikes = true;
+}
+
 bool ReadsUtf8(const TextStream& stream) {
   return stream.source.utf8;
 }
@@ -595,6 +608,10 @@ bool AtEndOfText(TextStream& stream) {
 
 void WriteText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, false);
+}
+
+bool ShowsAnyCharacter(const TextStream& stream) {
+  return stream.terminal != HostTerminal::kNone && HostTextIsUtf8();
 }
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {

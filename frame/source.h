@@ -4,6 +4,7 @@
 // character that has no Shift-JIS form (exit code kExitUnconvertible).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -56,6 +57,13 @@ PreparedSource PrepareSource(TextStream& source, std::string_view name,
 // What a fault is, as a piece of a message: 「文字 U+20BB7 は Shift_JIS にありません。」,
 // 「UTF-8 として読めないバイト 0xE6 があります。」 or the source's cut last character.
 void WriteSourceFault(TextStream& stream, const SourceFault& fault);
+
+// The hexadecimal digits of `point` (at least four) into `hex` (room for 6); returns
+// their number.
+std::size_t CodePointHex(char32_t point, char* hex);
+// The bytes of the Shift-JIS `code` (one byte up to 0xFF, else two) into `bytes` and
+// their hexadecimal digits into `hex` (room for 4); returns the number of bytes.
+std::size_t CodeBytes(std::uint16_t code, unsigned char* bytes, char* hex);
 
 // The compilers' note on the error channel: "<name> を UTF-8 のテキストとして読みます。…"
 void NoteReadAsUtf8(std::string_view name, CheckSite site);

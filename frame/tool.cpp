@@ -54,7 +54,7 @@ constexpr CheckSite kSiteBadSetting = {1, 11};
 
 PathText RunPrologue(const ToolDescription& tool) {
   NameTool(tool.unit);
-  AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
+  AnswerHelpOrVersion(tool);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
     WriteText(gErrorChannel, texts::kBadEncoding);

@@ -33,6 +33,8 @@ const ToolDescription kRoutechk{
     texts::kRoutechkTitle,
     texts::kVersion,
     texts::kRoutechkUsage,
+    texts::kRoutechkUsageEnglish,
+    "routechk",
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {},

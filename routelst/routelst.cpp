@@ -52,6 +52,8 @@ const ToolDescription kRoutelst{
     texts::kRoutelstTitle,
     texts::kVersion,
     texts::kRoutelstUsage,
+    texts::kRoutelstUsageEnglish,
+    "routelst",
     {texts::kSpecifyFileName, {}},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
@@ -68,9 +70,12 @@ bool EndsToken(unsigned char byte) {
 
 enum class TokenFault { kNone, kEmpty, kSeparator, kTooLong };
 
-// The source goes out in UTF-8 (TEVO_ENCODING=UTF-8), to be read back by routepak.
+// The source goes out in UTF-8, to be read back by routepak: by the setting
+// (TEVO_ENCODING=UTF-8), or to a pipe or a file in a UTF-8 locale. A terminal that
+// only shows it in UTF-8 is read by a person, not by routepak.
 bool SourceInUtf8() {
-  return CurrentEncodingSetting() == EncodingSetting::kUtf8;
+  return CurrentEncodingSetting() == EncodingSetting::kUtf8 ||
+         (gStandardOutput.terminal == HostTerminal::kUtf8 && !gStandardOutput.to_terminal);
 }
 
 // True when every character of `token` comes back from UTF-8 as the same bytes (see

@@ -20,6 +20,7 @@
 #include "modes.h"
 #include "support/files.h"
 #include "support/sjis.h"
+#include "support/test_locale.h"
 
 namespace fs = std::filesystem;
 
