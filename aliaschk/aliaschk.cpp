@@ -12,12 +12,13 @@
 #include "formats/alias_record.h"
 #include "formats/alias_source.h"
 #include "frame/prologue.h"
+#include "frame/units.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 14,
 // all of them the checker driver's (CheckerSites).
-constexpr std::uint16_t kUnit = 7;
+constexpr std::uint16_t kUnit = unit::kAliaschk;
 
 const ToolDescription kAliaschk{
     kUnit,
@@ -25,7 +26,6 @@ const ToolDescription kAliaschk{
     texts::kVersion,
     texts::kAliaschkUsage,
     texts::kAliaschkUsageEnglish,
-    "aliaschk",
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {},

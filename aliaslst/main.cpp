@@ -1,10 +1,6 @@
 #include "aliaslst/aliaslst.h"
-#include "common/io.h"
-#include "common/routines.h"
 #include "frame/prologue.h"
 
 int main(int argc, char** argv) {
-  StartTool(argc, argv);
-  OpenErrorChannel();
-  RunAliaslst();
+  ToolMain(argc, argv, RunAliaslst);
 }

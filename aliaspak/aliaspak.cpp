@@ -12,11 +12,13 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "frame/units.h"
+#include "frame/words.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0003:SSSS").
-constexpr std::uint16_t kUnit = 3;
+constexpr std::uint16_t kUnit = unit::kAliaspak;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -54,10 +56,10 @@ const ToolDescription kAliaspak{
     texts::kVersion,
     texts::kAliaspakUsage,
     texts::kAliaspakUsageEnglish,
-    "aliaspak",
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+    true,
 };
 
 enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
@@ -71,6 +73,7 @@ class AliaspakRun {
     source_name_ = RunPrologue(kAliaspak);
 
     table_path_ = Join<kPathCapacity>(DirectoryOf(source_name_.view()).view(), kAliasTableName);
+    NoteWriter("aliaspak", texts::kGiveAliasSource);
     PreparedSource prepared = PrepareSource(source_, source_name_.view(), {table_path_.view()},
                                             {{kUnit, kSiteSameFile},
                                              {kUnit, kSiteJudgeOpen},
@@ -167,6 +170,7 @@ class AliaspakRun {
       // One more would not fit the header's count. The table keeps its placeholder
       // header (count 0), the mark of a run that did not finish.
       CloseAll();
+      NoteChecker("aliaschk", source_name_.view());
       WriteErrorLine(texts::kError, texts::kTooManyStationAliases,
                      {kUnit, kSiteTooManyStationAliases});
       StopProcess(1);

@@ -1,10 +1,6 @@
 #include "aliaspak/aliaspak.h"
-#include "common/io.h"
-#include "common/routines.h"
 #include "frame/prologue.h"
 
 int main(int argc, char** argv) {
-  StartTool(argc, argv);
-  OpenErrorChannel();
-  RunAliaspak();
+  ToolMain(argc, argv, RunAliaspak);
 }

@@ -11,12 +11,13 @@
 #include "common/texts.h"
 #include "formats/route_source.h"
 #include "frame/prologue.h"
+#include "frame/units.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0006:SSSS"). Sites 1 to 14
 // are the checker driver's (CheckerSites).
-constexpr std::uint16_t kUnit = 6;
+constexpr std::uint16_t kUnit = unit::kRoutechk;
 enum Site : std::uint16_t {
   kSiteAheadOpen = 15,
   kSiteAheadAtEnd = 16,
@@ -34,7 +35,6 @@ const ToolDescription kRoutechk{
     texts::kVersion,
     texts::kRoutechkUsage,
     texts::kRoutechkUsageEnglish,
-    "routechk",
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {},

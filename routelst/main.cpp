@@ -1,10 +1,6 @@
-#include "common/io.h"
-#include "common/routines.h"
 #include "frame/prologue.h"
 #include "routelst/routelst.h"
 
 int main(int argc, char** argv) {
-  StartTool(argc, argv);
-  OpenErrorChannel();
-  RunRoutelst();
+  ToolMain(argc, argv, RunRoutelst);
 }

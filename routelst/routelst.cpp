@@ -16,11 +16,13 @@
 #include "formats/route_files.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
+#include "frame/units.h"
+#include "frame/words.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0005:SSSS").
-constexpr std::uint16_t kUnit = 5;
+constexpr std::uint16_t kUnit = unit::kRoutelst;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -53,7 +55,6 @@ const ToolDescription kRoutelst{
     texts::kVersion,
     texts::kRoutelstUsage,
     texts::kRoutelstUsageEnglish,
-    "routelst",
     {texts::kSpecifyFileName, {}},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
@@ -126,7 +127,9 @@ class RoutelstRun {
   [[noreturn]] void Run() {
     listing_name_ = RunPrologue(kRoutelst);
     data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);
-    if (!FileExists(data_name_.view())) {
+    std::uint16_t data_error = 0;
+    if (!FileExists(data_name_.view(), &data_error)) {
+      NoteMissingData(listing_name_.view(), data_name_.view(), data_error);
       WriteHostErrorLine(data_name_.view(), texts::kSpaceNotFound, {kUnit, kSiteDataNotFound});
       StopProcess(1);
     }

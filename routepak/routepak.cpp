@@ -11,11 +11,13 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "frame/units.h"
+#include "frame/words.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0002:SSSS").
-constexpr std::uint16_t kUnit = 2;
+constexpr std::uint16_t kUnit = unit::kRoutepak;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -53,10 +55,10 @@ const ToolDescription kRoutepak{
     texts::kVersion,
     texts::kRoutepakUsage,
     texts::kRoutepakUsageEnglish,
-    "routepak",
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+    true,
 };
 
 // One run of routepak: its files (all closed when the run starts), the current line and
@@ -69,6 +71,7 @@ class RoutepakRun {
     PathText directory = DirectoryOf(source_name_.view());
     PathText listing_path = Join<kPathCapacity>(directory.view(), kRouteListingName);
     PathText data_path = Join<kPathCapacity>(directory.view(), kRouteDataName);
+    NoteWriter("routepak", texts::kGiveRouteSource);
     PreparedSource prepared =
         PrepareSource(source_, source_name_.view(), {listing_path.view(), data_path.view()},
                       {{kUnit, kSiteSameFile},
@@ -121,6 +124,8 @@ class RoutepakRun {
     }
 
     CloseAll();
+    // On a terminal the end gives the checker's command that tells why lines were ignored.
+    if (warned_) NoteChecker("routechk", source_name_.view());
     StopProcess(0);
   }
 
@@ -137,7 +142,9 @@ class RoutepakRun {
   }
 
   void Warn(bool empty_line) {
-    if (!empty_line) WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+    if (empty_line) return;
+    WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+    warned_ = true;
   }
 
   void CloseAll() {
@@ -169,6 +176,7 @@ class RoutepakRun {
     if (start_index > kLargestStartIndex) {
       // The listing cannot point past this value: end with what is complete so far.
       CloseAll();
+      NoteChecker("routechk", source_name_.view());
       WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
       StopProcess(1);
     }
@@ -216,6 +224,7 @@ class RoutepakRun {
   ShortText token_;
   std::int64_t next_index_ = 1;
   std::int64_t line_number_ = 1;
+  bool warned_ = false;  // a warning was written
 };
 
 }  // namespace
