@@ -6,6 +6,8 @@
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "frame/units.h"
+#include "frame/words.h"
+#include "host/host.h"
 #include "text/bytes.h"
 #include "text/routines.h"
 
@@ -50,11 +52,29 @@ void WriteShownValue(std::string_view value) {
 // Where the refusal of a bad encoding setting is checked: a site of the shared
 // routines, the same for every tool.
 constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
+// Where the line naming the unused arguments is checked (a terminal only).
+constexpr CheckSite kSiteUnusedArguments = Shared(SharedSite::kUnusedArguments);
+
+// "2 つ目以降の引数（…）は使いません。" where the error channel is a terminal and more
+// than one argument was given: only the first is used.
+void SayUnusedArguments() {
+  std::uint16_t count = ArgumentCount();
+  if (count < 2 || !HostIsTerminal(gErrorChannel.handle)) return;
+  WriteText(gErrorChannel, texts::kUnusedArguments);
+  for (std::uint16_t i = 2; i <= count; ++i) {
+    if (i > 2) WriteText(gErrorChannel, texts::kUnusedSeparator);
+    WriteHostText(gErrorChannel, Argument(i).view());
+  }
+  WriteText(gErrorChannel, texts::kUnusedArgumentsEnd);
+  WriteLineEnd(gErrorChannel);
+  CheckIo(kSiteUnusedArguments);
+}
 
 }  // namespace
 
 PathText RunPrologue(const ToolDescription& tool) {
   NameTool(tool.unit);
+  if (tool.takes_yes) TakeYesOption();
   AnswerHelpOrVersion(tool);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
@@ -67,8 +87,12 @@ PathText RunPrologue(const ToolDescription& tool) {
   }
   if (ArgumentCount() < 1) Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
   PathText name = Argument(1);
-  if (!FileExists(name.view()))
+  std::uint16_t error = 0;
+  if (!FileExists(name.view(), &error)) {
+    NoteMissingInput(name.view(), error, tool.takes_yes ? texts::kOptionsWithYes : texts::kOptions);
     Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
+  }
+  SayUnusedArguments();
   return name;
 }
 

@@ -37,12 +37,17 @@ struct ToolDescription {
   ToolRefusal no_argument;
   ToolRefusal not_found;
   PrologueSites sites;
+  // A tool that asks before it overwrites takes the option -y (--yes).
+  bool takes_yes = false;
 };
 
 // Answers help or version (and ends the run), writes the banner, refuses (exit code
 // 1) a bad TEVO_ENCODING (common/encoding_setting.h; its value shown with control bytes
 // as <XX> and cut behind 32 bytes with "…"), without an argument or when the first
-// argument names no existing file, and returns that argument otherwise.
+// argument names no existing file, and returns that argument otherwise; where the
+// error channel is a terminal, a line there then names the arguments behind the first
+// as unused (checked at 0001:000D). A tool with `takes_yes` takes -y and --yes as the
+// option, not as arguments.
 PathText RunPrologue(const ToolDescription& tool);
 
 // Before a tool creates its outputs (at most four, named in the order it creates
