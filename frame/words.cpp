@@ -1,10 +1,10 @@
 #include "frame/words.h"
 
 #include "common/host_name.h"
-#include "text/routines.h"
-#include "text/short_string.h"
 #include "common/texts.h"
 #include "host/host.h"
+#include "text/routines.h"
+#include "text/short_string.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct NotedWords {
   std::string_view tool;
   std::string_view instead;
   std::string_view checker;  // empty: no checker's command to give
-  PathText source;  // the checked source, or routelst's data file
+  PathText source;           // the checked source, or routelst's data file
   PathText new_outputs[kMostNewOutputs];
   std::size_t new_count = 0;
   bool asking = false;
