@@ -185,13 +185,36 @@ bool ReadyForReading(TextStream& stream) {
 
 // One model read of the source's bytes as they are, into `bytes` (room for `size`):
 // the bytes that came, 0 at the end, after a failure or under a halt.
-std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+std::uint32_t ReadHandleBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
   // Nothing failed: what Note would answer for it, without noting.
   if (result.error == kHostOk && result.played.error == kHostOk) return Halted() ? 0 : done;
   if (Note(result, On(Request::kRead, stream.handle))) return 0;
   return result.error == kHostOk ? done : 0;
+}
+
+// Seeks a shared handle to `offset` from the file's start; false when that failed.
+bool SeekShared(HostHandle handle, std::int64_t offset) {
+  std::int64_t position = 0;
+  request_log::Result result = request_log::Seek(handle, offset, HostOrigin::kStart, &position);
+  if (Note(result, On(Request::kSeek, handle))) return false;
+  return result.error == kHostOk && result.played.error == kHostOk && !Halted();
+}
+
+std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  if (stream.shares == nullptr) {
+    std::uint32_t done = ReadHandleBlock(stream, bytes, size);
+    stream.offset += done;
+    return done;
+  }
+  // A reader ahead: from where it is, and the handle back to where its owner is.
+  if (!SeekShared(stream.handle, stream.offset)) return 0;
+  std::uint32_t done = ReadHandleBlock(stream, bytes, size);
+  if (Pending() || Halted()) return 0;
+  if (!SeekShared(stream.handle, stream.shares->offset)) return 0;
+  stream.offset += done;
+  return done;
 }
 
 // Fills the buffer of a stream that converts its UTF-8 source with converted bytes:
@@ -304,6 +327,8 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.on_terminal = false;
   ClearFieldEnds(stream, 0);
   stream.source = SourceConversion{};
+  stream.offset = 0;
+  stream.shares = nullptr;
 }
 
 void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
@@ -495,10 +520,24 @@ void RewindText(TextStream& stream, SourceBytes bytes) {
     if (Note(result, On(Request::kSeek, stream.handle))) return;
     if (result.error != kHostOk || result.played.error != kHostOk) return;
   }
+  if (disk) stream.offset = 0;
   stream.position = 0;
   stream.count = 0;
   stream.ended = false;
   SetSourceBytes(stream, bytes);
+}
+
+void OpenTextAhead(TextStream& ahead, TextStream& source, SourceBytes bytes) {
+  if (Halted()) return;
+  if (ahead.state != StreamState::kClosed) CloseText(ahead);
+  if (Pending()) return;
+  if (source.state != StreamState::kReading || source.standard) {
+    Fail(kErrorNotOpenForInput, On(Request::kRead, source.handle));
+    return;
+  }
+  Reset(ahead, source.handle, StreamState::kReading, false, false);
+  ahead.shares = &source;
+  SetSourceBytes(ahead, bytes);
 }
 
 bool AtEndOfText(TextStream& stream) {
@@ -579,6 +618,11 @@ void CloseText(TextStream& stream) {
   if (Halted()) return;
   if (stream.state == StreamState::kClosed) {
     Fail(kErrorFileNotOpen, On(Request::kClose, stream.handle));
+    return;
+  }
+  if (stream.shares != nullptr) {
+    // A reader ahead: the handle is its owner's, closed with it.
+    Reset(stream, kNoHandle, StreamState::kClosed, false, false);
     return;
   }
   if (!stream.standard) EmptyAwaitingOutputs();
