@@ -202,18 +202,18 @@ bool SeekShared(HostHandle handle, std::int64_t offset) {
   return result.error == kHostOk && result.played.error == kHostOk && !Halted();
 }
 
+// A handle two readers share (OpenTextAhead) is where the reader that read last left
+// it: the other seeks it to where it is itself before it reads, so that a look-ahead
+// read in one go, and the reading behind it, each cost two seeks, not two a block.
 std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
-  if (stream.shares == nullptr) {
-    std::uint32_t done = ReadHandleBlock(stream, bytes, size);
-    stream.offset += done;
-    return done;
+  TextStream& owner = stream.shares != nullptr ? *stream.shares : stream;
+  if (owner.handle_offset != stream.offset) {
+    if (!SeekShared(stream.handle, stream.offset)) return 0;
+    owner.handle_offset = stream.offset;
   }
-  // A reader ahead: from where it is, and the handle back to where its owner is.
-  if (!SeekShared(stream.handle, stream.offset)) return 0;
   std::uint32_t done = ReadHandleBlock(stream, bytes, size);
-  if (Pending() || Halted()) return 0;
-  if (!SeekShared(stream.handle, stream.shares->offset)) return 0;
   stream.offset += done;
+  owner.handle_offset = stream.offset;
   return done;
 }
 
@@ -328,6 +328,7 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   ClearFieldEnds(stream, 0);
   stream.source = SourceConversion{};
   stream.offset = 0;
+  stream.handle_offset = 0;
   stream.shares = nullptr;
 }
 
@@ -520,7 +521,7 @@ void RewindText(TextStream& stream, SourceBytes bytes) {
     if (Note(result, On(Request::kSeek, stream.handle))) return;
     if (result.error != kHostOk || result.played.error != kHostOk) return;
   }
-  if (disk) stream.offset = 0;
+  if (disk) stream.offset = stream.handle_offset = 0;
   stream.position = 0;
   stream.count = 0;
   stream.ended = false;

@@ -85,10 +85,10 @@ bool IsDiskFile(TextStream& stream);
 void RewindText(TextStream& stream, SourceBytes bytes);
 // Opens `ahead` as a second reader of the disk file that `source` reads (after a
 // RewindText of it), through the same handle, never by name again: from the start, its
-// source read as `bytes` says. Each of its reads seeks the handle to where it is, reads
-// and seeks back to where `source` is, so neither reader moves the other, and what it
-// reads is the file `source` has open, whatever a name now means. Closing it makes no
-// request and leaves `source` open; it is closed before `source` is.
+// source read as `bytes` says. Each reader keeps its own position: the first read of
+// either one after the other read seeks the handle back to it, so neither moves the
+// other, and what it reads is the file `source` has open, whatever its name means by
+// then. Closing it makes no request and leaves `source` open; close it first.
 void OpenTextAhead(TextStream& ahead, TextStream& source, SourceBytes bytes);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
