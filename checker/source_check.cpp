@@ -29,7 +29,7 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
     i += length;
   }
   if (count == 0 || first >= extent) return;
-  out.BeginFinding(number);
+  out.BeginFinding(FindingCode::kNotShiftJis, number);
   out.At(first, first + 1);
   out.Say(texts::kNotSjisAt);
   out.SayNumber(static_cast<std::int64_t>(first) + 1);
@@ -44,7 +44,7 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
 void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
                  const LineFacts& facts) {
   if (facts.length <= static_cast<std::int64_t>(kShortCapacity)) return;
-  out.BeginFinding(number);
+  out.BeginFinding(FindingCode::kLongLine, number);
   out.At(kShortCapacity, static_cast<std::size_t>(facts.length));
   out.Say(texts::kLongLine);
   out.SayNumber(facts.length);
@@ -81,7 +81,7 @@ void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_
     while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '\t') --from;
     std::size_t to = i + 2;
     while (to < text.size() && text[to] != ' ' && text[to] != '\t') ++to;
-    out.BeginFinding(number);
+    out.BeginFinding(FindingCode::kIdeographicBlank, number);
     out.At(from, to);
     out.Say(texts::kIdeographicBlank);
     out.SayQuoted(text.substr(from, to - from));
@@ -96,13 +96,24 @@ void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_
 // ---- Findings every source can draw ----------------------------------------------
 
 void ReportReadAsUtf8(FindingWriter& out) {
-  out.BeginNote(1);
+  out.BeginFinding(FindingCode::kReadAsUtf8, 1);
   out.Say(texts::kNoteReadAsUtf8);
   out.EndMessage();
 }
 
 void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string_view compiler) {
-  out.BeginFinding(fault.line);
+  switch (fault.fault) {
+    case Utf8Fault::kNoShiftJis:
+      out.BeginFinding(FindingCode::kNoShiftJisChar, fault.line);
+      break;
+    case Utf8Fault::kMalformed:
+      out.BeginFinding(FindingCode::kNotUtf8, fault.line);
+      break;
+    case Utf8Fault::kCutAtEnd:
+    case Utf8Fault::kNone:
+      out.BeginFinding(FindingCode::kUtf8CutAtEnd, fault.line);
+      break;
+  }
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
       out.Say(texts::kNoSjisChar);
@@ -144,7 +155,7 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
                     const LineFacts& last) {
   std::int64_t count = source.CountBytesFromEndMarker();
   if (count <= 1) return;  // nothing, or a 0x1A as the very last byte
-  out.BeginFinding(last.at_end_marker ? lines : lines + 1);
+  out.BeginFinding(FindingCode::kAfterEndMarker, last.at_end_marker ? lines : lines + 1);
   out.Say(texts::kEndMarker);
   out.SayNumber(count - 1);
   out.Say(texts::kEndMarkerEnd);
@@ -156,7 +167,7 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
 void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
                         std::size_t capacity, const OverCapacityTexts& words, KeptShown shown,
                         std::string_view kept) {
-  out.BeginFinding(line);
+  out.BeginFinding(words.code, line);
   out.Say(words.what);
   out.SayQuoted(token);
   out.Say(words.over);
@@ -167,18 +178,20 @@ void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view 
     out.SayKept(token, capacity);
   } else {
     out.SayQuoted(kept);
+    out.Writes(kept);
   }
   out.Say(texts::kBecomes);
   if (!words.fix.empty()) out.Say(words.fix);
   out.EndMessage();
 }
 
-void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code, std::int64_t line,
-                     std::string_view what, std::string_view same) {
+void CheckSeenBefore(FindingWriter& out, FindingCode finding, CodeTable& table,
+                     std::string_view code, std::int64_t line, std::string_view what,
+                     std::string_view same) {
   bool was_full = table.full;
   std::int64_t earlier = SeenCode(table, code, line);
   if (earlier != 0) {
-    out.BeginFinding(line);
+    out.BeginFinding(finding, line);
     out.Say(what);
     out.SayQuoted(code);
     out.Say(texts::kSameAsLine);
@@ -186,7 +199,7 @@ void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code
     out.Say(same);
     out.EndMessage();
   } else if (table.full && !was_full) {
-    out.BeginNote(line);
+    out.BeginFinding(FindingCode::kCodesNotChecked, line);
     out.Say(texts::kCodesNotChecked);
     out.EndMessage();
   }
