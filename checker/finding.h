@@ -70,7 +70,8 @@ class ReportSink {
 };
 
 // A finding built piece by piece and handed to a sink at EndMessage: the checks say
-// their messages in the order they read. Counts the findings it handed on, notes not.
+// their messages in the order they read. The text a piece views must stay valid until
+// EndMessage. Counts the findings it handed on, notes not.
 class FindingWriter {
  public:
   explicit FindingWriter(ReportSink& sink) : sink_(sink) {}

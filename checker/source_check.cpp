@@ -60,8 +60,10 @@ void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
     out.SayQuoted(rest);
     out.Say(texts::kLongLineRestEnd);
   }
+  // The split character, kept here until the finding is handed on (its view is a piece).
+  ShortString<2> character;
   if (split) {
-    ShortString<2> character(line.view().substr(kShortCapacity - 1));
+    character.Assign(line.view().substr(kShortCapacity - 1));
     character.Append(facts.cut_start.view().substr(0, 1));
     out.Say(texts::kLongLineSplit);
     out.SayQuoted(character.view());

@@ -463,6 +463,19 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
        "5\x1A"
        "6"},
       {{"a 0x1A as the last byte", {}, {}, "", {5}, {}}, "5\r\n\x1A"},
+      // At the cut: a line of 254 or 255 bytes is read whole (its second value is 89),
+      // one of 256 loses its last byte (8).
+      {{"a line of 254 bytes", {}, {}, "", {7, 89}, {}}, "7" + std::string(251, ' ') + "89\r\n"},
+      {{"a line of 255 bytes", {}, {}, "", {7, 89}, {}}, "7" + std::string(252, ' ') + "89\r\n"},
+      {{"a line of 256 bytes",
+        {},
+        {{1,
+          "行の長さが 256 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの "
+          "1 バイト（「9」から）は読まれません。行を 255 バイト以内にしてください。"}},
+        "",
+        {7, 8},
+        {}},
+       "7" + std::string(253, ' ') + "89\r\n"},
   };
   for (const auto& [c, bytes] : cases) ExpectRouteCase(c, bytes);
 }
@@ -589,6 +602,39 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
         {1, "A008", "番号「" + std::string(247, '9') +
                 "」は数値として解釈できないので、0 として登録されます。"}},
        Header(1) + Record(2, 0, "N1", "A1")},
+      // At the cut: lines of 254 and 255 bytes are read whole (number 34), one of 256
+      // loses its last byte (number 3).
+      {"a line of 254 bytes",
+       "A1 N1 2" + std::string(245, ' ') + "34\r\n",
+       {},
+       Header(1) + Record(2, 34, "N1", "A1")},
+      {"a line of 255 bytes",
+       "A1 N1 2" + std::string(246, ' ') + "34\r\n",
+       {},
+       Header(1) + Record(2, 34, "N1", "A1")},
+      {"a line of 256 bytes",
+       "A1 N1 2" + std::string(247, ' ') + "34\r\n",
+       {{1,
+         "行の長さが 256 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの 1 "
+         "バイト（「4」から）は読まれません。行を 255 バイト以内にしてください。"}},
+       Header(1) + Record(2, 3, "N1", "A1")},
+      // aliaspak reads a line up to the separator behind its fourth token: a byte that
+      // is no character counts as the last byte read, not as the first one left.
+      {"a byte that is no Shift-JIS as the last byte read",
+       Lines({"A B 1 2\x80"}),
+       {{1,
+         "Shift_JIS（CP932）の文字にならないバイトがあります。8 バイト目が <80> で、この行に 1 "
+         "か所あります。文字コードを Shift_JIS にしてください。"},
+        {1, "番号「2<80>」は数値として解釈できないので、0 として登録されます。"}},
+       Header(1) + Record(1, 0, "B", "A")},
+      {"a byte that is no Shift-JIS as the first byte left",
+       Lines({"A B 1 2 \x80"}),
+       {{1, "番号のあとの「<80>」以降は無視されます。"}},
+       Header(1) + Record(1, 2, "B", "A")},
+      {"a byte that is no Shift-JIS as the second byte left",
+       Lines({"A B 1 2 X\x80"}),
+       {{1, "番号のあとの「X<80>」以降は無視されます。"}},
+       Header(1) + Record(1, 2, "B", "A")},
       {"bytes behind a 0x1A",
        "A1 N1\r\nA2 N2\x1A"
        "A3 N3\r\n",
@@ -604,6 +650,31 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        Header(1) + Record(0, 0, "X", Sjis("A1　東京"))},
   };
   for (const AliasCase& c : cases) ExpectAliasCase(c);
+}
+
+// Each byte that starts no Shift-JIS character, alone as a name: a finding of both
+// checkers, and the byte stored as it is.
+TEST(Checkers, EachByteThatIsNoCharacterIsAFinding) {
+  const struct {
+    const char* byte;
+    const char* shown;
+  } bytes[] = {
+      {"\x80", "<80>"}, {"\xA0", "<A0>"}, {"\xFD", "<FD>"}, {"\xFE", "<FE>"}, {"\xFF", "<FF>"}};
+  for (const auto& c : bytes) {
+    SCOPED_TRACE(c.shown);
+    const std::string byte = c.byte;
+    auto finding = [&](int at) {
+      return Line{1, "Shift_JIS（CP932）の文字にならないバイトがあります。" + std::to_string(at) +
+                         " バイト目が " + c.shown +
+                         " で、この行に 1 か所あります。文字コードを Shift_JIS にしてください。"};
+    };
+    ExpectRouteCase({"a route name", {}, {finding(6)}, Entry("A1", byte, 6, 1), {1}, {}},
+                    Lines({"# A1 " + byte, "1"}));
+    ExpectAliasCase({"an alias name",
+                     Lines({"A1 " + byte}),
+                     {finding(4)},
+                     Header(1) + Record(0, 0, byte, "A1")});
+  }
 }
 
 // The station alias past 32767: aliaspak refuses the source, aliaschk says so.
