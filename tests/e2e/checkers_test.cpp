@@ -470,7 +470,7 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
       {{"a line of 256 bytes",
         {},
         {{1,
-          "行の長さが 256 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの "
+          "S002", "行の長さが 256 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの "
           "1 バイト（「9」から）は読まれません。行を 255 バイト以内にしてください。"}},
         "",
         {7, 8},
@@ -615,7 +615,7 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
       {"a line of 256 bytes",
        "A1 N1 2" + std::string(247, ' ') + "34\r\n",
        {{1,
-         "行の長さが 256 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの 1 "
+         "S002", "行の長さが 256 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの 1 "
          "バイト（「4」から）は読まれません。行を 255 バイト以内にしてください。"}},
        Header(1) + Record(2, 3, "N1", "A1")},
       // aliaspak reads a line up to the separator behind its fourth token: a byte that
@@ -623,17 +623,17 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
       {"a byte that is no Shift-JIS as the last byte read",
        Lines({"A B 1 2\x80"}),
        {{1,
-         "Shift_JIS（CP932）の文字にならないバイトがあります。8 バイト目が <80> で、この行に 1 "
+         "S001", "Shift_JIS（CP932）の文字にならないバイトがあります。8 バイト目が <80> で、この行に 1 "
          "か所あります。文字コードを Shift_JIS にしてください。"},
-        {1, "番号「2<80>」は数値として解釈できないので、0 として登録されます。"}},
+        {1, "A008", "番号「2<80>」は数値として解釈できないので、0 として登録されます。"}},
        Header(1) + Record(1, 0, "B", "A")},
       {"a byte that is no Shift-JIS as the first byte left",
        Lines({"A B 1 2 \x80"}),
-       {{1, "番号のあとの「<80>」以降は無視されます。"}},
+       {{1, "A009", "番号のあとの「<80>」以降は無視されます。"}},
        Header(1) + Record(1, 2, "B", "A")},
       {"a byte that is no Shift-JIS as the second byte left",
        Lines({"A B 1 2 X\x80"}),
-       {{1, "番号のあとの「X<80>」以降は無視されます。"}},
+       {{1, "A009", "番号のあとの「X<80>」以降は無視されます。"}},
        Header(1) + Record(1, 2, "B", "A")},
       {"bytes behind a 0x1A",
        "A1 N1\r\nA2 N2\x1A"
@@ -664,7 +664,7 @@ TEST(Checkers, EachByteThatIsNoCharacterIsAFinding) {
     SCOPED_TRACE(c.shown);
     const std::string byte = c.byte;
     auto finding = [&](int at) {
-      return Line{1, "Shift_JIS（CP932）の文字にならないバイトがあります。" + std::to_string(at) +
+      return Line{1, "S001", "Shift_JIS（CP932）の文字にならないバイトがあります。" + std::to_string(at) +
                          " バイト目が " + c.shown +
                          " で、この行に 1 か所あります。文字コードを Shift_JIS にしてください。"};
     };
