@@ -809,6 +809,18 @@ inline constexpr std::string_view kCompilerStops{" \x82\xCD\x82\xB1\x82\xCC\x83\
 inline constexpr std::string_view kReplaceCharacter{"Shift_JIS \x82\xC9\x82\xA0\x82\xE9\x95\xB6\x8E\x9A\x82\xC9\x92u\x82\xAB\x8A\xB7\x82\xA6\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 42};
 // "ファイルを UTF-8 で保存し直してください。" (41 bytes): what to do about a byte that breaks UTF-8
 inline constexpr std::string_view kSaveAgainAsUtf8{"\x83t\x83@\x83" "C\x83\x8B\x82\xF0 UTF-8 \x82\xC5\x95\xDB\x91\xB6\x82\xB5\x92\xBC\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 41};
+// "--format の値「" (15 bytes): a checker's refused report format, before it (host text)
+inline constexpr std::string_view kBadFormat{"--format \x82\xCC\x92l\x81u", 15};
+// "」は使えません。text、gcc、json、sarif のどれかを指定してください。" (67 bytes): behind the refused format
+inline constexpr std::string_view kBadFormatEnd{"\x81v\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81" "Btext\x81" "Agcc\x81" "Ajson\x81" "Asarif \x82\xCC\x82\xC7\x82\xEA\x82\xA9\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 67};
+// "--ignore の「" (13 bytes): a checker's refused code to ignore, before it (host text)
+inline constexpr std::string_view kBadCode{"--ignore \x82\xCC\x81u", 13};
+// "」は指摘のコードではありません。コードの一覧はマニュアルページにあります。" (74 bytes): behind the refused code
+inline constexpr std::string_view kBadCodeEnd{"\x81v\x82\xCD\x8Ew\x93" "E\x82\xCC\x83R\x81[\x83h\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\x83R\x81[\x83h\x82\xCC\x88\xEA\x97\x97\x82\xCD\x83}\x83j\x83\x85\x83" "A\x83\x8B\x83y\x81[\x83W\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B", 74};
+// "--ignore のあとに、指摘のコードを「R005,S003」のように指定してください。" (72 bytes): a checker's --ignore without codes
+inline constexpr std::string_view kNoCodes{"--ignore \x82\xCC\x82\xA0\x82\xC6\x82\xC9\x81" "A\x8Ew\x93" "E\x82\xCC\x83R\x81[\x83h\x82\xF0\x81uR005,S003\x81v\x82\xCC\x82\xE6\x82\xA4\x82\xC9\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 72};
+// "--format のあとに、text、gcc、json、sarif のどれかを指定してください。" (70 bytes): a checker's --format without a format
+inline constexpr std::string_view kNoFormat{"--format \x82\xCC\x82\xA0\x82\xC6\x82\xC9\x81" "Atext\x81" "Agcc\x81" "Ajson\x81" "Asarif \x82\xCC\x82\xC7\x82\xEA\x82\xA9\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 70};
 // "環境変数 TEVO_ENCODING の値「" (29 bytes): a refused setting, before its value (host text)
 inline constexpr std::string_view kBadEncoding{"\x8A\xC2\x8B\xAB\x95\xCF\x90\x94 TEVO_ENCODING \x82\xCC\x92l\x81u", 29};
 // "」は使えません。UTF-8 か Shift_JIS を指定してください。" (55 bytes): behind the refused value

@@ -24,7 +24,7 @@ constexpr CheckSite kSiteBadSetting = {1, 11};
 
 }  // namespace
 
-PathText RunPrologue(const ToolDescription& tool) {
+PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* options) {
   NameTool(tool.unit);
   AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
@@ -36,8 +36,11 @@ PathText RunPrologue(const ToolDescription& tool) {
     CheckIo(kSiteBadSetting);
     StopProcess(1);
   }
-  if (ArgumentCount() < 1) Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
-  PathText name = Argument(1);
+  if (options != nullptr) options->RefuseBadOptions();
+  if (argument < 1 || ArgumentCount() < argument) {
+    Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
+  }
+  PathText name = Argument(argument);
   if (!FileExists(name.view()))
     Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
   return name;

@@ -37,10 +37,23 @@ struct ToolDescription {
   PrologueSites sites;
 };
 
+// A tool's own refusals of its options, made by the prologue behind the banner and the
+// refusal of a bad setting, before the file is looked at; each ends the run.
+class OptionRefusals {
+ public:
+  virtual void RefuseBadOptions() = 0;
+
+ protected:
+  ~OptionRefusals() = default;
+};
+
 // Answers help or version (and ends the run), writes the banner, refuses (exit code
-// 1) a bad TEVO_ENCODING (common/encoding_setting.h), without an argument or when the first
-// argument names no existing file, and returns that argument otherwise.
-PathText RunPrologue(const ToolDescription& tool);
+// 1) a bad TEVO_ENCODING (common/encoding_setting.h), then lets `options` refuse what
+// it refuses, then refuses a run without the file argument (number `argument` of the
+// arguments, from 1; 0 for none) or when it names no existing file, and returns that
+// argument otherwise.
+PathText RunPrologue(const ToolDescription& tool, int argument = 1,
+                     OptionRefusals* options = nullptr);
 
 // Before a tool creates its outputs (at most four, named in the order it creates
 // them): refuses (exit code 1) an output that is one file with an output before it,
