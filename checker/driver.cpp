@@ -181,7 +181,7 @@ class CheckerOptions final : public OptionRefusals {
 
   void Refuse(std::string_view before, std::string_view after, CheckSite site) {
     WriteText(gErrorChannel, before);
-    WriteHostText(gErrorChannel, value_.view());
+    WriteShownValue(value_.view());
     WriteText(gErrorChannel, after);
     WriteLineEnd(gErrorChannel);
     CheckIo(site);
@@ -207,11 +207,11 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
   CheckerRun run;
   CheckerOptions options({tool.unit, sites.bad_format}, {tool.unit, sites.bad_code});
   PathText name = RunPrologue(tool, options.file, &options);
-  SourceJudgement judgement =
-      JudgeSource(name.view(), {tool.unit, sites.scan_open}, {tool.unit, sites.scan_read},
-                  {tool.unit, sites.scan_close});
-  OpenTextForReading(run.source, name.view());
-  SetSourceBytes(run.source, judgement.bytes);
+  // Judged and then read through one handle: a FIFO is opened once, and what is read
+  // is what was judged.
+  SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
+                                          {tool.unit, sites.scan_read});
+  RewindText(run.source, judgement.bytes);
   CheckIo({tool.unit, sites.open_source});
   StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
   source.SetEndMarkerSite({tool.unit, sites.end_marker});

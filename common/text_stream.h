@@ -48,7 +48,9 @@ void OpenTextForReading(TextStream& stream, std::string_view name);
 void OpenTextForListing(TextStream& stream, std::string_view name);
 // Opens the file for writing, creating it where missing, held exclusively (32 when
 // another run holds it); an existing file is emptied with the other outputs.
-void CreateText(TextStream& stream, std::string_view name);
+// With `fresh`, the file must be new (HostCreation::kNew): a file of that name that
+// appeared since the run found none is refused with 80.
+void CreateText(TextStream& stream, std::string_view name, bool fresh = false);
 // Reads one line into `line` as the line reader takes it (text/line_reader.h): it ends
 // at CR, CR LF or LF; of a longer line the first 255 bytes are kept and the rest is
 // skipped with its line end; 0x1A or the end of the input ends the last line, and at
@@ -73,8 +75,15 @@ bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* f
 // conversion), for a pass that judges the whole file: the block is in
 // stream.buffer[0, count); 0 at the end of the file or after a failure.
 std::uint32_t ReadBlock(TextStream& stream);
-// True when the open stream reads a file on a disk, which can be read again.
-bool IsDiskFile(const TextStream& stream);
+// True when the open stream reads a file on a disk, which can be read again; a host
+// that cannot tell leaves its failure pending (false then).
+bool IsDiskFile(TextStream& stream);
+// Takes a reading stream back to the start of its file (a file on a disk: a seek; any
+// other stream reads on from where it is, which is its start when nothing was read),
+// with nothing buffered and its source read as `bytes` says (SetSourceBytes). Like an
+// open it is an operation on a file that is no output: the outputs waiting to be
+// emptied are emptied first.
+void RewindText(TextStream& stream, SourceBytes bytes);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
 // For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that
