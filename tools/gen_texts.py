@@ -125,17 +125,29 @@ ROUTELST_USAGE = (
     + MORE.format(tool="routelst")
 )
 
+# The checkers' options, in their usage texts.
+CHECKER_OPTIONS = (
+    "オプション:\n"
+    "  --format=text|gcc|json|sarif\n"
+    "         指摘の書き方です。text（既定）は上の形、gcc はエディタや CI が読む\n"
+    "         「ファイル:行:列: warning: 内容 [コード]」の形で、列は文字で数えます。\n"
+    "         json と sarif（SARIF 2.1.0）は、どの設定でも UTF-8 で書き出します。\n"
+    "  --ignore=コード,...\n"
+    "         そのコードの指摘を書き出さず、件数にも数えません。\n"
+    "\n"
+)
 ROUTECHK_USAGE = (
-    "使い方: routechk 経路ソースファイル\n"
+    "使い方: routechk [オプション] 経路ソースファイル\n"
     "        routechk --help | -h | --version\n"
     "\n"
     "経路ソースファイルを routepak と同じように読み、routepak が警告を出さずに\n"
     "切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に\n"
     "書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 R005] 指摘です。件数に数えます。R005 は指摘の種類のコードです。\n"
+    "  [注意 R011] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
@@ -144,16 +156,17 @@ ROUTECHK_USAGE = (
 )
 
 ALIASCHK_USAGE = (
-    "使い方: aliaschk エイリアスソースファイル\n"
+    "使い方: aliaschk [オプション] エイリアスソースファイル\n"
     "        aliaschk --help | -h | --version\n"
     "\n"
     "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が警告を\n"
     "出さずに切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で\n"
     "標準出力に書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 A005] 指摘です。件数に数えます。A005 は指摘の種類のコードです。\n"
+    "  [注意 A002] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
