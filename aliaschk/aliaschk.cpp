@@ -18,6 +18,8 @@ const CheckerTool kAliaschk{
     texts::kAliaschkTitle,
     texts::kVersion,
     texts::kAliaschkUsage,
+    texts::kAliaschkUsageEnglish,
+    "aliaschk",
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {}},

@@ -35,6 +35,8 @@ const ToolDescription kAliaslst{
     texts::kAliaslstTitle,
     texts::kVersionAlpha,
     texts::kAliaslstUsage,
+    texts::kAliaslstUsageEnglish,
+    "aliaslst",
     {texts::kSpecifyFileName, {}},
     {texts::kFileNotFound, {}},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

@@ -53,6 +53,8 @@ const ToolDescription kAliaspak{
     texts::kAliaspakTitle,
     texts::kVersion,
     texts::kAliaspakUsage,
+    texts::kAliaspakUsageEnglish,
+    "aliaspak",
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

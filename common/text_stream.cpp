@@ -321,7 +321,8 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
 
 // How a standard stream open for writing converts on delivery, by the setting
 // (common/encoding_setting.h): unset, a terminal that shows Unicode gets its own
-// encoding and every other handle the Shift-JIS bytes; UTF-8, a terminal as unset and
+// encoding and every other handle the locale's (HostLocaleIsUtf8: UTF-8, else the
+// Shift-JIS bytes, as in the C locale); UTF-8, a terminal as unset and
 // every other handle UTF-8; Shift_JIS, the bytes everywhere. A standard output converted
 // to UTF-8 is not logged as a file is (common/request_log.h): the bytes it holds at a
 // failed write to another file could not be put back from converted ones.
@@ -335,8 +336,9 @@ void ChooseConversion(TextStream& stream) {
       stream.on_terminal = terminal != HostTerminal::kNone;
       return;
     case EncodingSetting::kUnset:
-    case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
-      stream.conversion = terminal;
+    case EncodingSetting::kInvalid:  // refused by the prologue, in the locale's encoding
+      stream.conversion =
+          terminal == HostTerminal::kNone && HostLocaleIsUtf8() ? HostTerminal::kUtf8 : terminal;
       stream.on_terminal = terminal != HostTerminal::kNone;
       return;
   }
@@ -454,6 +456,10 @@ void SetSourceBytes(TextStream& stream, SourceBytes bytes) {
   stream.source.utf8 = bytes == SourceBytes::kUtf8;
 }
 
+void NoteLookAlikes(TextStream& stream) {
+  stream.source.state.note_look_alikes = true;
+}
+
 bool ReadsUtf8(const TextStream& stream) {
   return stream.source.utf8;
 }
@@ -507,6 +513,10 @@ bool AtEndOfText(TextStream& stream) {
 
 void WriteText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, false);
+}
+
+bool ShowsAnyCharacter(const TextStream& stream) {
+  return stream.conversion != HostTerminal::kNone && HostTextIsUtf8();
 }
 
 void WriteHostText(TextStream& stream, std::string_view text, int width) {

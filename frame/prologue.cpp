@@ -1,8 +1,8 @@
 #include "frame/prologue.h"
 
 #include "common/errors.h"
-#include "host/host.h"
 #include "common/texts.h"
+#include "host/host.h"
 
 namespace {
 
@@ -21,22 +21,31 @@ void WriteBanner(std::string_view title, std::string_view version, CheckSite fir
                  {first.unit, static_cast<std::uint16_t>(first.site + 1)});
 }
 
-void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage) {
+void AnswerHelpOrVersion(const ToolDescription& tool) {
   PathText first = Argument(1);
   bool version_asked = first.view() == "--version";
   bool help_asked = first.view() == "--help" || first.view() == "-h" ||
                     (first.view() == "/?" && HostTakesSlashHelp());
   if (!version_asked && !help_asked) return;
-  WriteText(gStandardOutput, title);
-  WriteLineEnd(gStandardOutput);
-  WriteText(gStandardOutput, version);
-  WriteText(gStandardOutput, texts::kMakerNotice);
-  WriteLineEnd(gStandardOutput);
-  if (help_asked) {
+  if (version_asked) {
+    WriteText(gStandardOutput, tool.name);
+    WriteText(gStandardOutput, texts::kVersionLines);
+  } else if (HostReaderIsJapanese()) {
+    WriteText(gStandardOutput, tool.title);
     WriteLineEnd(gStandardOutput);
-    WriteText(gStandardOutput, usage);
-    FinishWrite(gStandardOutput);
+    WriteText(gStandardOutput, tool.version);
+    WriteText(gStandardOutput, texts::kMakerNotice);
+    WriteLineEnd(gStandardOutput);
+    WriteLineEnd(gStandardOutput);
+    WriteText(gStandardOutput, tool.usage);
+  } else {
+    WriteText(gStandardOutput, tool.name);
+    WriteText(gStandardOutput, texts::kVersionLines.substr(0, texts::kVersionLines.find('\r')));
+    WriteLineEnd(gStandardOutput);
+    WriteLineEnd(gStandardOutput);
+    WriteText(gStandardOutput, tool.usage_english);
   }
+  FinishWrite(gStandardOutput);
   CheckIo({kUnit, 10});
   StopProcess(kExitComplete);
 }

@@ -54,7 +54,7 @@ void WriteShownValue(std::string_view value) {
 
 PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* options) {
   NameTool(tool.unit);
-  AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
+  AnswerHelpOrVersion(tool);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
     WriteText(gErrorChannel, texts::kBadEncoding);

@@ -18,6 +18,8 @@ const CheckerTool kRoutechk{
     texts::kRoutechkTitle,
     texts::kVersion,
     texts::kRoutechkUsage,
+    texts::kRoutechkUsageEnglish,
+    "routechk",
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {}},

@@ -53,6 +53,8 @@ const ToolDescription kRoutelst{
     texts::kRoutelstTitle,
     texts::kVersion,
     texts::kRoutelstUsage,
+    texts::kRoutelstUsageEnglish,
+    "routelst",
     {texts::kSpecifyFileName, {}},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
@@ -61,9 +63,12 @@ const ToolDescription kRoutelst{
 constexpr unsigned char kCR = kListingLineEnd[0];
 constexpr unsigned char kLF = kListingLineEnd[1];
 
-// The source goes out in UTF-8 (TEVO_ENCODING=UTF-8), to be read back by routepak.
+// The source goes out in UTF-8, to be read back by routepak: by the setting
+// (TEVO_ENCODING=UTF-8), or to a pipe or a file in a UTF-8 locale. A terminal that
+// only shows it in UTF-8 is read by a person, not by routepak.
 bool SourceInUtf8() {
-  return CurrentEncodingSetting() == EncodingSetting::kUtf8;
+  return CurrentEncodingSetting() == EncodingSetting::kUtf8 ||
+         (gStandardOutput.conversion == HostTerminal::kUtf8 && !gStandardOutput.on_terminal);
 }
 
 // True when every character of `token` comes back from UTF-8 as the same bytes (see

@@ -53,6 +53,8 @@ const ToolDescription kRoutepak{
     texts::kRoutepakTitle,
     texts::kVersion,
     texts::kRoutepakUsage,
+    texts::kRoutepakUsageEnglish,
+    "routepak",
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

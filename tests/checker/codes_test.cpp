@@ -5,6 +5,7 @@
 // it can report; and no registered code that no check reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -67,8 +68,20 @@ TEST(FindingCodes, EachRowFollowsItsEnumeratorAndItsNameReadsBack) {
   EXPECT_TRUE(FindingCodeName(FindingCode::kUnassigned).view().empty());
 }
 
+// The registry in the order the pages list it: S, R, A, each by number.
+std::vector<const FindingCodeInfo*> InPageOrder() {
+  std::vector<const FindingCodeInfo*> sorted;
+  for (std::size_t i = 0; i < kFindingCodeCount; ++i) sorted.push_back(&kFindingCodeTable[i]);
+  auto rank = [](const FindingCodeInfo* info) {
+    return std::string_view("SRA").find(info->family) * 1000 + info->number;
+  };
+  std::sort(sorted.begin(), sorted.end(),
+            [&](const FindingCodeInfo* a, const FindingCodeInfo* b) { return rank(a) < rank(b); });
+  return sorted;
+}
+
 // The pages: "## CODE — summary" (the English summary is the registry's), and a table
-// row "| [CODE](#code) | severity | ..." for each code, in the registry's order.
+// row "| [CODE](#code) | severity | ..." for each code, in page order.
 void ExpectPagesOf(const std::string& path, bool english) {
   SCOPED_TRACE(path);
   static const std::regex kHeading("^## ([SRA][0-9]{3}) — (.+)$");
@@ -95,14 +108,15 @@ void ExpectPagesOf(const std::string& path, bool english) {
       anchors.insert(m[1]);
     }
   }
+  std::vector<const FindingCodeInfo*> sorted = InPageOrder();
   std::vector<std::string> registered;
-  for (std::size_t i = 0; i < kFindingCodeCount; ++i) registered.push_back(NameOf(kFindingCodeTable[i]));
+  for (const FindingCodeInfo* info : sorted) registered.push_back(NameOf(*info));
   EXPECT_EQ(headings, registered);
   EXPECT_EQ(rows, registered);
   ASSERT_EQ(summaries.size(), kFindingCodeCount);
   ASSERT_EQ(severities.size(), kFindingCodeCount);
   for (std::size_t i = 0; i < kFindingCodeCount; ++i) {
-    const FindingCodeInfo& info = kFindingCodeTable[i];
+    const FindingCodeInfo& info = *sorted[i];
     std::string lower = NameOf(info);
     lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
     EXPECT_TRUE(anchors.count(lower)) << "no anchor for " << NameOf(info);
@@ -141,8 +155,8 @@ void ExpectManTable(const std::string& path, char family, bool english) {
   }
   std::vector<std::string> reported;
   std::vector<std::string> expected_severities;
-  for (std::size_t i = 0; i < kFindingCodeCount; ++i) {
-    const FindingCodeInfo& info = kFindingCodeTable[i];
+  for (const FindingCodeInfo* row : InPageOrder()) {
+    const FindingCodeInfo& info = *row;
     if (!ToolReportsCode(family, info.code)) continue;
     reported.push_back(NameOf(info));
     expected_severities.push_back(english ? EnglishSeverity(info) : JapaneseSeverity(info));

@@ -21,6 +21,10 @@
 # becomes "[警告] ", in Shift-JIS and in UTF-8), to hold a build that added them against
 # one without.
 set -euo pipefail
+# The tools run in the C locale, so that their texts are the Shift-JIS bytes whatever
+# the caller's locale (a Windows build under Wine gets its own, with code page 932).
+export LC_ALL=C
+unset LANGUAGE
 [ "$#" -eq 2 ] || { echo "usage: $0 OLD_BUILD_DIR NEW_BUILD_DIR" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 declare -A build prefix

@@ -48,6 +48,10 @@ def text_findings(stdout, encoding):
 
 
 def run(exe, args, cwd, env=None):
+    """A run in the C locale (a pipe then gets Shift-JIS text, unless TEVO_ENCODING says
+    otherwise), whatever the caller's."""
+    env = dict(os.environ if env is None else env)
+    env['LC_ALL'] = 'C'
     return subprocess.run([exe] + args, cwd=cwd, capture_output=True, env=env, timeout=120)
 
 
