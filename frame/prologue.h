@@ -9,6 +9,11 @@
 #include "frame/run.h"
 #include "frame/tool.h"
 
+// The whole process of a tool, the one call of its main (and of the page's module):
+// starts the run (StartTool), opens the error channel and runs `run`, which ends the
+// process.
+[[noreturn]] void ToolMain(int argc, char** argv, void (*run)());
+
 // Opens the error channel on handle 2; every write to it is delivered at once.
 void OpenErrorChannel();
 
@@ -20,9 +25,10 @@ void WriteBanner(std::string_view title, std::string_view version, CheckSite fir
 // Answers a first argument that asks for help ("--help" or "-h", and "/?" where the
 // host's own programs take it) or for the version ("--version") on standard output,
 // and ends the process with exit code 0; nothing goes to standard error. The version:
-// "<name> (tevo-udtools) 1.0.0", then the copyright and licence lines. Help for a
-// reader of Japanese (HostReaderIsJapanese): the banner lines (`title`, then `version`
-// and the maker's notice), an empty line and `usage`; for any other reader the
+// "<name> (tevo-udtools) 1.0.0" (the name of the tool's unit, frame/units.h), then the
+// copyright and licence lines. Help for a reader of Japanese (HostReaderIsJapanese):
+// the banner lines (`title`, then `version` and the maker's notice), an empty line and
+// `usage`; for any other reader the
 // version's first line, an empty line and `usage_english` (whole lines, each ended
 // with CR LF). Returns at once for any other first argument and for none, so
 // "./--help" still names a file. Call it first in a tool's run, before its banner.

@@ -34,7 +34,6 @@ struct ToolDescription {
   std::string_view version;
   std::string_view usage;          // --help for a Japanese reader
   std::string_view usage_english;  // --help for any other reader
-  std::string_view name;           // the command's name, as --version says it
   ToolRefusal no_argument;
   ToolRefusal not_found;
   PrologueSites sites;

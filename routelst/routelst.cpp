@@ -13,6 +13,7 @@
 #include "formats/route_listing.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
+#include "frame/units.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // Where each check stands, for the run-time error report ("0005:SSSS").
-constexpr std::uint16_t kUnit = 5;
+constexpr std::uint16_t kUnit = unit::kRoutelst;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -54,7 +55,6 @@ const ToolDescription kRoutelst{
     texts::kVersion,
     texts::kRoutelstUsage,
     texts::kRoutelstUsageEnglish,
-    "routelst",
     {texts::kSpecifyFileName, {}},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
