@@ -116,6 +116,8 @@ class CheckerOptions final : public OptionRefusals {
     StopProcess(1);
   }
 
+  std::string_view OptionsText() const override { return texts::kCheckerOptions; }
+
   bool UsesArgument(int argument) const override {
     return argument >= 1 && argument < kMostArguments && (taken_[argument / 8] >> (argument % 8) & 1) != 0;
   }

@@ -104,7 +104,10 @@ PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* 
   PathText name = Argument(argument);
   std::uint16_t error = 0;
   if (!FileExists(name.view(), &error)) {
-    NoteMissingInput(name.view(), error, tool.takes_yes ? texts::kOptionsWithYes : texts::kOptions);
+    std::string_view words = options != nullptr ? options->OptionsText()
+                             : tool.takes_yes   ? texts::kOptionsWithYes
+                                                : texts::kOptions;
+    NoteMissingInput(name.view(), error, words);
     Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
   }
   SayUnusedArguments(argument, options);

@@ -48,6 +48,9 @@ class OptionRefusals {
  public:
   virtual void RefuseBadOptions() = 0;
   virtual bool UsesArgument(int argument) const = 0;
+  // The sentence behind an argument beginning with - that names no file ("オプションは
+  // ... だけです。").
+  virtual std::string_view OptionsText() const = 0;
 
  protected:
   ~OptionRefusals() = default;

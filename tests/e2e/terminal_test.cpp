@@ -382,7 +382,7 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        "",
        1,
        "入力ファイルが見つかりません。\r\n",
-       "-y というファイルはありません。\r\nオプションは --help と --version だけです。\r\n"},
+       "-y というファイルはありません。\r\nオプションは --help、--version、--format、--ignore だけです。\r\n"},
       {"a directory",
        ALIASLST_EXE,
        {"adir"},
