@@ -1178,16 +1178,24 @@ inline constexpr std::string_view kRoutelstUsageEnglish{"Usage: routelst ROUTE-L
 inline constexpr std::string_view kRoutelstUsageEnglish{"Usage: routelst ROUTE-LISTING\x0D\x0A       routelst --help | -h | --version\x0D\x0A\x0D\x0AReads the route listing (TEVO_USD.RT, as routepak writes it) and the route data\x0D\x0A" "file TEVO_URT.DAT in its directory, and writes a route source to standard\x0D\x0Aoutput that routepak compiles back to the same two files. No file is changed.\x0D\x0A\x0D\x0A  routelst TEVO_USD.RT > ROUTE.TXT    (replaces a ROUTE.TXT that exists)\x0D\x0A\x0D\x0AWhat a source cannot hold (a negative value, a broken line) is told on\x0D\x0Astandard error and kept in the source as a comment line.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no file given or found).\x0D\x0A  2      something was kept as a comment line.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee \x22man routelst\x22 for more.\x0D\x0A", 1416};
 #endif
 #ifdef _WIN32
-// "Usage: routechk ROUTE-SOURCE" (1526 bytes): English usage text of routechk (Windows), 33 lines:
-//   | Usage: routechk ROUTE-SOURCE
+// "Usage: routechk [OPTIONS] ROUTE-SOURCE" (1968 bytes): English usage text of routechk (Windows), 41 lines:
+//   | Usage: routechk [OPTIONS] ROUTE-SOURCE
 //   |        routechk --help | -h | /? | --version
 //   |
 //   | Reads the route source as routepak does and writes, one a line on standard
 //   | output, what routepak would cut, drop or turn into another value without a
 //   | warning. No file is written.
 //   |
-//   |   [警告] a warning, counted.
-//   |   [注意] a note, worth knowing, not counted.
+//   |   [警告 R005] a warning, counted; R005 is the code of its kind of finding.
+//   |   [注意 R011] a note, worth knowing, not counted.
+//   |
+//   | Options:
+//   |   --format=text|gcc|json|sarif
+//   |          How findings are written: text (the default) as above, gcc as the
+//   |          "FILE:LINE:COLUMN: warning: MESSAGE [CODE]" lines editors and CI read
+//   |          (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.
+//   |   --ignore=CODE,...
+//   |          Leaves the findings of those codes out; they are not counted either.
 //   |
 //   | A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM
 //   | (EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or
@@ -1212,18 +1220,26 @@ inline constexpr std::string_view kRoutelstUsageEnglish{"Usage: routelst ROUTE-L
 //   |          output is "Runtime error NUMBER at PLACE."
 //   | See doc\man\routechk.txt (the manual) and doc\README.md in the unpacked
 //   | folder for more.
-inline constexpr std::string_view kRoutechkUsageEnglish{"Usage: routechk ROUTE-SOURCE\x0D\x0A       routechk --help | -h | /? | --version\x0D\x0A\x0D\x0AReads the route source as routepak does and writes, one a line on standard\x0D\x0Aoutput, what routepak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90] a warning, counted.\x0D\x0A  [\x92\x8D\x88\xD3] a note, worth knowing, not counted.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee doc\x5Cman\x5Croutechk.txt (the manual) and doc\x5CREADME.md in the unpacked\x0D\x0A" "folder for more.\x0D\x0A", 1526};
+inline constexpr std::string_view kRoutechkUsageEnglish{"Usage: routechk [OPTIONS] ROUTE-SOURCE\x0D\x0A       routechk --help | -h | /? | --version\x0D\x0A\x0D\x0AReads the route source as routepak does and writes, one a line on standard\x0D\x0Aoutput, what routepak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90 R005] a warning, counted; R005 is the code of its kind of finding.\x0D\x0A  [\x92\x8D\x88\xD3 R011] a note, worth knowing, not counted.\x0D\x0A\x0D\x0AOptions:\x0D\x0A  --format=text|gcc|json|sarif\x0D\x0A         How findings are written: text (the default) as above, gcc as the\x0D\x0A         \x22" "FILE:LINE:COLUMN: warning: MESSAGE [CODE]\x22 lines editors and CI read\x0D\x0A         (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.\x0D\x0A  --ignore=CODE,...\x0D\x0A         Leaves the findings of those codes out; they are not counted either.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee doc\x5Cman\x5Croutechk.txt (the manual) and doc\x5CREADME.md in the unpacked\x0D\x0A" "folder for more.\x0D\x0A", 1968};
 #else
-// "Usage: routechk ROUTE-SOURCE" (1460 bytes): English usage text of routechk, 32 lines:
-//   | Usage: routechk ROUTE-SOURCE
+// "Usage: routechk [OPTIONS] ROUTE-SOURCE" (1902 bytes): English usage text of routechk, 40 lines:
+//   | Usage: routechk [OPTIONS] ROUTE-SOURCE
 //   |        routechk --help | -h | --version
 //   |
 //   | Reads the route source as routepak does and writes, one a line on standard
 //   | output, what routepak would cut, drop or turn into another value without a
 //   | warning. No file is written.
 //   |
-//   |   [警告] a warning, counted.
-//   |   [注意] a note, worth knowing, not counted.
+//   |   [警告 R005] a warning, counted; R005 is the code of its kind of finding.
+//   |   [注意 R011] a note, worth knowing, not counted.
+//   |
+//   | Options:
+//   |   --format=text|gcc|json|sarif
+//   |          How findings are written: text (the default) as above, gcc as the
+//   |          "FILE:LINE:COLUMN: warning: MESSAGE [CODE]" lines editors and CI read
+//   |          (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.
+//   |   --ignore=CODE,...
+//   |          Leaves the findings of those codes out; they are not counted either.
 //   |
 //   | A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM
 //   | (EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or
@@ -1247,19 +1263,27 @@ inline constexpr std::string_view kRoutechkUsageEnglish{"Usage: routechk ROUTE-S
 //   |   other  the error number of a file operation; the last line on standard
 //   |          output is "Runtime error NUMBER at PLACE."
 //   | See "man routechk" for more.
-inline constexpr std::string_view kRoutechkUsageEnglish{"Usage: routechk ROUTE-SOURCE\x0D\x0A       routechk --help | -h | --version\x0D\x0A\x0D\x0AReads the route source as routepak does and writes, one a line on standard\x0D\x0Aoutput, what routepak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90] a warning, counted.\x0D\x0A  [\x92\x8D\x88\xD3] a note, worth knowing, not counted.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee \x22man routechk\x22 for more.\x0D\x0A", 1460};
+inline constexpr std::string_view kRoutechkUsageEnglish{"Usage: routechk [OPTIONS] ROUTE-SOURCE\x0D\x0A       routechk --help | -h | --version\x0D\x0A\x0D\x0AReads the route source as routepak does and writes, one a line on standard\x0D\x0Aoutput, what routepak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90 R005] a warning, counted; R005 is the code of its kind of finding.\x0D\x0A  [\x92\x8D\x88\xD3 R011] a note, worth knowing, not counted.\x0D\x0A\x0D\x0AOptions:\x0D\x0A  --format=text|gcc|json|sarif\x0D\x0A         How findings are written: text (the default) as above, gcc as the\x0D\x0A         \x22" "FILE:LINE:COLUMN: warning: MESSAGE [CODE]\x22 lines editors and CI read\x0D\x0A         (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.\x0D\x0A  --ignore=CODE,...\x0D\x0A         Leaves the findings of those codes out; they are not counted either.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee \x22man routechk\x22 for more.\x0D\x0A", 1902};
 #endif
 #ifdef _WIN32
-// "Usage: aliaschk ALIAS-SOURCE" (1526 bytes): English usage text of aliaschk (Windows), 33 lines:
-//   | Usage: aliaschk ALIAS-SOURCE
+// "Usage: aliaschk [OPTIONS] ALIAS-SOURCE" (1968 bytes): English usage text of aliaschk (Windows), 41 lines:
+//   | Usage: aliaschk [OPTIONS] ALIAS-SOURCE
 //   |        aliaschk --help | -h | /? | --version
 //   |
 //   | Reads the alias source as aliaspak does and writes, one a line on standard
 //   | output, what aliaspak would cut, drop or turn into another value without a
 //   | warning. No file is written.
 //   |
-//   |   [警告] a warning, counted.
-//   |   [注意] a note, worth knowing, not counted.
+//   |   [警告 A005] a warning, counted; A005 is the code of its kind of finding.
+//   |   [注意 A002] a note, worth knowing, not counted.
+//   |
+//   | Options:
+//   |   --format=text|gcc|json|sarif
+//   |          How findings are written: text (the default) as above, gcc as the
+//   |          "FILE:LINE:COLUMN: warning: MESSAGE [CODE]" lines editors and CI read
+//   |          (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.
+//   |   --ignore=CODE,...
+//   |          Leaves the findings of those codes out; they are not counted either.
 //   |
 //   | A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM
 //   | (EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or
@@ -1284,18 +1308,26 @@ inline constexpr std::string_view kRoutechkUsageEnglish{"Usage: routechk ROUTE-S
 //   |          output is "Runtime error NUMBER at PLACE."
 //   | See doc\man\aliaschk.txt (the manual) and doc\README.md in the unpacked
 //   | folder for more.
-inline constexpr std::string_view kAliaschkUsageEnglish{"Usage: aliaschk ALIAS-SOURCE\x0D\x0A       aliaschk --help | -h | /? | --version\x0D\x0A\x0D\x0AReads the alias source as aliaspak does and writes, one a line on standard\x0D\x0Aoutput, what aliaspak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90] a warning, counted.\x0D\x0A  [\x92\x8D\x88\xD3] a note, worth knowing, not counted.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee doc\x5Cman\x5C" "aliaschk.txt (the manual) and doc\x5CREADME.md in the unpacked\x0D\x0A" "folder for more.\x0D\x0A", 1526};
+inline constexpr std::string_view kAliaschkUsageEnglish{"Usage: aliaschk [OPTIONS] ALIAS-SOURCE\x0D\x0A       aliaschk --help | -h | /? | --version\x0D\x0A\x0D\x0AReads the alias source as aliaspak does and writes, one a line on standard\x0D\x0Aoutput, what aliaspak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90 A005] a warning, counted; A005 is the code of its kind of finding.\x0D\x0A  [\x92\x8D\x88\xD3 A002] a note, worth knowing, not counted.\x0D\x0A\x0D\x0AOptions:\x0D\x0A  --format=text|gcc|json|sarif\x0D\x0A         How findings are written: text (the default) as above, gcc as the\x0D\x0A         \x22" "FILE:LINE:COLUMN: warning: MESSAGE [CODE]\x22 lines editors and CI read\x0D\x0A         (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.\x0D\x0A  --ignore=CODE,...\x0D\x0A         Leaves the findings of those codes out; they are not counted either.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee doc\x5Cman\x5C" "aliaschk.txt (the manual) and doc\x5CREADME.md in the unpacked\x0D\x0A" "folder for more.\x0D\x0A", 1968};
 #else
-// "Usage: aliaschk ALIAS-SOURCE" (1460 bytes): English usage text of aliaschk, 32 lines:
-//   | Usage: aliaschk ALIAS-SOURCE
+// "Usage: aliaschk [OPTIONS] ALIAS-SOURCE" (1902 bytes): English usage text of aliaschk, 40 lines:
+//   | Usage: aliaschk [OPTIONS] ALIAS-SOURCE
 //   |        aliaschk --help | -h | --version
 //   |
 //   | Reads the alias source as aliaspak does and writes, one a line on standard
 //   | output, what aliaspak would cut, drop or turn into another value without a
 //   | warning. No file is written.
 //   |
-//   |   [警告] a warning, counted.
-//   |   [注意] a note, worth knowing, not counted.
+//   |   [警告 A005] a warning, counted; A005 is the code of its kind of finding.
+//   |   [注意 A002] a note, worth knowing, not counted.
+//   |
+//   | Options:
+//   |   --format=text|gcc|json|sarif
+//   |          How findings are written: text (the default) as above, gcc as the
+//   |          "FILE:LINE:COLUMN: warning: MESSAGE [CODE]" lines editors and CI read
+//   |          (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.
+//   |   --ignore=CODE,...
+//   |          Leaves the findings of those codes out; they are not counted either.
 //   |
 //   | A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM
 //   | (EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or
@@ -1319,7 +1351,7 @@ inline constexpr std::string_view kAliaschkUsageEnglish{"Usage: aliaschk ALIAS-S
 //   |   other  the error number of a file operation; the last line on standard
 //   |          output is "Runtime error NUMBER at PLACE."
 //   | See "man aliaschk" for more.
-inline constexpr std::string_view kAliaschkUsageEnglish{"Usage: aliaschk ALIAS-SOURCE\x0D\x0A       aliaschk --help | -h | --version\x0D\x0A\x0D\x0AReads the alias source as aliaspak does and writes, one a line on standard\x0D\x0Aoutput, what aliaspak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90] a warning, counted.\x0D\x0A  [\x92\x8D\x88\xD3] a note, worth knowing, not counted.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee \x22man aliaschk\x22 for more.\x0D\x0A", 1460};
+inline constexpr std::string_view kAliaschkUsageEnglish{"Usage: aliaschk [OPTIONS] ALIAS-SOURCE\x0D\x0A       aliaschk --help | -h | --version\x0D\x0A\x0D\x0AReads the alias source as aliaspak does and writes, one a line on standard\x0D\x0Aoutput, what aliaspak would cut, drop or turn into another value without a\x0D\x0Awarning. No file is written.\x0D\x0A\x0D\x0A  [\x8Cx\x8D\x90 A005] a warning, counted; A005 is the code of its kind of finding.\x0D\x0A  [\x92\x8D\x88\xD3 A002] a note, worth knowing, not counted.\x0D\x0A\x0D\x0AOptions:\x0D\x0A  --format=text|gcc|json|sarif\x0D\x0A         How findings are written: text (the default) as above, gcc as the\x0D\x0A         \x22" "FILE:LINE:COLUMN: warning: MESSAGE [CODE]\x22 lines editors and CI read\x0D\x0A         (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.\x0D\x0A  --ignore=CODE,...\x0D\x0A         Leaves the findings of those codes out; they are not counted either.\x0D\x0A\x0D\x0A" "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\x0D\x0A(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\x0D\x0Amore; otherwise it is read as Shift_JIS.\x0D\x0A\x0D\x0AStandard output and standard error are written in the character set of the\x0D\x0Alocale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\x0D\x0Aor a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\x0D\x0Aother. The environment variable TEVO_ENCODING overrides the locale:\x0D\x0A  UTF-8      (or utf8) UTF-8 on every standard stream.\x0D\x0A  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\x0D\x0A             everywhere, a terminal too; a source is always read as Shift_JIS.\x0D\x0AMessages are in Japanese; this text is in English because the locale's\x0D\x0Alanguage is not.\x0D\x0A\x0D\x0A" "Exit status:\x0D\x0A  0      the run completed.\x0D\x0A  1      the run was stopped (no input file given or found).\x0D\x0A  2      there were warnings.\x0D\x0A  255    interrupted by Ctrl-C.\x0D\x0A  other  the error number of a file operation; the last line on standard\x0D\x0A         output is \x22Runtime error NUMBER at PLACE.\x22\x0D\x0ASee \x22man aliaschk\x22 for more.\x0D\x0A", 1902};
 #endif
 // " (tevo-udtools) 1.0.0" (144 bytes): --version behind the tool's name, 3 lines:
 //   |  (tevo-udtools) 1.0.0

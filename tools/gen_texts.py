@@ -336,17 +336,29 @@ ROUTELST_USAGE_EN = (
     + EN_MORE.format(tool="routelst")
 )
 
+# The checkers' options, in their English usage texts.
+EN_CHECKER_OPTIONS = (
+    "Options:\n"
+    "  --format=text|gcc|json|sarif\n"
+    "         How findings are written: text (the default) as above, gcc as the\n"
+    "         \"FILE:LINE:COLUMN: warning: MESSAGE [CODE]\" lines editors and CI read\n"
+    "         (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.\n"
+    "  --ignore=CODE,...\n"
+    "         Leaves the findings of those codes out; they are not counted either.\n"
+    "\n"
+)
 ROUTECHK_USAGE_EN = (
-    "Usage: routechk ROUTE-SOURCE\n"
+    "Usage: routechk [OPTIONS] ROUTE-SOURCE\n"
     "       routechk " + EN_OPTIONS +
     "\n"
     "Reads the route source as routepak does and writes, one a line on standard\n"
     "output, what routepak would cut, drop or turn into another value without a\n"
     "warning. No file is written.\n"
     "\n"
-    "  [警告] a warning, counted.\n"
-    "  [注意] a note, worth knowing, not counted.\n"
+    "  [警告 R005] a warning, counted; R005 is the code of its kind of finding.\n"
+    "  [注意 R011] a note, worth knowing, not counted.\n"
     "\n"
+    + EN_CHECKER_OPTIONS
     + EN_SOURCE_ENCODING
     + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
@@ -355,16 +367,17 @@ ROUTECHK_USAGE_EN = (
 )
 
 ALIASCHK_USAGE_EN = (
-    "Usage: aliaschk ALIAS-SOURCE\n"
+    "Usage: aliaschk [OPTIONS] ALIAS-SOURCE\n"
     "       aliaschk " + EN_OPTIONS +
     "\n"
     "Reads the alias source as aliaspak does and writes, one a line on standard\n"
     "output, what aliaspak would cut, drop or turn into another value without a\n"
     "warning. No file is written.\n"
     "\n"
-    "  [警告] a warning, counted.\n"
-    "  [注意] a note, worth knowing, not counted.\n"
+    "  [警告 A005] a warning, counted; A005 is the code of its kind of finding.\n"
+    "  [注意 A002] a note, worth knowing, not counted.\n"
     "\n"
+    + EN_CHECKER_OPTIONS
     + EN_SOURCE_ENCODING
     + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
