@@ -217,7 +217,7 @@ for (const [name, dir] of [['ROUTE-UTF8.TXT', utf8Dir], ['ROUTE-CHECK.TXT', exam
          `route view, ${name}: exit code ${checked.code} said in words ("${log.words}")`);
   // The count says warnings and notes apart, as routechk's closing line counts only
   // the warnings.
-  const warnings = want.filter((f) => f[1] === '警告').length;
+  const warnings = want.filter((f) => f[1].startsWith('警告 ')).length;
   const verdict = await page.$eval(`${route} .verdict`, (v) => v.textContent);
   expect(verdict === (want.length === 0 ? '警告も注意もありません。' :
                       `警告 ${warnings} 件、注意 ${want.length - warnings} 件です。項目を選ぶとその行を示します。`),
