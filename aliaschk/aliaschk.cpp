@@ -13,19 +13,21 @@
 
 namespace {
 
-// Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 14,
+// Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 14, 19 and 20,
 // all of them the checker driver's (CheckerSites).
 constexpr std::uint16_t kUnit = unit::kAliaschk;
 
-const ToolDescription kAliaschk{
-    kUnit,
+const CheckerTool kAliaschk{
+    {kUnit,
     texts::kAliaschkTitle,
     texts::kVersion,
     texts::kAliaschkUsage,
     texts::kAliaschkUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
-    {},
+    {}},
+    "aliaschk",
+    'A',
 };
 
 // The codes seen so far: one table for the process, too large for a run's stack, and

@@ -1,6 +1,7 @@
 #include "checker/finding.h"
 
 #include "text/bytes.h"
+#include "text/routines.h"
 
 namespace {
 
@@ -28,11 +29,26 @@ void FindingWriter::Begin(Severity severity, std::int64_t number, FindingUnit un
   finding_.file = file;
 }
 
+void FindingWriter::BeginFinding(FindingCode code, std::int64_t line) {
+  const FindingCodeInfo* info = FindFindingCode(code);
+  Begin(info != nullptr ? info->severity : Severity::kWarning, line);
+  finding_.code = code;
+}
+
 void FindingWriter::At(std::size_t from, std::size_t to) {
   finding_.byte_column = static_cast<std::int64_t>(from) + 1;
   finding_.byte_end = static_cast<std::int64_t>(to) + 1;
   finding_.char_column = CharactersBefore(line_, from) + 1;
   finding_.char_end = CharactersBefore(line_, to) + 1;
+}
+
+void FindingWriter::AtToken(int index) {
+  std::string_view rest = line_;
+  std::string_view token;
+  for (int i = 0; i < index; ++i) token = NextToken(rest);
+  if (token.empty()) return;
+  auto from = static_cast<std::size_t>(token.data() - line_.data());
+  At(from, from + token.size());
 }
 
 void FindingWriter::Add(const MessagePiece& piece) {
@@ -41,6 +57,7 @@ void FindingWriter::Add(const MessagePiece& piece) {
 }
 
 void FindingWriter::EndMessage() {
+  if (finding_.code != FindingCode::kUnassigned && ignored_.Has(finding_.code)) return;
   if (finding_.severity != Severity::kNote) ++findings_;
   sink_.Report(finding_);
 }

@@ -9,11 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-enum class Severity : std::uint8_t { kWarning, kNote, kError };
-
-// The stable code of a kind of finding. Codes are not given out yet: every finding
-// is kUnassigned, and no report shows one.
-enum class FindingCode : std::uint16_t { kUnassigned = 0 };
+#include "checker/codes.h"
+#include "text/short_string.h"
 
 // What a finding's number counts: lines of its file, or values of a data file.
 enum class FindingUnit : std::uint8_t { kLine, kValue };
@@ -52,6 +49,9 @@ struct Finding {
   std::int64_t char_end = 0;
   // The file it is in, as host bytes; empty for the report's own source.
   std::string_view file;
+  // The bytes the compiler writes where they are the point of the finding (a field
+  // cut to its width); empty otherwise.
+  std::string_view written;
   MessagePiece pieces[kMostMessagePieces];
   int piece_count = 0;
 };
@@ -81,14 +81,18 @@ class FindingWriter {
   // The line the next findings concern, for the character columns of At.
   void SetLine(std::string_view line) { line_ = line; }
 
-  // Starts a warning (counted) or a note on line `line`.
-  void BeginFinding(std::int64_t line) { Begin(Severity::kWarning, line); }
-  void BeginNote(std::int64_t line) { Begin(Severity::kNote, line); }
+  // Starts a finding of `code` on line `line`, a warning (counted) or a note as the
+  // registry has it (checker/codes.h).
+  void BeginFinding(FindingCode code, std::int64_t line);
   // Starts a finding of `severity` on number `number` of `unit` in `file` (host bytes).
   void Begin(Severity severity, std::int64_t number, FindingUnit unit = FindingUnit::kLine,
              std::string_view file = {});
-  // Where on the line set by SetLine: bytes [from, to) counted from 0.
+  // Where on the line set by SetLine: bytes [from, to) counted from 0; without a call,
+  // the finding concerns the line as a whole.
   void At(std::size_t from, std::size_t to);
+  // At token `index` (from 1) of the line as the languages take tokens (NextToken);
+  // nothing where the line has fewer.
+  void AtToken(int index);
   // The message's pieces (MessagePiece).
   void Say(std::string_view text) { Add({MessagePiece::Kind::kText, text, 0, 0}); }
   void SayNumber(std::int64_t value) { Add({MessagePiece::Kind::kNumber, {}, value, 0}); }
@@ -105,8 +109,12 @@ class FindingWriter {
   void SayKept(std::string_view token, std::size_t kept) {
     Add({MessagePiece::Kind::kKept, token, static_cast<std::int64_t>(kept), 0});
   }
-  // Hands the finding to the sink.
+  // The bytes the compiler writes, where they are the point of the finding.
+  void Writes(std::string_view bytes) { finding_.written = bytes; }
+  // Hands the finding to the sink, unless its code is among those ignored.
   void EndMessage();
+  // The codes whose findings are dropped (neither reported nor counted).
+  void Ignore(const FindingCodeSet& codes) { ignored_ = codes; }
 
   void Defer() { sink_.Defer(); }
   void StopDeferring() { sink_.StopDeferring(); }
@@ -121,5 +129,6 @@ class FindingWriter {
   ReportSink& sink_;
   std::string_view line_;
   Finding finding_;
+  FindingCodeSet ignored_;
   std::int64_t findings_ = 0;
 };

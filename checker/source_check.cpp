@@ -30,7 +30,7 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
     i += length;
   }
   if (count == 0 || first >= extent) return;
-  out.BeginFinding(number);
+  out.BeginFinding(FindingCode::kNotShiftJis, number);
   out.At(first, first + 1);
   out.Say(texts::kNotSjisAt);
   out.SayNumber(static_cast<std::int64_t>(first) + 1);
@@ -45,7 +45,7 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
 void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
                  const LineFacts& facts) {
   if (facts.length <= static_cast<std::int64_t>(kShortCapacity)) return;
-  out.BeginFinding(number);
+  out.BeginFinding(FindingCode::kLongLine, number);
   out.At(kShortCapacity, static_cast<std::size_t>(facts.length));
   out.Say(texts::kLongLine);
   out.SayNumber(facts.length);
@@ -84,7 +84,7 @@ void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_
     while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '\t') --from;
     std::size_t to = i + 2;
     while (to < text.size() && text[to] != ' ' && text[to] != '\t') ++to;
-    out.BeginFinding(number);
+    out.BeginFinding(FindingCode::kIdeographicBlank, number);
     out.At(from, to);
     out.Say(texts::kIdeographicBlank);
     out.SayQuoted(text.substr(from, to - from));
@@ -99,7 +99,7 @@ void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_
 // ---- Findings every source can draw ----------------------------------------------
 
 void ReportReadAsUtf8(FindingWriter& out) {
-  out.BeginNote(1);
+  out.BeginFinding(FindingCode::kReadAsUtf8, 1);
   out.Say(texts::kNoteReadAsUtf8);
   out.EndMessage();
 }
@@ -125,7 +125,7 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
     // A note: the character is read as the code it looks like, named with its bytes.
     std::uint16_t code = LookAlikeCode(fault.point);
     std::size_t size = CodeBytes(code, bytes, hex);
-    out.BeginNote(fault.line);
+    out.BeginFinding(FindingCode::kLookAlikeRead, fault.line);
     SayCharacterName(out, fault.point);
     out.Say(texts::kLookAlikeAs);
     out.SayHex(code, static_cast<std::uint8_t>(2 * size));
@@ -135,7 +135,19 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
     out.EndMessage();
     return;
   }
-  out.BeginFinding(fault.line);
+  switch (fault.fault) {
+    case Utf8Fault::kNoShiftJis:
+      out.BeginFinding(FindingCode::kNoShiftJisChar, fault.line);
+      break;
+    case Utf8Fault::kMalformed:
+      out.BeginFinding(FindingCode::kNotUtf8, fault.line);
+      break;
+    case Utf8Fault::kCutAtEnd:
+    case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // said above
+      out.BeginFinding(FindingCode::kUtf8CutAtEnd, fault.line);
+      break;
+  }
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
       SayCharacterName(out, fault.point);
@@ -188,7 +200,7 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
                     const LineFacts& last) {
   std::int64_t count = source.CountBytesFromEndMarker();
   if (count <= 1) return;  // nothing, or a 0x1A as the very last byte
-  out.BeginFinding(last.at_end_marker ? lines : lines + 1);
+  out.BeginFinding(FindingCode::kAfterEndMarker, last.at_end_marker ? lines : lines + 1);
   out.Say(texts::kEndMarker);
   out.SayNumber(count - 1);
   out.Say(texts::kEndMarkerEnd);
@@ -200,7 +212,8 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
 void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
                         std::size_t capacity, const OverCapacityTexts& words, KeptShown shown,
                         std::string_view kept) {
-  out.BeginFinding(line);
+  out.BeginFinding(words.code, line);
+  out.AtToken(words.token);
   out.Say(words.what);
   out.SayQuoted(token);
   out.Say(words.over);
@@ -209,20 +222,24 @@ void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view 
   out.Say(words.keep);
   if (shown == KeptShown::kCut) {
     out.SayKept(token, capacity);
+    out.Writes(token.substr(0, capacity));
   } else {
     out.SayQuoted(kept);
+    out.Writes(kept);
   }
   out.Say(texts::kBecomes);
   if (!words.fix.empty()) out.Say(words.fix);
   out.EndMessage();
 }
 
-void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code, std::int64_t line,
-                     std::string_view what, std::string_view same) {
+void CheckSeenBefore(FindingWriter& out, FindingCode finding, int token, CodeTable& table,
+                     std::string_view code, std::int64_t line, std::string_view what,
+                     std::string_view same) {
   bool was_full = table.full;
   std::int64_t earlier = SeenCode(table, code, line);
   if (earlier != 0) {
-    out.BeginFinding(line);
+    out.BeginFinding(finding, line);
+    out.AtToken(token);
     out.Say(what);
     out.SayQuoted(code);
     out.Say(texts::kSameAsLine);
@@ -230,7 +247,7 @@ void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code
     out.Say(same);
     out.EndMessage();
   } else if (table.full && !was_full) {
-    out.BeginNote(line);
+    out.BeginFinding(FindingCode::kCodesNotChecked, line);
     out.Say(texts::kCodesNotChecked);
     out.EndMessage();
   }

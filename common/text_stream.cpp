@@ -384,6 +384,14 @@ void PutText(TextStream& stream, std::string_view text, int width, bool host) {
 
 }  // namespace
 
+void DeliverUtf8(TextStream& stream) {
+  HostTerminal terminal = HostTerminalOf(stream.handle);
+  stream.conversion = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
+  stream.on_terminal = terminal != HostTerminal::kNone;
+  // A standard output that converts is not logged as a file is (see ChooseConversion).
+  request_log::DisownForWriting(stream.handle);
+}
+
 void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery) {
   if (Halted()) return;
   if (stream.state != StreamState::kClosed) CloseText(stream);

@@ -36,6 +36,11 @@ extern TextStream& gErrorChannel;
 enum class Delivery : std::uint8_t { kByDevice, kImmediate };
 // Opens `stream` on inherited handle `number` (0, 1 or 2), for writing or reading.
 void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery);
+// Makes a standard stream open for writing deliver UTF-8 whatever the setting, for a
+// report whose format is UTF-8: to a terminal that shows Unicode as it shows it, to
+// every other handle as UTF-8 bytes. Call it before anything is written to it (and
+// before any other file is written), as the stream's first step.
+void DeliverUtf8(TextStream& stream);
 // Opens an existing file for reading only (a source: not held).
 void OpenTextForReading(TextStream& stream, std::string_view name);
 // Opens an existing file for reading only and holds it shared while it is open: for

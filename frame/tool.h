@@ -41,14 +41,36 @@ struct ToolDescription {
   bool takes_yes = false;
 };
 
+// A tool's own options: their refusals, made by the prologue behind the banner and the
+// refusal of a bad setting, before the file is looked at (each ends the run), and the
+// arguments they take (not unused, though they are not the file).
+class OptionRefusals {
+ public:
+  virtual void RefuseBadOptions() = 0;
+  virtual bool UsesArgument(int argument) const = 0;
+  // The sentence behind an argument beginning with - that names no file ("オプションは
+  // ... だけです。").
+  virtual std::string_view OptionsText() const = 0;
+
+ protected:
+  ~OptionRefusals() = default;
+};
+
 // Answers help or version (and ends the run), writes the banner, refuses (exit code
 // 1) a bad TEVO_ENCODING (common/encoding_setting.h; its value shown with control bytes
-// as <XX> and cut behind 32 bytes with "…"), without an argument or when the first
-// argument names no existing file, and returns that argument otherwise; where the
-// error channel is a terminal, a line there then names the arguments behind the first
-// as unused (checked at 0001:000D). A tool with `takes_yes` takes -y and --yes as the
+// as <XX> and cut behind 32 bytes with "…"), then lets `options` refuse what it
+// refuses, then refuses a run without the file argument (number `argument` of the
+// arguments, from 1; 0 for none) or when it names no existing file, and returns that
+// argument otherwise; where the error channel is a terminal, a line there then names
+// the arguments the tool does not use (neither the file nor what `options` uses) as
+// unused (checked at 0001:000D). A tool with `takes_yes` takes -y and --yes as the
 // option, not as arguments.
-PathText RunPrologue(const ToolDescription& tool);
+PathText RunPrologue(const ToolDescription& tool, int argument = 1,
+                     OptionRefusals* options = nullptr);
+
+// Writes `value` (host bytes: an argument, a setting) on the error channel as a
+// refusal shows it: a control byte as <XX>, a value over 32 bytes cut there with "…".
+void WriteShownValue(std::string_view value);
 
 // Before a tool creates its outputs (at most four, named in the order it creates
 // them): refuses (exit code 1) an output that is one file with an output before it,

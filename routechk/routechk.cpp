@@ -10,19 +10,21 @@
 
 namespace {
 
-// Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 18,
+// Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 20,
 // all of them the checker driver's (CheckerSites), the reader ahead's among them.
 constexpr std::uint16_t kUnit = unit::kRoutechk;
 
-const ToolDescription kRoutechk{
-    kUnit,
+const CheckerTool kRoutechk{
+    {kUnit,
     texts::kRoutechkTitle,
     texts::kVersion,
     texts::kRoutechkUsage,
     texts::kRoutechkUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
-    {},
+    {}},
+    "routechk",
+    'R',
 };
 
 // The codes seen so far: one table for the process, too large for a run's stack, and

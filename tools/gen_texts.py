@@ -144,17 +144,31 @@ ROUTELST_USAGE = (
     + MORE.format(tool="routelst")
 )
 
+# The checkers' options, in their usage texts.
+CHECKER_OPTIONS = (
+    "オプション：\n"
+    "  --format=text|gcc|json|sarif\n"
+    "         指摘の書き方です。text（既定）は上の形、gcc はエディタや CI が読む\n"
+    "         「ファイル:行:列: warning: 内容 [コード]」の形で、列は文字で数えます。\n"
+    "         json と sarif（SARIF 2.1.0）は、どの設定でも UTF-8 で書き出します。\n"
+    "  --ignore=コード,...\n"
+    "         そのコードの指摘を書き出さず、件数にも数えません。\n"
+    "\n"
+)
 ROUTECHK_USAGE = (
-    "使い方：routechk 経路ソースファイル\n"
+    "使い方：routechk [オプション] 経路ソースファイル\n"
     "        routechk --help | -h | --version\n"
     "\n"
     "経路ソースファイルを routepak と同じように読み、routepak が警告を出さずに\n"
     "切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に\n"
     "書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 直したほうがよい箇所です。件数に数えます（1 件以上で終了コード 2）。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 R005] 直したほうがよい箇所です。件数に数えます\n"
+    "              （1 件以上で終了コード 2）。\n"
+    "  [注意 R011] 知っておくとよいことです。件数には数えません。\n"
+    "  R005 などは指摘の種類を表すコードです。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + setting(True, False)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
@@ -163,16 +177,19 @@ ROUTECHK_USAGE = (
 )
 
 ALIASCHK_USAGE = (
-    "使い方：aliaschk エイリアスソースファイル\n"
+    "使い方：aliaschk [オプション] エイリアスソースファイル\n"
     "        aliaschk --help | -h | --version\n"
     "\n"
     "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が警告を\n"
     "出さずに切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で\n"
     "標準出力に書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 直したほうがよい箇所です。件数に数えます（1 件以上で終了コード 2）。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 A005] 直したほうがよい箇所です。件数に数えます\n"
+    "              （1 件以上で終了コード 2）。\n"
+    "  [注意 A002] 知っておくとよいことです。件数には数えません。\n"
+    "  A005 などは指摘の種類を表すコードです。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + setting(True, False)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
@@ -319,17 +336,29 @@ ROUTELST_USAGE_EN = (
     + EN_MORE.format(tool="routelst")
 )
 
+# The checkers' options, in their English usage texts.
+EN_CHECKER_OPTIONS = (
+    "Options:\n"
+    "  --format=text|gcc|json|sarif\n"
+    "         How findings are written: text (the default) as above, gcc as the\n"
+    "         \"FILE:LINE:COLUMN: warning: MESSAGE [CODE]\" lines editors and CI read\n"
+    "         (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.\n"
+    "  --ignore=CODE,...\n"
+    "         Leaves the findings of those codes out; they are not counted either.\n"
+    "\n"
+)
 ROUTECHK_USAGE_EN = (
-    "Usage: routechk ROUTE-SOURCE\n"
+    "Usage: routechk [OPTIONS] ROUTE-SOURCE\n"
     "       routechk " + EN_OPTIONS +
     "\n"
     "Reads the route source as routepak does and writes, one a line on standard\n"
     "output, what routepak would cut, drop or turn into another value without a\n"
     "warning. No file is written.\n"
     "\n"
-    "  [警告] a warning, counted.\n"
-    "  [注意] a note, worth knowing, not counted.\n"
+    "  [警告 R005] a warning, counted; R005 is the code of its kind of finding.\n"
+    "  [注意 R011] a note, worth knowing, not counted.\n"
     "\n"
+    + EN_CHECKER_OPTIONS
     + EN_SOURCE_ENCODING
     + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
@@ -338,16 +367,17 @@ ROUTECHK_USAGE_EN = (
 )
 
 ALIASCHK_USAGE_EN = (
-    "Usage: aliaschk ALIAS-SOURCE\n"
+    "Usage: aliaschk [OPTIONS] ALIAS-SOURCE\n"
     "       aliaschk " + EN_OPTIONS +
     "\n"
     "Reads the alias source as aliaspak does and writes, one a line on standard\n"
     "output, what aliaspak would cut, drop or turn into another value without a\n"
     "warning. No file is written.\n"
     "\n"
-    "  [警告] a warning, counted.\n"
-    "  [注意] a note, worth knowing, not counted.\n"
+    "  [警告 A005] a warning, counted; A005 is the code of its kind of finding.\n"
+    "  [注意 A002] a note, worth knowing, not counted.\n"
     "\n"
+    + EN_CHECKER_OPTIONS
     + EN_SOURCE_ENCODING
     + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
@@ -407,6 +437,9 @@ TEXTS = [
     ("kRoutechkTitle", "ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール", None, "first banner line of routechk"),
     ("kAliaschkTitle", "ALIASCHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール", None, "first banner line of aliaschk"),
     ("kNote", "[注意] ", None, "start of a note line (not counted)"),
+    ("kWarningOpen", "[警告 ", None, "start of a checker's warning line, its code behind it"),
+    ("kNoteOpen", "[注意 ", None, "start of a checker's note line, its code behind it"),
+    ("kCodeClose", "] ", None, "behind the code of a checker's finding"),
     ("kColon", ": ", None, "between the line number and the text of a finding"),
     ("kQuoteOpen", "「", None, "before source text in a finding"),
     ("kQuoteClose", "」", None, "behind source text in a finding"),
@@ -579,6 +612,12 @@ TEXTS = [
     ("kCompilerStops", " はこのソースから何も書き込まずに終了します。", None, "a checker on such a character or byte, behind the compiler's name"),
     ("kReplaceCharacter", "Shift_JIS にある文字に置き換えてください。", None, "what to do about a character with no Shift-JIS form"),
     ("kSaveAgainAsUtf8", "ファイルを UTF-8 で保存し直してください。", None, "what to do about a byte that breaks UTF-8"),
+    ("kBadFormat", "--format の値「", None, "a checker's refused report format, before it (host text)"),
+    ("kBadFormatEnd", "」は使えません。text、gcc、json、sarif のどれかを指定してください。", None, "behind the refused format"),
+    ("kBadCode", "--ignore の「", None, "a checker's refused code to ignore, before it (host text)"),
+    ("kBadCodeEnd", "」は指摘のコードではありません。コードの一覧はマニュアルページにあります。", None, "behind the refused code"),
+    ("kNoCodes", "--ignore のあとに、指摘のコードを「R005,S003」のように指定してください。", None, "a checker's --ignore without codes"),
+    ("kNoFormat", "--format のあとに、text、gcc、json、sarif のどれかを指定してください。", None, "a checker's --format without a format"),
     ("kBadEncoding", "環境変数 TEVO_ENCODING の値「", None, "a refused setting, before its value (host text)"),
     ("kCutMark", "…", None, "where a shown value was cut"),
     ("kBadEncodingEnd", "」は使えません。UTF-8 か Shift_JIS を指定してください。", None, "behind the refused value"),
@@ -632,6 +671,7 @@ TEXTS = [
     ("kNoSuchFile", " というファイルはありません。", None, "behind an argument that names nothing"),
     ("kOptionsWithYes", "オプションは --help、--version、-y だけです。", None, "behind an argument that begins with - (routepak, aliaspak)"),
     ("kOptions", "オプションは --help と --version だけです。", None, "behind an argument that begins with - (the other tools)"),
+    ("kCheckerOptions", "オプションは --help、--version、--format、--ignore だけです。", None, "behind an argument that begins with - (routechk, aliaschk)"),
     ("kIsDirectory", " はディレクトリです。ファイルを指定してください。", None, "behind an argument that names a directory"),
     ("kCannotRead", " は読み取れません。読み取り権限を確かめてください。", None, "behind an argument that names a file that cannot be read"),
     ("kDataBeside", "経路データファイル TEVO_URT.DAT は、経路一覧 ", None, "routelst without the data file, before the listing's name"),
@@ -691,6 +731,7 @@ WINDOWS_TEXTS.update({
 # The options lines name /? too where the host's own programs take it.
 WINDOWS_TEXTS["kOptionsWithYes"] = "オプションは --help、/?、--version、-y だけです。"
 WINDOWS_TEXTS["kOptions"] = "オプションは --help、/?、--version だけです。"
+WINDOWS_TEXTS["kCheckerOptions"] = "オプションは --help、/?、--version、--format、--ignore だけです。"
 
 HEX = set("0123456789abcdefABCDEF")
 

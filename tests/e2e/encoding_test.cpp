@@ -94,7 +94,7 @@ const std::string kCompilerNote =
     Sjis(" を UTF-8 のテキストとして読みます。TEVO のファイルには Shift_JIS で書き込みます。") +
     kCRLF;
 std::string CheckerNote(const std::string& source) {
-  return Sjis("[注意] ") + source +
+  return Sjis("[注意 S008] ") + source +
          Sjis(
              ": line No.    1: UTF-8 のテキストとして読みました。TEVO のファイルには Shift_JIS "
              "に変換して書き込まれます。") +
@@ -170,7 +170,7 @@ std::string LookAlikeNote(const std::string& source, int line, const std::string
     hex += "0123456789ABCDEF"[byte >> 4];
     hex += "0123456789ABCDEF"[byte & 15];
   }
-  return Sjis("[注意] ") + source + ": line No." + Right(line, 5) + Sjis(": 文字 U+") + point +
+  return Sjis("[注意 S010] ") + source + ": line No." + Right(line, 5) + Sjis(": 文字 U+") + point +
          Sjis(" は Shift_JIS にないので、同じ文字の 0x") + hex + Sjis("「") + code +
          Sjis("」として読みます。") + kCRLF;
 }
@@ -260,7 +260,7 @@ TEST(Utf8SourceTest, ACharacterWithoutAFormIsShownWhereTheOutputCanCarryIt) {
       ASSERT_GE(err.size(), error.size());
       EXPECT_EQ(Show(err.substr(err.size() - error.size())), Show(error));
       Outcome checked = RunOnSource(ROUTECHK_EXE, "R.TXT", source);
-      const std::string finding = "[警告] R.TXT: line No.    2: " + named +
+      const std::string finding = "[警告 S005] R.TXT: line No.    2: " + named +
                                   " は Shift_JIS にありません。routepak はこのソースから何も書き込"
                                   "まずに終了します。" +
                                   c.advice + "\r\n";
@@ -307,13 +307,15 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
     const Pair& pair;
     std::string bytes;
     std::string message;  // behind "[エラー] <source>: line No.    2: "
-    std::string finding;  // behind "[警告] <source>: line No.    2: "
+    std::string code;     // the finding's code
+    std::string finding;  // behind "[警告 <code>] <source>: line No.    2: "
     Files old;
   } cases[] = {
       {kRoute,
        "# A1 東京 1\r\n# A2 𠮷野家 1\r\n5\r\n",
        "文字 U+20BB7 は Shift_JIS にありません。何も書き込まずに終了します。Shift_JIS "
        "にある文字に置き換えてください。",
+       "S005",
        "文字 U+20BB7 は Shift_JIS にありません。routepak "
        "はこのソースから何も書き込まずに終了します。Shift_JIS にある文字に置き換えてください。",
        {{"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}}},
@@ -321,6 +323,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
        "1 東京\n2 \xF0\x9F\x98\x80\n",
        "文字 U+1F600 は Shift_JIS にありません。何も書き込まずに終了します。Shift_JIS "
        "にある文字に置き換えてください。",
+       "S005",
        "文字 U+1F600 は Shift_JIS にありません。aliaspak "
        "はこのソースから何も書き込まずに終了します。Shift_JIS にある文字に置き換えてください。",
        {{"TEVO_USD.DAT", "old table"}}},
@@ -328,6 +331,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
        "\xEF\xBB\xBF; x\n\x93\x8C\n",
        "UTF-8 として読めないバイト 0x93 があります。何も書き込まずに終了します。ファイルを UTF-8 "
        "で保存し直してください。",
+       "S006",
        "UTF-8 として読めないバイト 0x93 があります。routepak "
        "はこのソースから何も書き込まずに終了します。ファイルを UTF-8 で保存し直してください。",
        {}},
@@ -351,7 +355,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
     WriteBytes(dir.path() / c.pair.source, c.bytes);
     RunResult checked = ::Run(ToolChild(c.pair.checker, dir, {c.pair.source}));
     EXPECT_EQ(checked.exit_code, 2);
-    EXPECT_NE(checked.out.find(Sjis("[警告] ") + c.pair.source +
+    EXPECT_NE(checked.out.find(Sjis("[警告 ") + c.code + "] " + c.pair.source +
                                ": line No.    2: " + Sjis(c.finding) + kCRLF),
               std::string::npos)
         << Utf8(checked.out);

@@ -382,7 +382,7 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        "",
        1,
        "入力ファイルが見つかりません。\r\n",
-       "-y というファイルはありません。\r\nオプションは --help と --version だけです。\r\n"},
+       "-y というファイルはありません。\r\nオプションは --help、--version、--format、--ignore だけです。\r\n"},
       {"a directory",
        ALIASLST_EXE,
        {"adir"},
@@ -584,6 +584,23 @@ TEST(TerminalTest, UnusedArgumentsAreNamed) {
                              Sjis("、--verbose）は使いません。\r\n") + CreatedBoth()));
     EXPECT_EQ(got.exit_code, 0);
   }
+}
+
+// A checker's options and their values are no unused arguments; what else stands
+// beside the source is named.
+TEST(TerminalTest, ACheckersOptionsAreNoUnusedArguments) {
+  TempDir dir;
+  WriteBytes(dir.path() / "r.txt", "5\r\n0\r\n");
+  TerminalResult got = OnTerminal(
+      ROUTECHK_EXE, dir, {"--format", "gcc", "r.txt", "--ignore=R005", "extra"}, kUtf8Locale);
+  EXPECT_EQ(Show(got.shown), Show("ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                                  "Version 1.0  (C) tevo-udtools\r\n"
+                                  "2 つ目以降の引数（extra）は使いません。\r\n"));
+  EXPECT_EQ(got.exit_code, 0);
+  got = OnTerminal(ROUTECHK_EXE, dir, {"r.txt", "--ignore", "R005", "--format=text"}, kUtf8Locale);
+  EXPECT_EQ(Show(got.shown), Show("ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                                  "Version 1.0  (C) tevo-udtools\r\n"
+                                  "r.txt: 警告はありませんでした。\r\n"));
 }
 
 // -y on a terminal: each question with its answer on one line, as a log shows them.

@@ -57,9 +57,10 @@ function runNative(tool, args, files) {
   return {code: r.status, stdout: r.stdout, stderr: r.stderr, files: left, dir};
 }
 const example = (name) => ({[name]: fs.readFileSync(path.join(examples, name))});
-// The findings of a checker's report: [line, kind, text] each.
+// The findings of a checker's report: [line, kind and code ("警告 R012"), text] each;
+// every finding has its code.
 function findingsOf(stdout) {
-  return sjis.decode(stdout).split(/\r\n/).map((l) => /^\[([^\]]+)\] .*?: line No\. *(\d+): (.*)$/.exec(l))
+  return sjis.decode(stdout).split(/\r\n/).map((l) => /^\[((?:警告|注意) [SRA][0-9]{3})\] .*?: line No\. *(\d+): (.*)$/.exec(l))
       .filter((m) => m).map((m) => [Number(m[2]), m[1], m[3]]);
 }
 
@@ -216,7 +217,7 @@ for (const [name, dir] of [['ROUTE-UTF8.TXT', utf8Dir], ['ROUTE-CHECK.TXT', exam
          `route view, ${name}: exit code ${checked.code} said in words ("${log.words}")`);
   // The count says warnings and notes apart, as routechk's closing line counts only
   // the warnings.
-  const warnings = want.filter((f) => f[1] === '警告').length;
+  const warnings = want.filter((f) => f[1].startsWith('警告 ')).length;
   const verdict = await page.$eval(`${route} .verdict`, (v) => v.textContent);
   expect(verdict === (want.length === 0 ? '警告も注意もありません。' :
                       `警告 ${warnings} 件、注意 ${want.length - warnings} 件です。項目を選ぶとその行を示します。`),
