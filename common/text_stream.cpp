@@ -203,8 +203,8 @@ bool SeekShared(HostHandle handle, std::int64_t offset) {
 }
 
 // A handle two readers share (OpenTextAhead) is where the reader that read last left
-// it: the other seeks it to where it is itself before it reads, so that a look-ahead
-// read in one go, and the reading behind it, each cost two seeks, not two a block.
+// it: the other seeks it to where it is itself before it reads, so that a run of reads
+// by one reader costs one seek at its start, not two a block.
 std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
   TextStream& owner = stream.shares != nullptr ? *stream.shares : stream;
   if (owner.handle_offset != stream.offset) {
