@@ -1,6 +1,7 @@
 #include "checker/driver.h"
 
 #include "checker/text_report.h"
+#include "common/encoding_setting.h"
 #include "common/io.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
@@ -35,6 +36,9 @@ class StreamLineSource final : public LineSource {
     return count;
   }
   bool ReadsUtf8() override { return ::ReadsUtf8(stream_); }
+  bool ShiftJisDeclared() override {
+    return CurrentEncodingSetting() == EncodingSetting::kShiftJis;
+  }
   bool TakeFault(std::int64_t up_to_line, SourceFault* fault) override {
     return TakeSourceFault(stream_, up_to_line, fault);
   }

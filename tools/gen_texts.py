@@ -1,9 +1,9 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Writes common/texts.h: every fixed text of the tools as Shift-JIS (CP932) bytes,
 with the readable text beside it. Run from the repository root after editing TEXTS."""
 
-# The usage texts that --help (and -h) prints behind the banner. A "\n" in them is
-# written as CR LF; every line fits 79 columns (bytes) of a terminal.
+#The usage texts that-- help(and-h) prints behind the banner.A "\n" in them is
+#written as CR LF; every line fits 79 columns(bytes) of a terminal.
 EXIT_CODES = (
     "終了コード:\n"
     "  0      実行が完了しました。\n"
@@ -13,7 +13,7 @@ EXIT_CODES = (
     "  その他 ファイル操作のエラー番号です。標準出力の最後の行に\n"
     "         「Runtime error 番号 at 場所.」が出ます。\n"
 )
-# The setting of the whole family, in every usage text.
+#The setting of the whole family, in every usage text.
 SETTING = (
     "環境変数 TEVO_ENCODING で文字コードを選べます:\n"
     "  未設定     端末には端末の文字コードで、パイプやファイルには Shift_JIS で\n"
@@ -24,21 +24,22 @@ SETTING = (
     "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
     "\n"
 )
-# How the compilers and checkers read a source, in their usage texts.
+#How the compilers and checkers read a source, in their usage texts.
 SOURCE_ENCODING = (
     "ソースは、先頭に BOM（EF BB BF）があるか、全体が UTF-8 として正しく 3 バイト\n"
     "以上の文字を含むとき、UTF-8 として読んで Shift_JIS に変換します。それ以外は\n"
     "Shift_JIS として読みます。\n"
     "\n"
 )
-# The compilers' exit code for a UTF-8 source that cannot be converted.
+#The compilers' exit code for a UTF-8 source that cannot be converted.
 EXIT_UNCONVERTIBLE = (
     "  120    UTF-8 のソースに Shift_JIS にない文字（または UTF-8 として読めない\n"
     "         バイト）があり、何も書き込まずに終了しました。\n"
 )
 MORE = "詳しくは「man {tool}」をご覧ください。\n"
-# On Windows there is no man: the .zip holds the manual pages as text in doc\man\ja\
-# (Japanese) and doc\man\ (English), beside the README files.
+#On Windows there is no man : the.zip holds the manual pages as text in doc\man\ja #(Japanese) and \
+    doc\man\ (English),                                                                            \
+    beside the README files.
 MORE_WINDOWS = (
     "詳しくは、展開したフォルダの doc\\man\\ja\\{tool}.txt（マニュアル）と\n"
     "doc\\README.ja.md をご覧ください。\n"
@@ -161,7 +162,7 @@ ALIASCHK_USAGE = (
     + MORE.format(tool="aliaschk")
 )
 
-# (name, text, expected byte count or None, what it is)
+#(name, text, expected byte count or None, what it is)
 TEXTS = [
     ("Banner", None, None, "Banner lines"),
     ("kRoutepakTitle", "ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール", None, "first banner line of routepak"),
@@ -229,6 +230,11 @@ TEXTS = [
     ("kIdeographicBlank", "全角の空白は区切りになりません。", None, "the ideographic blank, before the token"),
     ("kIdeographicBlankEnd", "は 1 つのトークンとして読まれます。区切りには半角の空白かタブを使ってください。", None, "the ideographic blank, behind the token"),
     ("kCodesNotChecked", "コードが多すぎるため、この行以降は重複を調べていません。", None, "note: the table of codes is full"),
+    ("kUtf8Line", "この行は UTF-8 で書かれているようです。", None, "a line of valid UTF-8 in a source read as Shift-JIS, before the compiler's name"),
+    ("kUtf8LineRead", " はこのソースを Shift_JIS として読むので、この行の文字は TEVO で化けます。ファイル全体を同じ文字コードで保存し直してください。", None, "behind the compiler's name"),
+    ("kOtherEncodingLine", "この行は、UTF-8 として読んだほかの行と違う文字コード（Shift_JIS など）で書かれているようです。ファイルの中で文字コードが混ざっています。", None, "note behind a byte that breaks UTF-8"),
+    ("kSwappedHas", "に全角文字があり、", None, "a code that holds double-byte text, before the name"),
+    ("kSwappedAlnum", "は半角の英数字だけです。コードと名前が入れ替わっていませんか。", None, "a name that looks like a code"),
     ("RouteCheck", None, None, "Findings of routechk"),
     ("kRouteIgnored", "routepak はこの行に警告を出して無視します。", None, "what routepak does with the line"),
     ("kOnlyBlanks", "空白とタブだけの行です。", None, "a line of blanks and tabs only"),
@@ -286,6 +292,11 @@ TEXTS = [
     ("kNegativeSecond", "は負の数なので、この行は無視されます。", None, "a second value below 0"),
     ("kThirdValue", "3 つ目からの", None, "before the first token past the second value"),
     ("kThirdValueEnd", "は無視されます。1 行に書ける値は 2 つまでです。", None, "behind the first token past the second value"),
+    ("kSwappedRoute", "routepak はこのまま書き込みます。逆なら「# 経路コード 経路名 種別」の順に直してください。", None, "note: code and name swapped, what routepak does and what to do"),
+    ("kBeforeFirstRoute", "最初の経路（#）の行より前に経路データがあります。routepak はこの行からの値を TEVO_URT.DAT の先頭に書き込みますが、どの経路もその値を指しません。値を経路の行の後ろに移すか、削除してください。", None, "data lines before the first route entry"),
+    ("kUnclosedAt", "（", None, "a route whose values are not closed by 0, before the line of its entry"),
+    ("kUnclosedNext", " 行目）の値が「0」の行で終わっていません。TEVO はこの経路の値に続けて、次の経路の値も読みます。この行の前に「0」だけの行を入れてください。", None, "a route not closed by 0 before the next route entry"),
+    ("kUnclosedLast", " 行目）の値が「0」の行で終わっていません。ファイルの最後の経路で、TEVO はこの経路の終わりを見つけられません。ファイルの最後に「0」だけの行を入れてください。", None, "the last route not closed by 0, on the last line"),
     ("AliasCheck", None, None, "Findings of aliaschk"),
     ("kSingleToken", "だけの行は区切り行になり、登録されません。", None, "a line of one token"),
     ("kBreakStarts", "この行より後は経路関係データの読みになります。", None, "a line of one token that is the first break"),
@@ -309,6 +320,9 @@ TEXTS = [
     ("kSameStation", " 行目と同じです。発着駅エイリアスの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the station aliases"),
     ("kSameReading", " 行目と同じです。経路関係データの読みの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the reading entries"),
     ("kTooManyStations", "発着駅エイリアスが 32767 個を超えます。aliaspak はこの行でエラーになって止まり、エイリアステーブルは完成しません。", None, "the station alias past 32767"),
+    ("kSwappedAlias", "aliaspak はこのまま登録します。逆なら「コード 名前 種別 番号」の順に直してください。", None, "note: code and name swapped, what aliaspak does and what to do"),
+    ("kNoKindNoNumber", "種別と番号がありません。aliaspak は種別 0、番号 0 として登録します。「1130101 東京 1 1」のように、名前のあとに種別と番号を書いてください。", None, "an alias line of two tokens"),
+    ("kNoNumberToken", "番号がありません。aliaspak は番号 0 として登録します。種別のあとに番号を書いてください。", None, "an alias line of three tokens"),
     ("Aliaslst", None, None, "Refusals of aliaslst"),
     ("kSpecifyFileName", "ファイル名を指定してください。", 30, "no argument"),
     ("kFileNotFound", "ファイルが見つかりません。", 26, "the table does not exist"),
@@ -415,8 +429,7 @@ def windows_usage(usage: str, tool: str) -> str:
         MORE_WINDOWS.format(tool=tool)
     )
 
-
-# The names whose text differs in a Windows build, with that text.
+#The names whose text differs in a Windows build, with that text.
 WINDOWS_TEXTS = {
     name: windows_usage(text, name[1:-len("Usage")].lower())
     for name, text, _, _ in TEXTS
@@ -460,7 +473,7 @@ def definition(name, text, count, what):
     data = text.replace("\n", "\r\n").encode("cp932")
     if count is not None:
         assert len(data) == count, (name, len(data), count)
-    # The lines of a usage text must fit a terminal of 80 columns.
+#The lines of a usage text must fit a terminal of 80 columns.
     if "\n" in text:
         for row in text.split("\n"):
             assert len(row.encode("cp932")) <= 79, (name, row)
@@ -468,7 +481,7 @@ def definition(name, text, count, what):
     if len(rows) == 1 and not text.endswith("\n"):
         lines.append("// \"%s\" (%d bytes): %s" % (text, len(data), what))
     else:
-        # A text of whole lines: its first line in quotes, then every line as it reads.
+#A text of whole lines : its first line in quotes, then every line as it reads.
         lines.append("// \"%s\" (%d bytes): %s, %d lines:" % (rows[0], len(data), what, len(rows)))
         lines.extend(("//   | " + row).rstrip() for row in rows)
     lines.append("inline constexpr std::string_view %s{%s, %d};" % (name, literal(data), len(data)))
@@ -479,7 +492,7 @@ for name, text, count, what in TEXTS:
         lines += ["", "// " + what + "."]
         continue
     if name in WINDOWS_TEXTS:
-        # A Windows build says where its own documents are instead.
+#A Windows build says where its own documents are instead.
         lines.append("#ifdef _WIN32")
         definition(name, WINDOWS_TEXTS[name], count, what + " (Windows)")
         lines.append("#else")

@@ -89,10 +89,11 @@ constexpr Severity kNote = Severity::kNote;
 // The reader ahead reads the same span: the note for an entry without values of its
 // own stands at the entry's line, in front of what the lines behind it draw.
 TEST(CheckerCoreTest, RouteFindingsComeInLineOrderWithTheReaderAhead) {
-  Outcome outcome = CheckRoutes(Sjis("# A 東京 1\r\n# B 大阪 1\r\n5\r\n# A 京都 1\r\n7\r\n"));
+  Outcome outcome =
+      CheckRoutes(Sjis("# A 東京 1\r\n# B 大阪 1\r\n5\r\n0\r\n# A 京都 1\r\n7\r\n0\r\n"));
   const std::vector<Seen> expected = {
       {kNote, 1, 0, 0, {"「A」", "1"}},     // no values: starts where B does
-      {kWarning, 4, 0, 0, {"「A」", "1"}},  // seen on line 1
+      {kWarning, 5, 0, 0, {"「A」", "1"}},  // seen on line 1
   };
   EXPECT_EQ(outcome.findings, expected);
   EXPECT_EQ(outcome.count, 1);
@@ -100,14 +101,14 @@ TEST(CheckerCoreTest, RouteFindingsComeInLineOrderWithTheReaderAhead) {
 
 // Columns count from 1, in bytes and in characters: a double-byte character is one.
 TEST(CheckerCoreTest, FindingsOnAPlaceOfTheLineHaveItsColumns) {
-  Outcome outcome = CheckRoutes(Sjis("# A 東") + "\x80" + Sjis(" 1\r\n3\r\n"));
+  Outcome outcome = CheckRoutes(Sjis("# A 東") + "\x80" + Sjis(" 1\r\n3\r\n0\r\n"));
   ASSERT_EQ(outcome.findings.size(), 1u);
   EXPECT_EQ(outcome.findings[0].byte_column, 7);
   EXPECT_EQ(outcome.findings[0].char_column, 6);
   EXPECT_EQ(outcome.findings[0].arguments, (std::vector<std::string>{"7", "byte 128", "1"}));
 
   // The ideographic blank: the whole token around it.
-  outcome = CheckRoutes(Sjis("# AB 東京　駅 1\r\n3\r\n"));
+  outcome = CheckRoutes(Sjis("# AB 東京　駅 1\r\n3\r\n0\r\n"));
   ASSERT_EQ(outcome.findings.size(), 1u);
   EXPECT_EQ(outcome.findings[0].byte_column, 6);
   EXPECT_EQ(outcome.findings[0].char_column, 6);
@@ -127,10 +128,10 @@ TEST(CheckerCoreTest, AliasFindingsShareTheLengthAndSeenBeforeChecks) {
 // A span with nothing to find returns no finding, and a 0x1A with bytes behind it
 // draws the finding at the end.
 TEST(CheckerCoreTest, TheEndMarkerIsFoundInASpan) {
-  EXPECT_EQ(CheckRoutes(Sjis("# A 東京 1\r\n3\r\n")).count, 0);
-  Outcome outcome = CheckRoutes(Sjis("# A 東京 1\r\n3\r\n") + "\x1A" + "junk");
+  EXPECT_EQ(CheckRoutes(Sjis("# A 東京 1\r\n3\r\n0\r\n")).count, 0);
+  Outcome outcome = CheckRoutes(Sjis("# A 東京 1\r\n3\r\n0\r\n") + "\x1A" + "junk");
   ASSERT_EQ(outcome.findings.size(), 1u);
-  EXPECT_EQ(outcome.findings[0].line, 3);
+  EXPECT_EQ(outcome.findings[0].line, 4);
   EXPECT_EQ(outcome.findings[0].arguments, (std::vector<std::string>{"4"}));
 }
 

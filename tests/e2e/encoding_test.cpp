@@ -251,7 +251,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
 // 「東京」 in UTF-8 (E6 9D B1 E4 BA AC) is also the Shift-JIS text 「譚ｱ莠ｬ」: read as
 // UTF-8 unless TEVO_ENCODING=Shift_JIS says the file is Shift-JIS.
 TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
-  const std::string bytes = "# A1 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n5\r\n";
+  const std::string bytes = "# A1 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n5\r\n0\r\n";
   {
     TempDir dir;
     WriteBytes(dir.path() / "R.TXT", bytes);
@@ -259,7 +259,7 @@ TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
                   RouteBanner() + "R.TXT" + kCompilerNote + CreatedBoth(), 0,
                   {{"R.TXT", bytes},
                    {"TEVO_USD.RT", Entry("A1", Sjis("東京"), 1, 1)},
-                   {"TEVO_URT.DAT", Values({5})}});
+                   {"TEVO_URT.DAT", Values({5, 0})}});
   }
   ScopedEnvironment setting("TEVO_ENCODING", "Shift_JIS");
   TempDir dir;
@@ -267,10 +267,51 @@ TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
   ExpectOutcome(Routepak(dir, {"R.TXT"}), dir, RouteBanner() + CreatedBoth(), 0,
                 {{"R.TXT", bytes},
                  {"TEVO_USD.RT", Entry("A1", "\xE6\x9D\xB1\xE4\xBA\xAC", 1, 1)},
-                 {"TEVO_URT.DAT", Values({5})}});
+                 {"TEVO_URT.DAT", Values({5, 0})}});
   RunResult checked = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
   EXPECT_EQ(checked.exit_code, 0);
   EXPECT_EQ(checked.out.find(Sjis("UTF-8")), std::string::npos) << Utf8(checked.out);
+}
+
+// A file that mixes encodings: a UTF-8 line in a file read as Shift-JIS is named (not
+// in a comment, which routepak drops, and not under TEVO_ENCODING=Shift_JIS, the
+// user's word), and a line that breaks UTF-8 in a file read as UTF-8 gets the note
+// that it is in another encoding, behind the fault.
+TEST(Utf8Source, ALineInTheOtherEncodingIsNamed) {
+  const std::string utf8_line = "# B2 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n";  // 東京 in UTF-8
+  const std::string mixed =
+      Sjis("# A1 東京 1\r\n5\r\n0\r\n") + utf8_line + "; \xE6\x9D\xB1\r\n6\r\n0\r\n";
+  const std::string utf8_warning = Sjis(
+      "[警告] R.TXT: line No.    4: この行は UTF-8 で書かれているようです。routepak "
+      "はこのソースを Shift_JIS として読むので、この行の文字は TEVO "
+      "で化けます。ファイル全体を同じ文字コードで保存し直してください。\r\n");
+  {
+    TempDir dir;
+    WriteBytes(dir.path() / "R.TXT", mixed);
+    ExpectOutcome(::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"})), dir, ChkBanner("ROUTECHK"), 2,
+                  {{"R.TXT", mixed}}, utf8_warning + Sjis("R.TXT: 警告は 1 件でした。\r\n"));
+  }
+  {
+    ScopedEnvironment setting("TEVO_ENCODING", "Shift_JIS");
+    TempDir dir;
+    WriteBytes(dir.path() / "R.TXT", mixed);
+    ExpectOutcome(::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"})), dir, ChkBanner("ROUTECHK"), 0,
+                  {{"R.TXT", mixed}}, Sjis("R.TXT: 警告はありませんでした。\r\n"));
+  }
+  // 品川 in Shift-JIS (95 69 90 EC) in a file with a BOM: 0x95 breaks UTF-8.
+  const std::string bom =
+      std::string("\xEF\xBB\xBF# A1 東京 1\r\n5\r\n0\r\n") + Sjis("# B2 品川 1\r\n") + "6\r\n0\r\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "R.TXT", bom);
+  RunResult checked = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
+  EXPECT_EQ(checked.exit_code, 2);
+  const std::string fault = Sjis(
+      "[警告] R.TXT: line No.    4: UTF-8 として読めないバイト 0x95 があります。routepak "
+      "はこのソースから何も書き込まずに終了します。ファイルを UTF-8 で保存し直してください。"
+      "\r\n[注意] R.TXT: line No.    4: この行は、UTF-8 として読んだほかの行と違う文字コード"
+      "（Shift_JIS など）で書かれているようです。ファイルの中で文字コードが混ざっています。"
+      "\r\n");
+  EXPECT_NE(checked.out.find(fault), std::string::npos) << Utf8(checked.out);
 }
 
 // The 28 common station names whose UTF-8 bytes are valid Shift-JIS as well: the
@@ -283,8 +324,8 @@ TEST(Utf8Source, CheckersFindStationNamesValidInBothEncodingsAsUtf8) {
                                   "両国", "松戸",   "取手",   "大船"};
   for (const char* name : stations) {
     SCOPED_TRACE(name);
-    const std::string route = std::string("# A1 ") + name + " 1\r\n5\r\n";
-    const std::string alias = std::string("A1 ") + name + "\r\n";
+    const std::string route = std::string("# A1 ") + name + " 1\r\n5\r\n0\r\n";
+    const std::string alias = std::string("A1 ") + name + " 1 1\r\n";
     // The UTF-8 bytes are a Shift-JIS text as well: none of them decodes to U+FFFD.
     EXPECT_EQ(Utf8(route).find("\xEF\xBF\xBD"), std::string::npos);
     for (const auto& [exe, source, bytes] :
@@ -329,7 +370,8 @@ TEST(Utf8Source, ACheckerReadsAPipeOnceAndReportsAsForTheFile) {
     // behind it; the entry with a value behind it has none.
     EXPECT_NE(file.out.find(Sjis("経路コード「A1」には値がありません")), std::string::npos)
         << Utf8(file.out);
-    EXPECT_EQ(file.out.find(Sjis("経路コード「B2」")), std::string::npos) << Utf8(file.out);
+    EXPECT_EQ(file.out.find(Sjis("経路コード「B2」には値がありません")), std::string::npos)
+        << Utf8(file.out);
   }
 }
 #endif
