@@ -28,6 +28,12 @@ void FindingWriter::Begin(Severity severity, std::int64_t number, FindingUnit un
   finding_.file = file;
 }
 
+void FindingWriter::BeginFinding(FindingCode code, std::int64_t line) {
+  const FindingCodeInfo* info = FindFindingCode(code);
+  Begin(info != nullptr ? info->severity : Severity::kWarning, line);
+  finding_.code = code;
+}
+
 void FindingWriter::At(std::size_t from, std::size_t to) {
   finding_.byte_column = static_cast<std::int64_t>(from) + 1;
   finding_.byte_end = static_cast<std::int64_t>(to) + 1;
@@ -41,6 +47,7 @@ void FindingWriter::Add(const MessagePiece& piece) {
 }
 
 void FindingWriter::EndMessage() {
+  if (finding_.code != FindingCode::kUnassigned && ignored_.Has(finding_.code)) return;
   if (finding_.severity != Severity::kNote) ++findings_;
   sink_.Report(finding_);
 }

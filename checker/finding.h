@@ -9,13 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "checker/codes.h"
 #include "text/short_string.h"
-
-enum class Severity : std::uint8_t { kWarning, kNote, kError };
-
-// The stable code of a kind of finding. Codes are not given out yet: every finding
-// is kUnassigned, and no report shows one.
-enum class FindingCode : std::uint16_t { kUnassigned = 0 };
 
 // What a finding's number counts: lines of its file, or values of a data file.
 enum class FindingUnit : std::uint8_t { kLine, kValue };
@@ -52,6 +47,9 @@ struct Finding {
   std::int64_t char_end = 0;
   // The file it is in, as host bytes; empty for the report's own source.
   std::string_view file;
+  // The bytes the compiler writes where they are the point of the finding (a field
+  // cut to its width); empty otherwise.
+  std::string_view written;
   MessagePiece pieces[kMostMessagePieces];
   int piece_count = 0;
 };
@@ -72,7 +70,8 @@ class ReportSink {
 };
 
 // A finding built piece by piece and handed to a sink at EndMessage: the checks say
-// their messages in the order they read. Counts the findings it handed on, notes not.
+// their messages in the order they read. The text a piece views must stay valid until
+// EndMessage. Counts the findings it handed on, notes not.
 class FindingWriter {
  public:
   explicit FindingWriter(ReportSink& sink) : sink_(sink) {}
@@ -80,9 +79,9 @@ class FindingWriter {
   // The line the next findings concern, for the character columns of At.
   void SetLine(std::string_view line) { line_ = line; }
 
-  // Starts a warning (counted) or a note on line `line`.
-  void BeginFinding(std::int64_t line) { Begin(Severity::kWarning, line); }
-  void BeginNote(std::int64_t line) { Begin(Severity::kNote, line); }
+  // Starts a finding of `code` on line `line`, a warning (counted) or a note as the
+  // registry has it (checker/codes.h).
+  void BeginFinding(FindingCode code, std::int64_t line);
   // Starts a finding of `severity` on number `number` of `unit` in `file` (host bytes).
   void Begin(Severity severity, std::int64_t number, FindingUnit unit = FindingUnit::kLine,
              std::string_view file = {});
@@ -98,11 +97,18 @@ class FindingWriter {
   void SayQuoted(std::string_view source_text) {
     Add({MessagePiece::Kind::kQuoted, source_text, 0, 0});
   }
+  // The first `kept` bytes of `token`, which the compiler writes (also the finding's
+  // `written`).
   void SayKept(std::string_view token, std::size_t kept) {
     Add({MessagePiece::Kind::kKept, token, static_cast<std::int64_t>(kept), 0});
+    finding_.written = token.substr(0, kept < token.size() ? kept : token.size());
   }
-  // Hands the finding to the sink.
+  // The bytes the compiler writes, where they are the point of the finding.
+  void Writes(std::string_view bytes) { finding_.written = bytes; }
+  // Hands the finding to the sink, unless its code is among those ignored.
   void EndMessage();
+  // The codes whose findings are dropped (neither reported nor counted).
+  void Ignore(const FindingCodeSet& codes) { ignored_ = codes; }
 
   void Defer() { sink_.Defer(); }
   void StopDeferring() { sink_.StopDeferring(); }
@@ -117,5 +123,6 @@ class FindingWriter {
   ReportSink& sink_;
   std::string_view line_;
   Finding finding_;
+  FindingCodeSet ignored_;
   std::int64_t findings_ = 0;
 };

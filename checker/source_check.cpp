@@ -29,7 +29,7 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
     i += length;
   }
   if (count == 0 || first >= extent) return;
-  out.BeginFinding(number);
+  out.BeginFinding(FindingCode::kNotShiftJis, number);
   out.At(first, first + 1);
   out.Say(texts::kNotSjisAt);
   out.SayNumber(static_cast<std::int64_t>(first) + 1);
@@ -44,7 +44,7 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
 void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
                  const LineFacts& facts) {
   if (facts.length <= static_cast<std::int64_t>(kShortCapacity)) return;
-  out.BeginFinding(number);
+  out.BeginFinding(FindingCode::kLongLine, number);
   out.At(kShortCapacity, static_cast<std::size_t>(facts.length));
   out.Say(texts::kLongLine);
   out.SayNumber(facts.length);
@@ -60,8 +60,10 @@ void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
     out.SayQuoted(rest);
     out.Say(texts::kLongLineRestEnd);
   }
+  // The split character, kept here until the finding is handed on (its view is a piece).
+  ShortString<2> character;
   if (split) {
-    ShortString<2> character(line.view().substr(kShortCapacity - 1));
+    character.Assign(line.view().substr(kShortCapacity - 1));
     character.Append(facts.cut_start.view().substr(0, 1));
     out.Say(texts::kLongLineSplit);
     out.SayQuoted(character.view());
@@ -81,7 +83,7 @@ void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_
     while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '\t') --from;
     std::size_t to = i + 2;
     while (to < text.size() && text[to] != ' ' && text[to] != '\t') ++to;
-    out.BeginFinding(number);
+    out.BeginFinding(FindingCode::kIdeographicBlank, number);
     out.At(from, to);
     out.Say(texts::kIdeographicBlank);
     out.SayQuoted(text.substr(from, to - from));
@@ -96,13 +98,24 @@ void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_
 // ---- Findings every source can draw ----------------------------------------------
 
 void ReportReadAsUtf8(FindingWriter& out) {
-  out.BeginNote(1);
+  out.BeginFinding(FindingCode::kReadAsUtf8, 1);
   out.Say(texts::kNoteReadAsUtf8);
   out.EndMessage();
 }
 
 void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string_view compiler) {
-  out.BeginFinding(fault.line);
+  switch (fault.fault) {
+    case Utf8Fault::kNoShiftJis:
+      out.BeginFinding(FindingCode::kNoShiftJisChar, fault.line);
+      break;
+    case Utf8Fault::kMalformed:
+      out.BeginFinding(FindingCode::kNotUtf8, fault.line);
+      break;
+    case Utf8Fault::kCutAtEnd:
+    case Utf8Fault::kNone:
+      out.BeginFinding(FindingCode::kUtf8CutAtEnd, fault.line);
+      break;
+  }
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
       out.Say(texts::kNoSjisChar);
@@ -127,7 +140,7 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
   // A byte that breaks UTF-8 in a source read as UTF-8: the line is in another encoding
   // than the rest (a Shift-JIS line pasted into a UTF-8 file, the common case).
   if (fault.fault == Utf8Fault::kMalformed) {
-    out.BeginNote(fault.line);
+    out.BeginFinding(FindingCode::kOtherEncodingLine, fault.line);
     out.Say(texts::kOtherEncodingLine);
     out.EndMessage();
   }
@@ -139,7 +152,7 @@ void CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& lin
   Utf8Detector detector;
   FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   if (JudgeUtf8Detector(detector) != SourceEncodingKind::kUtf8) return;
-  out.BeginFinding(number);
+  out.BeginFinding(FindingCode::kUtf8Line, number);
   out.Say(texts::kUtf8Line);
   out.Say(compiler);
   out.Say(texts::kUtf8LineRead);
@@ -164,7 +177,7 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
                     const LineFacts& last) {
   std::int64_t count = source.CountBytesFromEndMarker();
   if (count <= 1) return;  // nothing, or a 0x1A as the very last byte
-  out.BeginFinding(last.at_end_marker ? lines : lines + 1);
+  out.BeginFinding(FindingCode::kAfterEndMarker, last.at_end_marker ? lines : lines + 1);
   out.Say(texts::kEndMarker);
   out.SayNumber(count - 1);
   out.Say(texts::kEndMarkerEnd);
@@ -176,7 +189,7 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
 void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view token,
                         std::size_t capacity, const OverCapacityTexts& words, KeptShown shown,
                         std::string_view kept) {
-  out.BeginFinding(line);
+  out.BeginFinding(words.code, line);
   out.Say(words.what);
   out.SayQuoted(token);
   out.Say(words.over);
@@ -187,18 +200,20 @@ void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view 
     out.SayKept(token, capacity);
   } else {
     out.SayQuoted(kept);
+    out.Writes(kept);
   }
   out.Say(texts::kBecomes);
   if (!words.fix.empty()) out.Say(words.fix);
   out.EndMessage();
 }
 
-void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code, std::int64_t line,
-                     std::string_view what, std::string_view same) {
+void CheckSeenBefore(FindingWriter& out, FindingCode finding, CodeTable& table,
+                     std::string_view code, std::int64_t line, std::string_view what,
+                     std::string_view same) {
   bool was_full = table.full;
   std::int64_t earlier = SeenCode(table, code, line);
   if (earlier != 0) {
-    out.BeginFinding(line);
+    out.BeginFinding(finding, line);
     out.Say(what);
     out.SayQuoted(code);
     out.Say(texts::kSameAsLine);
@@ -206,7 +221,7 @@ void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code
     out.Say(same);
     out.EndMessage();
   } else if (table.full && !was_full) {
-    out.BeginNote(line);
+    out.BeginFinding(FindingCode::kCodesNotChecked, line);
     out.Say(texts::kCodesNotChecked);
     out.EndMessage();
   }
@@ -229,7 +244,7 @@ void CheckSwapped(FindingWriter& out, std::int64_t line, std::string_view code,
     digit = digit || is_digit;
   }
   if (!digit) return;
-  out.BeginNote(line);
+  out.BeginFinding(words.code, line);
   out.Say(words.code_what);
   out.SayQuoted(code);
   out.Say(texts::kSwappedHas);

@@ -67,6 +67,7 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
 // The words of the finding for a token longer than its field: "<what>「token」<over>
 // <bytes><kBytesClose><keep><kept><kBecomes><fix>".
 struct OverCapacityTexts {
+  FindingCode code;
   std::string_view what;
   std::string_view over;
   std::string_view keep;
@@ -91,6 +92,7 @@ inline void CheckOverCapacity(FindingWriter& out, std::int64_t line, std::string
 // two look swapped ("<code_what>「code」<kSwappedHas><name_what>「name」<kSwappedAlnum>
 // <what_then>"). Nothing for a pair that does not look so.
 struct SwappedTexts {
+  FindingCode code;
   std::string_view code_what;
   std::string_view name_what;
   std::string_view what_then;
@@ -123,7 +125,8 @@ void ClearCodes(CodeTable& table);
 // long as the table has room; table.full becomes true when it had none).
 std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line);
 
-// The finding on line `line` for `code` seen before ("<what>「code」<kSameAsLine><line>
+// The finding `finding` on line `line` for `code` seen before ("<what>「code」<kSameAsLine><line>
 // <same>"), or the note that codes are no longer compared when the table fills here.
-void CheckSeenBefore(FindingWriter& out, CodeTable& table, std::string_view code, std::int64_t line,
-                     std::string_view what, std::string_view same);
+void CheckSeenBefore(FindingWriter& out, FindingCode finding, CodeTable& table,
+                     std::string_view code, std::int64_t line, std::string_view what,
+                     std::string_view same);

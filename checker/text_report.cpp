@@ -97,7 +97,14 @@ void TextReport::OutQuoted(std::string_view text) {
 }
 
 void TextReport::Report(const Finding& finding) {
-  Out(SeverityPrefix(finding.severity));
+  if (finding.code == FindingCode::kUnassigned) {
+    Out(SeverityPrefix(finding.severity));
+  } else {
+    // "[警告 R012] ": the code inside the brackets of the severity.
+    Out(finding.severity == Severity::kNote ? texts::kNoteOpen : texts::kWarningOpen);
+    Out(FindingCodeName(finding.code).view());
+    Out(texts::kCodeClose);
+  }
   Out(finding.file.empty() ? source_.view() : finding.file, true);
   Out(finding.unit == FindingUnit::kValue ? texts::kValueNo : texts::kLineNo);
   Out(FormatInteger(finding.line, 5).view());

@@ -1,6 +1,7 @@
 // The text report: each finding as one line of Japanese on a text stream, today's
-// report of the checkers on standard output ("[警告] <source>: line No.<line, in 5>:
-// <message>" CR LF, "[注意] ..." for a note) and of routelst on the error channel
+// report of the checkers on standard output ("[警告 R012] <source>: line No.<line, in
+// 5>: <message>" CR LF, "[注意 R011] ..." for a note, the finding's code inside the
+// brackets; checker/codes.h) and of routelst on the error channel
 // ("[エラー] <file>: line No.<line, in 5><message><closing sentence>"). Source text in a
 // message is quoted with control bytes and bytes that are no Shift-JIS character shown
 // as <XX>; file names are host bytes. Each line is checked at the report's site.

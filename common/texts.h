@@ -89,6 +89,12 @@ inline constexpr std::string_view kRoutechkTitle{"ROUTECHK - TEVO for MS-DOS \x8
 inline constexpr std::string_view kAliaschkTitle{"ALIASCHK - TEVO for MS-DOS \x83\x86\x81[\x83U\x92\xE8\x8B`\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x90\xA7\x8D\xEC\x83" "c\x81[\x83\x8B", 61};
 // "[注意] " (7 bytes): start of a note line (not counted)
 inline constexpr std::string_view kNote{"[\x92\x8D\x88\xD3] ", 7};
+// "[警告 " (6 bytes): start of a checker's warning line, its code behind it
+inline constexpr std::string_view kWarningOpen{"[\x8Cx\x8D\x90 ", 6};
+// "[注意 " (6 bytes): start of a checker's note line, its code behind it
+inline constexpr std::string_view kNoteOpen{"[\x92\x8D\x88\xD3 ", 6};
+// "] " (2 bytes): behind the code of a checker's finding
+inline constexpr std::string_view kCodeClose{"] ", 2};
 // ": " (2 bytes): between the line number and the text of a finding
 inline constexpr std::string_view kColon{": ", 2};
 // "「" (2 bytes): before source text in a finding

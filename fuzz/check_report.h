@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "checker/codes.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_tool.h"
 #include "host/host_memory.h"
@@ -47,22 +48,26 @@ struct CheckReport {
   std::string findings_text;  // the findings' texts, one after the other
 };
 
-// A checker's standard output: finding and note lines "[警告] <name>: line No.<n in
-// 5>: <text>" (or "[注意] ..."), each naming a line the source has and holding no
-// control byte, then the closing line with the number of findings. Exit code 0 exactly
-// without findings, 2 with them.
+// A checker's standard output: finding and note lines "[警告 <code>] <name>: line
+// No.<n in 5>: <text>" (or "[注意 <code>] ..."), each with a registered code of its
+// severity, naming a line the source has and holding no control byte, then the closing
+// line with the number of findings. Exit code 0 exactly without findings, 2 with them.
 inline CheckReport ExpectReport(std::string_view output, const std::string& name, long lines,
                                 int code) {
-  const std::string warning = std::string(texts::kWarning) + name + std::string(texts::kLineNo);
-  const std::string note = std::string(texts::kNote) + name + std::string(texts::kLineNo);
+  const std::string where = std::string(texts::kCodeClose) + name + std::string(texts::kLineNo);
+  // "[警告 " or "[注意 ", a code of 4 bytes, then `where`.
+  auto opens = [&](std::string_view line, std::string_view open) {
+    return StartsWith(line, std::string(open)) && line.size() > open.size() + 4 + where.size() &&
+           line.substr(open.size() + 4, where.size()) == where;
+  };
   CheckReport report;
   for (;;) {
     std::size_t end = output.find(kCRLF);
     FUZZ_EXPECT(end != std::string_view::npos, output);
     std::string_view line = output.substr(0, end);
     output.remove_prefix(end + 2);
-    bool is_warning = StartsWith(line, warning);
-    bool is_note = StartsWith(line, note);
+    bool is_warning = opens(line, texts::kWarningOpen);
+    bool is_note = opens(line, texts::kNoteOpen);
     if (!is_warning && !is_note) {
       // The closing line, last.
       FUZZ_EXPECT(output.empty(), output);
@@ -75,7 +80,11 @@ inline CheckReport ExpectReport(std::string_view output, const std::string& name
       FUZZ_EXPECT(code == (count == 0 ? 0 : 2), line);
       return report;
     }
-    line.remove_prefix(is_warning ? warning.size() : note.size());
+    std::size_t open = (is_warning ? texts::kWarningOpen : texts::kNoteOpen).size();
+    const FindingCodeInfo* info = FindFindingCode(ParseFindingCode(line.substr(open, 4)));
+    FUZZ_EXPECT(info != nullptr && line.substr(open, 4) == FindingCodeName(info->code).view(), line);
+    FUZZ_EXPECT((info->severity == Severity::kNote) == is_note, line);
+    line.remove_prefix(open + 4 + where.size());
     FUZZ_EXPECT(line.size() > 7 && line.substr(5, 2) == ": ", line);
     std::string_view digits = line.substr(0, 5);
     std::size_t first = digits.find_first_not_of(' ');

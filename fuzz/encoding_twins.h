@@ -74,7 +74,8 @@ inline void ExpectTwinsAlike(void (*tool)(), const std::string& name, const std:
   twin_files.erase(name);
   FUZZ_EXPECT(twin_files == plain_files, twin.machine.error);
   if (checker) {
-    const std::string note = std::string(texts::kNote) + name + std::string(texts::kLineNo) +
+    const std::string note = std::string(texts::kNoteOpen) + "S008" +
+                             std::string(texts::kCodeClose) + name + std::string(texts::kLineNo) +
                              "    1" + std::string(texts::kColon) +
                              std::string(texts::kNoteReadAsUtf8) + kCRLF;
     FUZZ_EXPECT(WithoutNote(twin.machine.output, note) == plain.machine.output,

@@ -49,7 +49,7 @@ void RouteCheck::CheckLine(std::int64_t number, const ShortText& line) {
 
 void RouteCheck::CheckClosed(std::int64_t line, bool last) {
   if (!seen_entry_ || route_values_ == 0 || closed_) return;
-  out_->BeginFinding(line);
+  out_->BeginFinding(FindingCode::kRouteNotClosed, line);
   out_->Say(texts::kRouteCode);
   out_->SayQuoted(entry_code_.view());
   out_->Say(texts::kUnclosedAt);
@@ -100,7 +100,7 @@ void RouteCheck::NoteWithoutValues(const ShortString<kRouteCodeCapacity>& code) 
 
 void RouteCheck::WriteNoteWithoutValues(std::int64_t line,
                                         const ShortString<kRouteCodeCapacity>& code, bool last) {
-  out_->BeginNote(line);
+  out_->BeginFinding(FindingCode::kRouteWithoutValues, line);
   out_->Say(texts::kRouteCode);
   out_->SayQuoted(code.view());
   out_->Say(last ? texts::kNoValuesLast : texts::kNoValues);
@@ -120,7 +120,8 @@ void RouteCheck::Decide(RouteLineEffect effect, bool at_end) {
 }
 
 void RouteCheck::CheckUnrecognised() {
-  out_->BeginFinding(line_number_);
+  out_->BeginFinding(token_.empty() ? FindingCode::kOnlyBlanks : FindingCode::kUnrecognisedLine,
+                     line_number_);
   if (token_.empty()) {
     out_->Say(texts::kOnlyBlanks);
     out_->Say(texts::kRouteIgnored);
@@ -160,7 +161,7 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   TakeRouteEntry(rest, entry, tokens);
   bool written = !entry.code.empty() && !entry.name.empty();
   if (token_.size() > 1) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kGluedHeader, line_number_);
     out_->Say(texts::kGlued);
     out_->SayQuoted(token_.view());
     out_->Say(texts::kGluedDropped);
@@ -172,7 +173,7 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
     out_->Say(texts::kGluedFix);
     out_->EndMessage();
   } else if (!written) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kIncompleteHeader, line_number_);
     out_->Say(entry.code.empty() ? texts::kNoCodeNoName : texts::kNoName);
     out_->Say(texts::kRouteIgnored);
     out_->Say(texts::kEntryFix);
@@ -186,16 +187,17 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   route_values_ = 0;
   closed_ = false;
 
-  CheckOverCapacity(*out_, line_number_, tokens.code.view(), kRouteCodeCapacity,
-                    {texts::kRouteCode, texts::kOver9, texts::kKeep9Written});
+  CheckOverCapacity(
+      *out_, line_number_, tokens.code.view(), kRouteCodeCapacity,
+      {FindingCode::kRouteCodeTooLong, texts::kRouteCode, texts::kOver9, texts::kKeep9Written});
   // routepak drops a character cut in two at the end of the name.
   CheckOverCapacity(
       *out_, line_number_, tokens.name.view(), kRouteNameCapacity,
-      {texts::kRouteName, texts::kOver14,
+      {FindingCode::kRouteNameTooLong, texts::kRouteName, texts::kOver14,
        entry.name.size() < kRouteNameCapacity ? texts::kKeep13Written : texts::kKeep14Written},
       KeptShown::kWhole, entry.name.view());
   if (!tokens.kind.empty() && !(tokens.kind.size() == 1 && IsDigit(tokens.kind.At(1)))) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kKindNotDigit, line_number_);
     out_->Say(texts::kKind);
     out_->SayQuoted(tokens.kind.view());
     out_->Say(texts::kKindNotDigit);
@@ -207,24 +209,25 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   ShortText extra;
   extra.Assign(NextToken(rest));
   if (!extra.empty()) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kAfterKind, line_number_);
     out_->Say(texts::kAfterKind);
     out_->SayQuoted(extra.view());
     out_->Say(texts::kIgnoredFrom);
     out_->EndMessage();
   }
   if (next_index_ > kLargestStartIndex) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kStartIndexTooLarge, line_number_);
     out_->Say(texts::kStartIndex);
     out_->SayNumber(next_index_);
     out_->Say(texts::kStartIndexEnd);
     out_->EndMessage();
   }
-  CheckSeenBefore(*out_, codes_, entry.code.view(), line_number_, texts::kRouteCode,
-                  texts::kSameRoute);
+  CheckSeenBefore(*out_, FindingCode::kDuplicateRoute, codes_, entry.code.view(), line_number_,
+                  texts::kRouteCode, texts::kSameRoute);
   if (token_.size() == 1) {
-    CheckSwapped(*out_, line_number_, tokens.code.view(), tokens.name.view(),
-                 {texts::kRouteCode, texts::kRouteName, texts::kSwappedRoute});
+    CheckSwapped(
+        *out_, line_number_, tokens.code.view(), tokens.name.view(),
+        {FindingCode::kRouteSwapped, texts::kRouteCode, texts::kRouteName, texts::kSwappedRoute});
   }
   NoteWithoutValues(entry.code);
 }
@@ -242,7 +245,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   next_index_ += appended;
   if (appended > 0 && !seen_entry_ && !before_first_said_) {
     before_first_said_ = true;
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kValuesBeforeRoute, line_number_);
     out_->Say(texts::kBeforeFirstRoute);
     out_->EndMessage();
   } else if (appended > 0 && seen_entry_) {
@@ -253,7 +256,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   if (data.outcome == RouteDataOutcome::kZero) {
     extra.Assign(NextToken(rest));
     if (!extra.empty()) {
-      out_->BeginFinding(line_number_);
+      out_->BeginFinding(FindingCode::kAfterZero, line_number_);
       out_->Say(texts::kZeroRest);
       out_->SayQuoted(extra.view());
       out_->Say(texts::kZeroRestEnd);
@@ -264,7 +267,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
 
   const ParsedInteger& first = data.value1;
   if (first.position != 0) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kValueNotNumber, line_number_);
     out_->Say(texts::kValue);
     out_->SayQuoted(token_.view());
     out_->Say(texts::kNoNumberLine);
@@ -272,14 +275,14 @@ void RouteCheck::CheckData(std::string_view& rest) {
     return;
   }
   if (first.written != first.value) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kFirstValueWraps, line_number_);
     SayWrapped(texts::kValue, token_);
     out_->SayNumber(first.value);
     out_->Say(first.value > 0 ? texts::kAsWritten : texts::kWrappedIgnored);
     out_->Say(texts::kValueFix);
     out_->EndMessage();
   } else if (first.value == 0) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kFirstValueZero, line_number_);
     out_->Say(texts::kFirstZero);
     out_->EndMessage();
   }
@@ -289,7 +292,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   if (data.second.empty()) {
     // One value, as written.
   } else if (second.position != 0) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kSecondNotNumber, line_number_);
     out_->Say(texts::kSecondValue);
     out_->SayQuoted(data.second.view());
     out_->Say(texts::kNoNumberSecond);
@@ -297,7 +300,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
     out_->Say(texts::kOnlyFirst);
     out_->EndMessage();
   } else if (second.written != second.value) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kSecondValueWraps, line_number_);
     SayWrapped(texts::kSecondValue, data.second);
     if (second.value > 0) {
       out_->SayNumber(second.value);
@@ -313,13 +316,13 @@ void RouteCheck::CheckData(std::string_view& rest) {
     out_->Say(texts::kValueFix);
     out_->EndMessage();
   } else if (second.value == 0) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kSecondValueZero, line_number_);
     out_->Say(texts::kSecondZero);
     out_->SayNumber(first.value);
     out_->Say(texts::kOnlyFirst);
     out_->EndMessage();
   } else if (second.value < 0) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kSecondNegative, line_number_);
     out_->Say(texts::kSecondValue);
     out_->SayQuoted(data.second.view());
     out_->Say(texts::kNegativeSecond);
@@ -329,7 +332,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   if (data.outcome == RouteDataOutcome::kIgnored) return;
   extra.Assign(NextToken(rest));
   if (!extra.empty()) {
-    out_->BeginFinding(line_number_);
+    out_->BeginFinding(FindingCode::kThirdValue, line_number_);
     out_->Say(texts::kThirdValue);
     out_->SayQuoted(extra.view());
     out_->Say(texts::kThirdValueEnd);

@@ -125,6 +125,18 @@ TEST(CheckerCoreTest, AliasFindingsShareTheLengthAndSeenBeforeChecks) {
   EXPECT_EQ(outcome.count, 2);
 }
 
+// A long line cut inside a character: the finding names the character whole, from the
+// kept byte and the first cut one.
+TEST(CheckerCoreTest, ALongLineCutInACharacterNamesItWhole) {
+  const std::string line = "# A " + std::string(250, 'x') + Sjis("東京");
+  Outcome outcome = CheckRoutes(line + "\r\n3\r\n0\r\n");
+  ASSERT_EQ(outcome.findings.size(), 2u);  // the cut, then the name over 14 bytes
+  const Seen& cut = outcome.findings[0];
+  EXPECT_EQ(cut.byte_column, 256);
+  EXPECT_EQ(cut.char_column, 256);
+  EXPECT_EQ(cut.arguments, (std::vector<std::string>{"258", "3", "「京」", "「東」"}));
+}
+
 // A span with nothing to find returns no finding, and a 0x1A with bytes behind it
 // draws the finding at the end.
 TEST(CheckerCoreTest, TheEndMarkerIsFoundInASpan) {

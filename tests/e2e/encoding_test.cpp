@@ -93,7 +93,7 @@ const std::string kCompilerNote =
     Sjis(" を UTF-8 のテキストとして読みます。TEVO のファイルには Shift_JIS で書き込みます。") +
     kCRLF;
 std::string CheckerNote(const std::string& source) {
-  return Sjis("[注意] ") + source +
+  return Sjis("[注意 S008] ") + source +
          Sjis(
              ": line No.    1: UTF-8 のテキストとして読みました。TEVO のファイルには Shift_JIS "
              "に変換して書き込まれます。") +
@@ -196,13 +196,15 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
     const Pair& pair;
     std::string bytes;
     std::string message;  // behind "[エラー] <source>: line No.    2: "
-    std::string finding;  // behind "[警告] <source>: line No.    2: "
+    std::string code;     // the finding's code
+    std::string finding;  // behind "[警告 <code>] <source>: line No.    2: "
     Files old;
   } cases[] = {
       {kRoute,
        "# A1 東京 1\r\n# A2 𠮷野家 1\r\n5\r\n",
        "文字 U+20BB7 は Shift_JIS にありません。何も書き込まずに終了します。Shift_JIS "
        "にある文字に置き換えてください。",
+       "S005",
        "文字 U+20BB7 は Shift_JIS にありません。routepak "
        "はこのソースから何も書き込まずに終了します。Shift_JIS にある文字に置き換えてください。",
        {{"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}}},
@@ -210,6 +212,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
        "1 東京\n2 \xF0\x9F\x98\x80\n",
        "文字 U+1F600 は Shift_JIS にありません。何も書き込まずに終了します。Shift_JIS "
        "にある文字に置き換えてください。",
+       "S005",
        "文字 U+1F600 は Shift_JIS にありません。aliaspak "
        "はこのソースから何も書き込まずに終了します。Shift_JIS にある文字に置き換えてください。",
        {{"TEVO_USD.DAT", "old table"}}},
@@ -217,6 +220,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
        "\xEF\xBB\xBF; x\n\x93\x8C\n",
        "UTF-8 として読めないバイト 0x93 があります。何も書き込まずに終了します。ファイルを UTF-8 "
        "で保存し直してください。",
+       "S006",
        "UTF-8 として読めないバイト 0x93 があります。routepak "
        "はこのソースから何も書き込まずに終了します。ファイルを UTF-8 で保存し直してください。",
        {}},
@@ -240,7 +244,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
     WriteBytes(dir.path() / c.pair.source, c.bytes);
     RunResult checked = ::Run(ToolChild(c.pair.checker, dir, {c.pair.source}));
     EXPECT_EQ(checked.exit_code, 2);
-    EXPECT_NE(checked.out.find(Sjis("[警告] ") + c.pair.source +
+    EXPECT_NE(checked.out.find(Sjis("[警告 ") + c.code + "] " + c.pair.source +
                                ": line No.    2: " + Sjis(c.finding) + kCRLF),
               std::string::npos)
         << Utf8(checked.out);
@@ -282,7 +286,7 @@ TEST(Utf8Source, ALineInTheOtherEncodingIsNamed) {
   const std::string mixed =
       Sjis("# A1 東京 1\r\n5\r\n0\r\n") + utf8_line + "; \xE6\x9D\xB1\r\n6\r\n0\r\n";
   const std::string utf8_warning = Sjis(
-      "[警告] R.TXT: line No.    4: この行は UTF-8 で書かれているようです。routepak "
+      "[警告 S010] R.TXT: line No.    4: この行は UTF-8 で書かれているようです。routepak "
       "はこのソースを Shift_JIS として読むので、この行の文字は TEVO "
       "で化けます。ファイル全体を同じ文字コードで保存し直してください。\r\n");
   {
@@ -306,9 +310,9 @@ TEST(Utf8Source, ALineInTheOtherEncodingIsNamed) {
   RunResult checked = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
   EXPECT_EQ(checked.exit_code, 2);
   const std::string fault = Sjis(
-      "[警告] R.TXT: line No.    4: UTF-8 として読めないバイト 0x95 があります。routepak "
+      "[警告 S006] R.TXT: line No.    4: UTF-8 として読めないバイト 0x95 があります。routepak "
       "はこのソースから何も書き込まずに終了します。ファイルを UTF-8 で保存し直してください。"
-      "\r\n[注意] R.TXT: line No.    4: この行は、UTF-8 として読んだほかの行と違う文字コード"
+      "\r\n[注意 S011] R.TXT: line No.    4: この行は、UTF-8 として読んだほかの行と違う文字コード"
       "（Shift_JIS など）で書かれているようです。ファイルの中で文字コードが混ざっています。"
       "\r\n");
   EXPECT_NE(checked.out.find(fault), std::string::npos) << Utf8(checked.out);

@@ -270,6 +270,29 @@ TEST(routelst, ListsReadOnlyFiles) {
                 SourceHeader() + Lines({"# A N 1", "5"}));
 }
 
+// Standard output goes out in 128-byte blocks, each as soon as it is full; the error
+// channel at once. With both in one file, value lines that fill exactly one block come
+// before the finding behind them, and the comment line of that finding after it.
+TEST(routelst, ABlockFilledExactlyGoesOutBeforeTheNextFinding) {
+  const std::string values =
+      Lines({"10000 20000", "10000 20000", "10000 20000", "10000 20000", "12 34"});
+  ASSERT_EQ(SourceHeader().size() + values.size(), 128u);
+  const std::string data =
+      Values({10000, 20000, 10000, 20000, 10000, 20000, 10000, 20000, 12, 34, -1});
+  TempDir dir;
+  WriteBytes(dir.path() / kListing, "");
+  WriteBytes(dir.path() / kData, data);
+  ChildRun child = ToolChild(ROUTELST_EXE, dir, {kListing});
+  child.stdout_path = "out.txt";
+  child.stderr_to_stdout = true;
+  ExpectOutcome(::Run(child), dir, "", kFindings,
+                {{kListing, ""},
+                 {kData, data},
+                 {"out.txt", RoutelstBanner() + SourceHeader() + values +
+                                 ValueFinding(11, "負の値はソースに書けません。") +
+                                 Kept("value", 11, "-1")}});
+}
+
 // A source that does not arrive whole is a run-time error, findings or not: here the
 // whole source waits in the 128-byte buffer and fails to arrive as the run ends.
 TEST(routelst, SourceCutShortByAFullDiskStopsWith101) {

@@ -25,6 +25,10 @@ struct ChildRun {
   // O_WRONLY|O_CREAT|O_TRUNC (e.g. "/dev/full"); a relative path is taken
   // relative to `cwd`. RunResult::out is then empty.
   std::string stdout_path;
+  // The child's stderr is the very handle of its stdout (a file of stdout_path, or
+  // the stdout pipe): what both channels wrote, in the order it arrived, is in one
+  // place, and RunResult::err is empty.
+  bool stderr_to_stdout = false;
   // When >= 0, the child's RLIMIT_FSIZE in bytes. The child then also starts
   // with SIGXFSZ ignored, so exceeding the limit makes its write() fail with
   // EFBIG (like a full disk) instead of killing it.

@@ -223,7 +223,8 @@ RunResult Run(const ChildRun& request, CallSite where) {
     } else if (::dup2(in_read.get(), 0) < 0) {
       ChildFail(status_write.get(), kStageStdio);
     }
-    if (::dup2(out_write.get(), 1) < 0 || ::dup2(err_write.get(), 2) < 0) {
+    if (::dup2(out_write.get(), 1) < 0 ||
+        ::dup2(request.stderr_to_stdout ? out_write.get() : err_write.get(), 2) < 0) {
       ChildFail(status_write.get(), kStageStdio);
     }
     MarkInheritedFdsCloseOnExec(max_fd);

@@ -278,7 +278,7 @@ RunResult Run(const ChildRun& request, CallSite where) {
     info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     info.StartupInfo.hStdInput = in_read.get();  // none: the child has no stdin
     info.StartupInfo.hStdOutput = out_write.get();
-    info.StartupInfo.hStdError = err_write.get();
+    info.StartupInfo.hStdError = request.stderr_to_stdout ? out_write.get() : err_write.get();
     // Where the system supports it, the child inherits exactly these handles.
     HANDLE inherited[3];
     DWORD inherited_count = 0;

@@ -235,8 +235,9 @@ function downloadButton(name, bytes) {
 
 // ---- The source with its findings ----------------------------------------------------
 
-// A finding line of routechk or aliaschk: "[kind] NAME: line No.   N: text".
-const kFinding = /^\[([^\]]+)\] .*?: line No\. *(\d+): (.*)$/;
+// A finding line of routechk or aliaschk: "[kind CODE] NAME: line No.   N: text"
+// ("[警告 R012] ..."): its kind, its code, line and message.
+const kFinding = /^\[([^\] ]+)(?: ([A-Z][0-9]{3}))?\] .*?: line No\. *(\d+): (.*)$/;
 
 // The source is drawn a window of kWindow lines at a time, so that a source of 65,535
 // lines shows as quickly as a short one; a finding's line is always reachable.
@@ -318,7 +319,8 @@ function showFindings(view, stdout) {
     const m = kFinding.exec(line);
     if (!m) continue;
     count++;
-    const number = Number(m[2]);
+    const number = Number(m[3]);
+    const label = m[2] ? `${m[1]} ${m[2]}` : m[1];
     const item = document.createElement('li');
     const button = document.createElement('button');
     button.type = 'button';
@@ -329,10 +331,11 @@ function showFindings(view, stdout) {
     where.textContent = t('lineOf', number);
     const kindText = document.createElement('span');
     kindText.className = 'kind';
-    kindText.textContent = `[${m[1]}]`;
+    kindText.textContent = `[${label}]`;
+    if (m[2]) button.dataset.code = m[2];
     const message = document.createElement('span');
     message.className = 'message';
-    message.textContent = m[3];
+    message.textContent = m[4];
     button.append(where, ' ', kindText, ' ', message);
     button.addEventListener('click', () => goToLine(view, number));
     item.append(button);
@@ -340,7 +343,7 @@ function showFindings(view, stdout) {
     // Beside its line in the source as well.
     if (source) {
       if (!source.notes.has(number)) source.notes.set(number, []);
-      source.notes.get(number).push(`[${m[1]}] ${m[3]}`);
+      source.notes.get(number).push(`[${label}] ${m[4]}`);
     }
   }
   list.append(fragment);

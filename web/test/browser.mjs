@@ -54,9 +54,10 @@ function runNative(tool, args, files) {
   return {code: r.status, stdout: r.stdout, stderr: r.stderr, files: left, dir};
 }
 const example = (name) => ({[name]: fs.readFileSync(path.join(examples, name))});
-// The findings of a checker's report: [line, kind, text] each.
+// The findings of a checker's report: [line, kind and code ("警告 R012"), text] each;
+// every finding has its code.
 function findingsOf(stdout) {
-  return sjis.decode(stdout).split(/\r\n/).map((l) => /^\[([^\]]+)\] .*?: line No\. *(\d+): (.*)$/.exec(l))
+  return sjis.decode(stdout).split(/\r\n/).map((l) => /^\[((?:警告|注意) [SRA][0-9]{3})\] .*?: line No\. *(\d+): (.*)$/.exec(l))
       .filter((m) => m).map((m) => [Number(m[2]), m[1], m[3]]);
 }
 

@@ -1,0 +1,99 @@
+#include "checker/codes.h"
+
+namespace {
+
+constexpr Severity kW = Severity::kWarning;
+constexpr Severity kN = Severity::kNote;
+
+}  // namespace
+
+// One row per code, in the order of FindingCode; a new code goes at the end of the
+// table (see checker/codes.h).
+const FindingCodeInfo kFindingCodeTable[] = {
+    {FindingCode::kNotShiftJis, 'S', 1, kW, "byte-not-shift-jis"},
+    {FindingCode::kLongLine, 'S', 2, kW, "line-over-255-bytes"},
+    {FindingCode::kIdeographicBlank, 'S', 3, kW, "ideographic-space-in-token"},
+    {FindingCode::kAfterEndMarker, 'S', 4, kW, "bytes-after-end-marker"},
+    {FindingCode::kNoShiftJisChar, 'S', 5, kW, "character-without-shift-jis"},
+    {FindingCode::kNotUtf8, 'S', 6, kW, "byte-not-utf-8"},
+    {FindingCode::kUtf8CutAtEnd, 'S', 7, kW, "utf-8-cut-at-end"},
+    {FindingCode::kReadAsUtf8, 'S', 8, kN, "read-as-utf-8"},
+    {FindingCode::kCodesNotChecked, 'S', 9, kN, "duplicates-no-longer-checked"},
+    {FindingCode::kOnlyBlanks, 'R', 1, kW, "blank-only-line"},
+    {FindingCode::kUnrecognisedLine, 'R', 2, kW, "line-not-recognised"},
+    {FindingCode::kGluedHeader, 'R', 3, kW, "mark-glued-to-code"},
+    {FindingCode::kIncompleteHeader, 'R', 4, kW, "header-without-code-or-name"},
+    {FindingCode::kRouteCodeTooLong, 'R', 5, kW, "route-code-over-9-bytes"},
+    {FindingCode::kRouteNameTooLong, 'R', 6, kW, "route-name-over-14-bytes"},
+    {FindingCode::kKindNotDigit, 'R', 7, kW, "kind-not-one-digit"},
+    {FindingCode::kAfterKind, 'R', 8, kW, "text-after-kind"},
+    {FindingCode::kStartIndexTooLarge, 'R', 9, kW, "start-index-too-large"},
+    {FindingCode::kDuplicateRoute, 'R', 10, kW, "duplicate-route-code"},
+    {FindingCode::kRouteWithoutValues, 'R', 11, kN, "route-without-values"},
+    {FindingCode::kAfterZero, 'R', 12, kW, "text-after-closing-zero"},
+    {FindingCode::kValueNotNumber, 'R', 13, kW, "value-not-a-number"},
+    {FindingCode::kFirstValueWraps, 'R', 14, kW, "value-wraps"},
+    {FindingCode::kFirstValueZero, 'R', 15, kW, "line-starts-with-zero-value"},
+    {FindingCode::kSecondNotNumber, 'R', 16, kW, "second-value-not-a-number"},
+    {FindingCode::kSecondValueWraps, 'R', 17, kW, "second-value-wraps"},
+    {FindingCode::kSecondValueZero, 'R', 18, kW, "second-value-zero"},
+    {FindingCode::kSecondNegative, 'R', 19, kW, "second-value-negative"},
+    {FindingCode::kThirdValue, 'R', 20, kW, "third-value-ignored"},
+    {FindingCode::kSingleToken, 'A', 1, kW, "line-with-one-token"},
+    {FindingCode::kReadingsFromHere, 'A', 2, kN, "reading-entries-start"},
+    {FindingCode::kLaterBreak, 'A', 3, kW, "second-empty-line"},
+    {FindingCode::kCommentLine, 'A', 4, kW, "semicolon-line-is-data"},
+    {FindingCode::kAliasCodeTooLong, 'A', 5, kW, "alias-code-over-9-bytes"},
+    {FindingCode::kAliasNameTooLong, 'A', 6, kW, "alias-name-over-14-bytes"},
+    {FindingCode::kKindOutOfRange, 'A', 7, kW, "kind-not-0-to-255"},
+    {FindingCode::kNumberOutOfRange, 'A', 8, kW, "number-not-16-bit"},
+    {FindingCode::kAfterNumber, 'A', 9, kW, "text-after-number"},
+    {FindingCode::kDuplicateAlias, 'A', 10, kW, "duplicate-alias-code"},
+    {FindingCode::kTooManyStations, 'A', 11, kW, "too-many-station-aliases"},
+    {FindingCode::kUtf8Line, 'S', 10, kW, "utf8-line-in-shift-jis-source"},
+    {FindingCode::kOtherEncodingLine, 'S', 11, kN, "line-in-other-encoding"},
+    {FindingCode::kValuesBeforeRoute, 'R', 21, kW, "values-before-first-route"},
+    {FindingCode::kRouteNotClosed, 'R', 22, kW, "route-not-closed-by-0"},
+    {FindingCode::kRouteSwapped, 'R', 23, kN, "route-code-and-name-swapped"},
+    {FindingCode::kNoKindOrNumber, 'A', 12, kW, "no-kind-or-number"},
+    {FindingCode::kAliasSwapped, 'A', 13, kN, "alias-code-and-name-swapped"},
+};
+const std::size_t kFindingCodeCount = sizeof kFindingCodeTable / sizeof kFindingCodeTable[0];
+
+const FindingCodeInfo* FindFindingCode(FindingCode code) {
+  auto i = static_cast<std::size_t>(code);
+  if (i == 0 || i > kFindingCodeCount) return nullptr;
+  return &kFindingCodeTable[i - 1];
+}
+
+ShortString<8> FindingCodeName(FindingCode code) {
+  ShortString<8> name;
+  const FindingCodeInfo* info = FindFindingCode(code);
+  if (info == nullptr) return name;
+  name.Append(static_cast<unsigned char>(info->family));
+  unsigned n = info->number;
+  char digits[3] = {static_cast<char>('0' + n / 100 % 10), static_cast<char>('0' + n / 10 % 10),
+                    static_cast<char>('0' + n % 10)};
+  name.Append(std::string_view(digits, 3));
+  return name;
+}
+
+FindingCode ParseFindingCode(std::string_view name) {
+  if (name.size() != 4) return FindingCode::kUnassigned;
+  char family = name[0] >= 'a' && name[0] <= 'z' ? static_cast<char>(name[0] - 'a' + 'A') : name[0];
+  unsigned number = 0;
+  for (std::size_t i = 1; i < 4; ++i) {
+    if (name[i] < '0' || name[i] > '9') return FindingCode::kUnassigned;
+    number = number * 10 + static_cast<unsigned>(name[i] - '0');
+  }
+  for (std::size_t i = 0; i < kFindingCodeCount; ++i) {
+    const FindingCodeInfo& info = kFindingCodeTable[i];
+    if (info.family == family && info.number == number) return info.code;
+  }
+  return FindingCode::kUnassigned;
+}
+
+bool ToolReportsCode(char family, FindingCode code) {
+  const FindingCodeInfo* info = FindFindingCode(code);
+  return info != nullptr && (info->family == 'S' || info->family == family);
+}
