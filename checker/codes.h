@@ -27,15 +27,15 @@ enum class Severity : std::uint8_t { kWarning, kNote, kError };
 enum class FindingCode : std::uint16_t {
   kUnassigned = 0,  // a finding of no checker (routelst's errors): no code is shown
   // S: any source text.
-  kNotShiftJis,       // S001
-  kLongLine,          // S002
-  kIdeographicBlank,  // S003
-  kAfterEndMarker,    // S004
-  kNoShiftJisChar,    // S005
-  kNotUtf8,           // S006
-  kUtf8CutAtEnd,      // S007
-  kReadAsUtf8,        // S008 (note)
-  kCodesNotChecked,   // S009 (note)
+  kNotShiftJis,         // S001
+  kLongLine,            // S002
+  kIdeographicBlank,    // S003
+  kAfterEndMarker,      // S004
+  kNoShiftJisChar,      // S005
+  kNotUtf8,             // S006
+  kUtf8CutAtEnd,        // S007
+  kReadAsUtf8,          // S008 (note)
+  kCodesNotChecked,     // S009 (note)
   // R: routechk.
   kOnlyBlanks,          // R001
   kUnrecognisedLine,    // R002
@@ -58,25 +58,25 @@ enum class FindingCode : std::uint16_t {
   kSecondNegative,      // R019
   kThirdValue,          // R020
   // A: aliaschk.
-  kSingleToken,       // A001
-  kReadingsFromHere,  // A002 (note)
-  kLaterBreak,        // A003
-  kCommentLine,       // A004
-  kAliasCodeTooLong,  // A005
-  kAliasNameTooLong,  // A006
-  kKindOutOfRange,    // A007
-  kNumberOutOfRange,  // A008
-  kAfterNumber,       // A009
-  kDuplicateAlias,    // A010
-  kTooManyStations,   // A011
+  kSingleToken,         // A001
+  kReadingsFromHere,    // A002 (note)
+  kLaterBreak,          // A003
+  kCommentLine,         // A004
+  kAliasCodeTooLong,    // A005
+  kAliasNameTooLong,    // A006
+  kKindOutOfRange,      // A007
+  kNumberOutOfRange,    // A008
+  kAfterNumber,         // A009
+  kDuplicateAlias,      // A010
+  kTooManyStations,     // A011
   // Added later, each at the end (its family in the comment).
-  kUtf8Line,           // S010
-  kOtherEncodingLine,  // S011 (note)
-  kValuesBeforeRoute,  // R021
-  kRouteNotClosed,     // R022
-  kRouteSwapped,       // R023 (note)
-  kNoKindOrNumber,     // A012
-  kAliasSwapped,       // A013 (note)
+  kUtf8Line,            // S010
+  kOtherEncodingLine,   // S011 (note)
+  kValuesBeforeRoute,   // R021
+  kRouteNotClosed,      // R022
+  kRouteSwapped,        // R023 (note)
+  kNoKindOrNumber,      // A012
+  kAliasSwapped,        // A013 (note)
 };
 
 struct FindingCodeInfo {
