@@ -1,9 +1,9 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Writes common/texts.h: every fixed text of the tools as Shift-JIS (CP932) bytes,
 with the readable text beside it. Run from the repository root after editing TEXTS."""
 
-#The usage texts that-- help(and-h) prints behind the banner.A "\n" in them is
-#written as CR LF; every line fits 79 columns(bytes) of a terminal.
+# The usage texts that --help (and -h) prints behind the banner. A "\n" in them is
+# written as CR LF; every line fits 79 columns (bytes) of a terminal.
 EXIT_CODES = (
     "終了コード:\n"
     "  0      実行が完了しました。\n"
@@ -13,7 +13,7 @@ EXIT_CODES = (
     "  その他 ファイル操作のエラー番号です。標準出力の最後の行に\n"
     "         「Runtime error 番号 at 場所.」が出ます。\n"
 )
-#The setting of the whole family, in every usage text.
+# The setting of the whole family, in every usage text.
 SETTING = (
     "環境変数 TEVO_ENCODING で文字コードを選べます:\n"
     "  未設定     端末には端末の文字コードで、パイプやファイルには Shift_JIS で\n"
@@ -24,22 +24,21 @@ SETTING = (
     "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
     "\n"
 )
-#How the compilers and checkers read a source, in their usage texts.
+# How the compilers and checkers read a source, in their usage texts.
 SOURCE_ENCODING = (
     "ソースは、先頭に BOM（EF BB BF）があるか、全体が UTF-8 として正しく 3 バイト\n"
     "以上の文字を含むとき、UTF-8 として読んで Shift_JIS に変換します。それ以外は\n"
     "Shift_JIS として読みます。\n"
     "\n"
 )
-#The compilers' exit code for a UTF-8 source that cannot be converted.
+# The compilers' exit code for a UTF-8 source that cannot be converted.
 EXIT_UNCONVERTIBLE = (
     "  120    UTF-8 のソースに Shift_JIS にない文字（または UTF-8 として読めない\n"
     "         バイト）があり、何も書き込まずに終了しました。\n"
 )
 MORE = "詳しくは「man {tool}」をご覧ください。\n"
-#On Windows there is no man : the.zip holds the manual pages as text in doc\man\ja #(Japanese) and \
-    doc\man\ (English),                                                                            \
-    beside the README files.
+# On Windows there is no man: the .zip holds the manual pages as text in doc\man\ja\
+# (Japanese) and doc\man\ (English), beside the README files.
 MORE_WINDOWS = (
     "詳しくは、展開したフォルダの doc\\man\\ja\\{tool}.txt（マニュアル）と\n"
     "doc\\README.ja.md をご覧ください。\n"
@@ -162,7 +161,7 @@ ALIASCHK_USAGE = (
     + MORE.format(tool="aliaschk")
 )
 
-#(name, text, expected byte count or None, what it is)
+# (name, text, expected byte count or None, what it is)
 TEXTS = [
     ("Banner", None, None, "Banner lines"),
     ("kRoutepakTitle", "ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール", None, "first banner line of routepak"),
@@ -326,6 +325,54 @@ TEXTS = [
     ("kSwappedAlias", "aliaspak はこのまま登録します。逆なら「コード 名前 種別 番号」の順に直してください。", None, "note: code and name swapped, what aliaspak does and what to do"),
     ("kNoKindNoNumber", "種別と番号がありません。aliaspak は種別 0、番号 0 として登録します。「1130101 東京 1 1」のように、名前のあとに種別と番号を書いてください。", None, "an alias line of two tokens"),
     ("kNoNumberToken", "番号がありません。aliaspak は番号 0 として登録します。種別のあとに番号を書いてください。", None, "an alias line of three tokens"),
+    ("CompiledFiles", None, None, "The checkers on compiled files, and files of another kind"),
+    ("kIsRouteListing", " は経路一覧（TEVO_USD.RT）のようです。", None, "a file of the listing's kind, behind its name"),
+    ("kIsAliasTable", " はエイリアステーブル（TEVO_USD.DAT）のようです。", None, "a file of the table's kind, behind its name"),
+    ("kIsBinary", " はテキストではありません（0x00 のバイトがあります）。", None, "a file that is no text and no known file, behind its name"),
+    ("kRoutechkKnows", "routechk が調べるのは経路ソースと経路一覧です。", None, "what routechk checks"),
+    ("kAliaschkKnows", "aliaschk が調べるのは、エイリアスソースとエイリアステーブルです。", None, "what aliaschk checks"),
+    ("kUseAliaschk", "エイリアステーブルは aliaschk で調べてください。", None, "routechk given a table"),
+    ("kUseRoutechk", "経路一覧は routechk で調べてください。", None, "aliaschk given a listing"),
+    ("kNotThisKind", " は ", None, "routelst or aliaslst given a file of another kind, between its name and the kind"),
+    ("kRouteSourceKind", "経路ソースかエイリアスソースのようです。", None, "the kind: a text source"),
+    ("kRoutelstReads", "routelst が読むのは経路一覧（TEVO_USD.RT）です。", None, "routelst given another kind"),
+    ("kAliaslstLists", "aliaslst はそのまま 28 バイトずつ表示します。", None, "aliaslst given another kind"),
+    ("kListingLineShape", "37 バイトと CR LF の行ではありません。routepak が書く経路一覧の行は、37 バイトと CR LF です。", None, "a listing line of another length or line end"),
+    ("kListingCodeField", "経路コードの欄", None, "before the fault of the listing's code field"),
+    ("kListingNameField", "経路名の欄", None, "before the fault of the listing's name field"),
+    ("kFieldEmpty", "が空です。", None, "a field with nothing in it"),
+    ("kFieldSeparator", "に空白、タブ、CR、LF、0x1A のどれかが入っています。", None, "a field holding a separator"),
+    ("kFieldTooLong", "が長すぎ、後ろの空白が 2 バイトより少なくなっています。", None, "a field past its width less 2"),
+    ("kFieldSplit", "が全角文字の前半 1 バイトで終わっています。routepak は経路名を全角文字の途中で切りません。", None, "a name ending in a lone lead byte"),
+    ("kKindField", "種別の欄が 0 から 255 の数ではありません。", None, "a kind field that does not parse"),
+    ("kStartField", "開始位置の欄が 1 から 32767 の数ではありません。", None, "a start field that does not parse"),
+    ("kNotRoutepaks", "routepak が書いた形ではありません。", None, "behind a field fault"),
+    ("kStartIs", "開始位置 ", None, "before a start index"),
+    ("kStartBelow", " が前の経路の開始位置 ", None, "between the start index and the one before"),
+    ("kStartBelowEnd", " より小さくなっています。TEVO はこの経路の値を前の経路の値の中から読みます。", None, "behind the start index before"),
+    ("kStartPast", " が、経路データの値の個数 + 1（", None, "a start index past the data, before the limit"),
+    ("kStartPastEnd", "）を超えています。TEVO はこの経路の値を読めません。", None, "behind the limit"),
+    ("kDataBeforeFirst", "最初の経路の開始位置は ", None, "values before the first route, before its start"),
+    ("kDataBeforeFirstEnd", " です。経路データの先頭の値は、どの経路も指していません。", None, "behind the first start"),
+    ("kListingUnclosed", "の値が 0 で終わっていません。TEVO はこの経路の値に続けて、次の経路の値も読みます。", None, "a route of the files whose values are not closed by 0"),
+    ("kListingUnclosedLast", "の値が 0 で終わっていません。最後の経路で、TEVO はこの経路の終わりを見つけられません。", None, "the last route of the files not closed by 0"),
+    ("kValueIs", "値 ", None, "before a value of the data file"),
+    ("kNegativeData", " は負の数です。routepak は 0 と、1 から 32767 の値だけを書き込みます。", None, "a negative value"),
+    ("kOddData", "ファイルの長さが奇数です。最後の 1 バイトは値になりません。", None, "a data file of odd length"),
+    ("kDataNotFound", " が見つかりません。経路一覧と同じディレクトリに経路データファイルが必要です。", None, "routechk on a listing without its data file"),
+    ("kTableLength", "ファイルの長さ ", None, "a table of partial length, before it"),
+    ("kTableLengthEnd", " バイトは 28 の倍数ではありません。最後のレコードは途中で切れていて、読まれません。", None, "behind the length"),
+    ("kHeaderNotAliaspaks", "ヘッダレコードが aliaspak の書く形ではありません。種別は 0、名前とコードは空で、空白で埋まっているはずです。", None, "a header record of another form"),
+    ("kHeaderCount", "ヘッダレコードの発着駅エイリアスの個数 ", None, "before the header's count"),
+    ("kHeaderCountNegative", " は負の数です。", None, "a negative count"),
+    ("kHeaderCountOver", " が、エイリアスレコードの数 ", None, "a count past the records, before their number"),
+    ("kHeaderCountOverEnd", " を超えています。", None, "behind the number of records"),
+    ("kRecordName", "このレコードの名前", None, "before the fault of a record's name"),
+    ("kRecordCode", "このレコードのコード", None, "before the fault of a record's code"),
+    ("kRecordEmpty", "が空です。aliaspak は空の名前やコードを登録しません。", None, "an empty name or code"),
+    ("kRecordOverCapacity", "の長さのバイトが容量を超えています。", None, "a length byte over the capacity"),
+    ("kRecordSeparator", "に空白かタブが入っています。aliaspak はトークンの区切りを登録しません。", None, "a blank or tab inside"),
+    ("kRecordFill", "の後ろが空白で埋まっていません。aliaspak は空白で埋めます。", None, "fill bytes that are not blanks"),
     ("Aliaslst", None, None, "Refusals of aliaslst"),
     ("kSpecifyFileName", "ファイル名を指定してください。", 30, "no argument"),
     ("kFileNotFound", "ファイルが見つかりません。", 26, "the table does not exist"),
@@ -372,6 +419,12 @@ TEXTS = [
     ("kCompilerStops", " はこのソースから何も書き込まずに終了します。", None, "a checker on such a character or byte, behind the compiler's name"),
     ("kReplaceCharacter", "Shift_JIS にある文字に置き換えてください。", None, "what to do about a character with no Shift-JIS form"),
     ("kSaveAgainAsUtf8", "ファイルを UTF-8 で保存し直してください。", None, "what to do about a byte that breaks UTF-8"),
+    ("kBadFormat", "--format の値「", None, "a checker's refused report format, before it (host text)"),
+    ("kBadFormatEnd", "」は使えません。text、gcc、json、sarif のどれかを指定してください。", None, "behind the refused format"),
+    ("kBadCode", "--ignore の「", None, "a checker's refused code to ignore, before it (host text)"),
+    ("kBadCodeEnd", "」は指摘のコードではありません。コードの一覧はマニュアルページにあります。", None, "behind the refused code"),
+    ("kNoCodes", "--ignore のあとに、指摘のコードを「R005,S003」のように指定してください。", None, "a checker's --ignore without codes"),
+    ("kNoFormat", "--format のあとに、text、gcc、json、sarif のどれかを指定してください。", None, "a checker's --format without a format"),
     ("kBadEncoding", "環境変数 TEVO_ENCODING の値「", None, "a refused setting, before its value (host text)"),
     ("kBadEncodingEnd", "」は使えません。UTF-8 か Shift_JIS を指定してください。", None, "behind the refused value"),
     ("Words", None, None, "The line a terminal's error channel gets behind a run-time error report, a refusal or a declined question"),
@@ -432,7 +485,8 @@ def windows_usage(usage: str, tool: str) -> str:
         MORE_WINDOWS.format(tool=tool)
     )
 
-#The names whose text differs in a Windows build, with that text.
+
+# The names whose text differs in a Windows build, with that text.
 WINDOWS_TEXTS = {
     name: windows_usage(text, name[1:-len("Usage")].lower())
     for name, text, _, _ in TEXTS
@@ -476,7 +530,7 @@ def definition(name, text, count, what):
     data = text.replace("\n", "\r\n").encode("cp932")
     if count is not None:
         assert len(data) == count, (name, len(data), count)
-#The lines of a usage text must fit a terminal of 80 columns.
+    # The lines of a usage text must fit a terminal of 80 columns.
     if "\n" in text:
         for row in text.split("\n"):
             assert len(row.encode("cp932")) <= 79, (name, row)
@@ -484,7 +538,7 @@ def definition(name, text, count, what):
     if len(rows) == 1 and not text.endswith("\n"):
         lines.append("// \"%s\" (%d bytes): %s" % (text, len(data), what))
     else:
-#A text of whole lines : its first line in quotes, then every line as it reads.
+        # A text of whole lines: its first line in quotes, then every line as it reads.
         lines.append("// \"%s\" (%d bytes): %s, %d lines:" % (rows[0], len(data), what, len(rows)))
         lines.extend(("//   | " + row).rstrip() for row in rows)
     lines.append("inline constexpr std::string_view %s{%s, %d};" % (name, literal(data), len(data)))
@@ -495,7 +549,7 @@ for name, text, count, what in TEXTS:
         lines += ["", "// " + what + "."]
         continue
     if name in WINDOWS_TEXTS:
-#A Windows build says where its own documents are instead.
+        # A Windows build says where its own documents are instead.
         lines.append("#ifdef _WIN32")
         definition(name, WINDOWS_TEXTS[name], count, what + " (Windows)")
         lines.append("#else")
