@@ -9,8 +9,8 @@
 
 namespace {
 
-// Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 14,
-// all of them the checker driver's (CheckerSites).
+// Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 33,
+// all of them the checker driver's (CheckerSites) and its file checks' (FileCheckSites).
 constexpr std::uint16_t kUnit = 7;
 
 const ToolDescription kAliaschk{
@@ -28,9 +28,16 @@ const ToolDescription kAliaschk{
 // Initialised as constants (constinit): zero bytes no start-up code has to write.
 constinit CodeTable gCodeStorage;
 
+// The table check, with the codes' storage of the process.
+[[noreturn]] void CheckTable(std::uint16_t unit, std::string_view name,
+                             const FileCheckSites& sites) {
+  CheckAliasTable(unit, name, sites, gCodeStorage);
+}
+
 }  // namespace
 
 void RunAliaschk() {
   AliasCheck check(gCodeStorage);
-  RunChecker(kAliaschk, CheckerSites{}, "aliaspak", check);
+  RunChecker(kAliaschk, CheckerSites{}, "aliaspak", check,
+             {FileKind::kAliasTable, CheckTable, texts::kAliaschkKnows, texts::kUseRoutechk});
 }

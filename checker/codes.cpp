@@ -57,6 +57,18 @@ const FindingCodeInfo kFindingCodeTable[] = {
     {FindingCode::kRouteSwapped, 'R', 23, kN, "route-code-and-name-swapped"},
     {FindingCode::kNoKindOrNumber, 'A', 12, kW, "no-kind-or-number"},
     {FindingCode::kAliasSwapped, 'A', 13, kN, "alias-code-and-name-swapped"},
+    {FindingCode::kListingLineShape, 'R', 24, kW, "listing-line-not-37-bytes-and-crlf"},
+    {FindingCode::kListingField, 'R', 25, kW, "listing-field-not-as-routepak-writes"},
+    {FindingCode::kListingStart, 'R', 26, kW, "start-index-down-or-past-data"},
+    {FindingCode::kListingDataBefore, 'R', 27, kW, "data-before-first-start-index"},
+    {FindingCode::kListingNotClosed, 'R', 28, kW, "route-data-not-closed-by-0"},
+    {FindingCode::kDataValue, 'R', 29, kW, "data-value-not-as-routepak-writes"},
+    {FindingCode::kTableLength, 'A', 14, kW, "table-length-not-multiple-of-28"},
+    {FindingCode::kTableHeader, 'A', 15, kW, "header-record-not-as-aliaspak-writes"},
+    {FindingCode::kTableCount, 'A', 16, kW, "header-count-not-within-records"},
+    {FindingCode::kTableField, 'A', 17, kW, "record-field-not-as-aliaspak-writes"},
+    {FindingCode::kTableFill, 'A', 18, kW, "record-fill-not-blanks"},
+    {FindingCode::kTableDuplicate, 'A', 19, kW, "duplicate-code-in-table-section"},
 };
 const std::size_t kFindingCodeCount = sizeof kFindingCodeTable / sizeof kFindingCodeTable[0];
 

@@ -77,6 +77,18 @@ enum class FindingCode : std::uint16_t {
   kRouteSwapped,        // R023 (note)
   kNoKindOrNumber,      // A012
   kAliasSwapped,        // A013 (note)
+  kListingLineShape,    // R024
+  kListingField,        // R025
+  kListingStart,        // R026
+  kListingDataBefore,   // R027
+  kListingNotClosed,    // R028
+  kDataValue,           // R029
+  kTableLength,         // A014
+  kTableHeader,         // A015
+  kTableCount,          // A016
+  kTableField,          // A017
+  kTableFill,           // A018
+  kTableDuplicate,      // A019
 };
 
 struct FindingCodeInfo {

@@ -87,12 +87,29 @@ struct CheckerRun {
 }  // namespace
 
 void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::string_view compiler,
-                SourceLanguageCheck& language) {
+                SourceLanguageCheck& language, const CompiledFileCheck& files) {
   CheckerRun run;
   PathText name = RunPrologue(tool);
   SourceJudgement judgement =
       JudgeSource(name.view(), {tool.unit, sites.scan_open}, {tool.unit, sites.scan_read},
                   {tool.unit, sites.scan_close});
+  // A file on a disk is told by its content: a compiled file is checked as one or
+  // refused, a file that is no text refused; a pipe is always a source.
+  if (!judgement.read_once) {
+    const FileCheckSites file_sites;
+    FileKind kind = JudgeFileOnDisk(name.view(), tool.unit, file_sites);
+    CheckSite refusal{tool.unit, file_sites.refusal};
+    if (kind == files.own) files.check(tool.unit, name.view(), file_sites);
+    if (kind == FileKind::kRouteListing) {
+      RefuseFileKind(name.view(), texts::kIsRouteListing, files.knows, files.use_other, refusal);
+    }
+    if (kind == FileKind::kAliasTable) {
+      RefuseFileKind(name.view(), texts::kIsAliasTable, files.knows, files.use_other, refusal);
+    }
+    if (kind == FileKind::kBinary) {
+      RefuseFileKind(name.view(), texts::kIsBinary, files.knows, {}, refusal);
+    }
+  }
   OpenTextForReading(run.source, name.view());
   SetSourceBytes(run.source, judgement.bytes);
   CheckIo({tool.unit, sites.open_source});

@@ -9,8 +9,9 @@
 
 namespace {
 
-// Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 18,
-// all of them the checker driver's (CheckerSites), the reader ahead's among them.
+// Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 33,
+// all of them the checker driver's (CheckerSites, the reader ahead's among them) and
+// its file checks' (FileCheckSites).
 constexpr std::uint16_t kUnit = 6;
 
 const ToolDescription kRoutechk{
@@ -32,5 +33,7 @@ constinit CodeTable gCodeStorage;
 
 void RunRoutechk() {
   RouteCheck check(gCodeStorage);
-  RunChecker(kRoutechk, CheckerSites{}, "routepak", check);
+  RunChecker(
+      kRoutechk, CheckerSites{}, "routepak", check,
+      {FileKind::kRouteListing, CheckRouteFiles, texts::kRoutechkKnows, texts::kUseAliaschk});
 }
