@@ -32,8 +32,9 @@ bool IsListingLine(const unsigned char* first, std::size_t count) {
   }
   ListingLine line =
       ParseListingLine(std::string_view(reinterpret_cast<const char*>(first), kListingLineSize));
-  return line.code_fault == TokenFault::kNone && line.name_fault == TokenFault::kNone &&
-         line.kind_parsed && line.start_parsed;
+  // The numbers in their columns decide; a code or name field routepak would not write
+  // is the listing check's finding.
+  return line.kind_parsed && line.start_parsed;
 }
 
 }  // namespace

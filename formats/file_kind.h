@@ -1,5 +1,6 @@
 // What kind of file a checker was given, told by its content and never by its name:
-// a route listing (its first line is a listing line as routepak writes it), an alias
+// a route listing (its first line is 37 bytes and CR LF with a kind and a start index
+// in their columns), an alias
 // table (a whole number of 28-byte records behind a header record as aliaspak writes
 // it), other bytes with a 0x00 among them (no text), or text (a source).
 #pragma once
