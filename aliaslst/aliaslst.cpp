@@ -5,7 +5,9 @@
 #include "common/io.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
+#include "formats/file_kind.h"
 #include "frame/prologue.h"
+#include "frame/source.h"
 #include "frame/tool.h"
 #include "text/numbers.h"
 #include "text/routines.h"
@@ -24,6 +26,7 @@ enum Site : std::uint16_t {
   kSiteReadRecord = 7,
   kSiteListingLine = 8,
   kSiteCloseTable = 9,
+  kSiteKindWords = 10,
 };
 
 void Check(Site site) {
@@ -49,6 +52,7 @@ class AliaslstRun {
  public:
   [[noreturn]] void Run() {
     table_name_ = RunPrologue(kAliaslst);
+    SayKindOnTerminal();
 
     // Read access only: listing never changes the table, and a read-only table lists.
     OpenRecordFileForReading(table_, table_name_.view(), kAliasRecordSize);
@@ -69,6 +73,25 @@ class AliaslstRun {
   }
 
  private:
+  // On a terminal only, one line when the file is no alias table by its content
+  // (formats/file_kind.h); every record is listed all the same.
+  void SayKindOnTerminal() {
+    if (!ErrorChannelOnTerminal()) return;
+    unsigned char first[kFileKindBytes] = {};
+    std::uint32_t count = 0;
+    std::int64_t size = 0;
+    if (!PeekFileStart(table_name_.view(), first, kFileKindBytes, &count, &size)) return;
+    FileKind kind = JudgeFileKind(first, count, size);
+    if (kind == FileKind::kAliasTable || size == 0) return;
+    WriteHostText(gErrorChannel, table_name_.view());
+    WriteText(gErrorChannel, kind == FileKind::kRouteListing ? texts::kIsRouteListing
+                             : kind == FileKind::kBinary     ? texts::kIsBinary
+                                                             : texts::kIsSource);
+    WriteText(gErrorChannel, texts::kAliaslstLists);
+    WriteLineEnd(gErrorChannel);
+    Check(kSiteKindWords);
+  }
+
   // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999),
   // composed whole and written in one call.
   void WriteListingLine() {

@@ -349,10 +349,8 @@ inline constexpr std::string_view kAliaschkKnows{"aliaschk \x82\xAA\x92\xB2\x82\
 inline constexpr std::string_view kUseAliaschk{"\x83G\x83" "C\x83\x8A\x83" "A\x83X\x83" "e\x81[\x83u\x83\x8B\x82\xCD aliaschk \x82\xC5\x92\xB2\x82\xD7\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 48};
 // "経路一覧は routechk で調べてください。" (38 bytes): aliaschk given a listing
 inline constexpr std::string_view kUseRoutechk{"\x8Co\x98H\x88\xEA\x97\x97\x82\xCD routechk \x82\xC5\x92\xB2\x82\xD7\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B", 38};
-// " は " (4 bytes): routelst or aliaslst given a file of another kind, between its name and the kind
-inline constexpr std::string_view kNotThisKind{" \x82\xCD ", 4};
-// "経路ソースかエイリアスソースのようです。" (40 bytes): the kind: a text source
-inline constexpr std::string_view kRouteSourceKind{"\x8Co\x98H\x83\x5C\x81[\x83X\x82\xA9\x83G\x83" "C\x83\x8A\x83" "A\x83X\x83\x5C\x81[\x83X\x82\xCC\x82\xE6\x82\xA4\x82\xC5\x82\xB7\x81" "B", 40};
+// " は経路ソースかエイリアスソースのようです。" (43 bytes): routelst or aliaslst given a text, behind its name
+inline constexpr std::string_view kIsSource{" \x82\xCD\x8Co\x98H\x83\x5C\x81[\x83X\x82\xA9\x83G\x83" "C\x83\x8A\x83" "A\x83X\x83\x5C\x81[\x83X\x82\xCC\x82\xE6\x82\xA4\x82\xC5\x82\xB7\x81" "B", 43};
 // "routelst が読むのは経路一覧（TEVO_USD.RT）です。" (48 bytes): routelst given another kind
 inline constexpr std::string_view kRoutelstReads{"routelst \x82\xAA\x93\xC7\x82\xDE\x82\xCC\x82\xCD\x8Co\x98H\x88\xEA\x97\x97\x81iTEVO_USD.RT\x81j\x82\xC5\x82\xB7\x81" "B", 48};
 // "aliaslst はそのまま 28 バイトずつ表示します。" (45 bytes): aliaslst given another kind

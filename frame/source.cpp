@@ -2,8 +2,10 @@
 
 #include "common/encoding_setting.h"
 #include "common/errors.h"
+#include "common/io_status.h"
 #include "common/texts.h"
 #include "frame/run.h"
+#include "host/host.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 
@@ -60,6 +62,28 @@ SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite rea
   CloseText(stream);
   CheckIo(close);
   return judgement;
+}
+
+bool PeekFileStart(std::string_view name, unsigned char* first, std::uint32_t room,
+                   std::uint32_t* count, std::int64_t* size) {
+  if (Pending()) return false;
+  RecordFile file;
+  OpenRecordFileForReading(file, name, 1);
+  if (TakeIoStatus() != 0) return false;
+  *size = RecordCount(file);
+  bool read = TakeIoStatus() == 0;
+  if (read) {
+    *count = ReadBlock(file, first, room);
+    read = TakeIoStatus() == 0;
+  }
+  CloseRecordFile(file);
+  return TakeIoStatus() == 0 && read;
+}
+
+bool ErrorChannelOnTerminal() {
+  const TextStream& channel = gErrorChannel;
+  return channel.state == StreamState::kWriting && !channel.failed && !Pending() &&
+         HostIsTerminal(channel.handle);
 }
 
 void NoteReadAsUtf8(std::string_view name, CheckSite site) {

@@ -9,9 +9,11 @@
 #include "common/errors.h"
 #include "common/io.h"
 #include "common/texts.h"
+#include "formats/file_kind.h"
 #include "formats/route_files.h"
 #include "formats/route_listing.h"
 #include "frame/prologue.h"
+#include "frame/source.h"
 #include "frame/tool.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
@@ -42,6 +44,7 @@ enum Site : std::uint16_t {
   kSiteCloseListing = 17,
   kSiteCloseData = 18,
   kSiteDeliverSource = 19,
+  kSiteKindWords = 20,
 };
 
 void Check(Site site) {
@@ -85,6 +88,7 @@ class RoutelstRun {
  public:
   [[noreturn]] void Run() {
     listing_name_ = RunPrologue(kRoutelst);
+    SayKindOnTerminal();
     data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);
     if (!FileExists(data_name_.view())) {
       WriteHostErrorLine(data_name_.view(), texts::kSpaceNotFound, {kUnit, kSiteDataNotFound});
@@ -124,6 +128,25 @@ class RoutelstRun {
   }
 
  private:
+  // On a terminal only, one line when the file is no route listing by its content
+  // (formats/file_kind.h); the run goes on as for any file.
+  void SayKindOnTerminal() {
+    if (!ErrorChannelOnTerminal()) return;
+    unsigned char first[kFileKindBytes] = {};
+    std::uint32_t count = 0;
+    std::int64_t size = 0;
+    if (!PeekFileStart(listing_name_.view(), first, kFileKindBytes, &count, &size)) return;
+    FileKind kind = JudgeFileKind(first, count, size);
+    if (kind == FileKind::kRouteListing || size == 0) return;
+    WriteHostText(gErrorChannel, listing_name_.view());
+    WriteText(gErrorChannel, kind == FileKind::kAliasTable ? texts::kIsAliasTable
+                             : kind == FileKind::kBinary   ? texts::kIsBinary
+                                                           : texts::kIsSource);
+    WriteText(gErrorChannel, texts::kRoutelstReads);
+    WriteLineEnd(gErrorChannel);
+    Check(kSiteKindWords);
+  }
+
   // The next byte of the listing, or -1 at its end.
   int NextListingByte() {
     if (block_position_ == block_count_) {

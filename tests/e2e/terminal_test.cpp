@@ -379,6 +379,44 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
 
 // The explicit piped case: a read-only output stops as it always has, the report the
 // only line on standard output, the error channel the banner and the question only.
+// routelst and aliaslst given a file that is not their kind, by its content: one line
+// behind the banner on a terminal, and the run as on any file (aliaslst lists every
+// record); through a pipe nothing is added.
+TEST(TerminalTest, ListersSayWhenAFileIsNotTheirKind) {
+  const std::string listing = Entry("A1", "X", 1, 1);
+  const std::string table = Header(0);
+  const struct {
+    const char* exe;
+    std::string banner;
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {ALIASLST_EXE, LstBanner(), listing,
+       Sjis("F.BIN は経路一覧（TEVO_USD.RT）のようです。aliaslst はそのまま 28 "
+            "バイトずつ表示します。\r\n")},
+      {ALIASLST_EXE, LstBanner(), "1 A 1 1\r\n" + std::string(30, 'x'),
+       Sjis("F.BIN は経路ソースかエイリアスソースのようです。aliaslst はそのまま 28 "
+            "バイトずつ表示します。\r\n")},
+      {ROUTELST_EXE, RoutelstBanner(), table,
+       Sjis("F.BIN はエイリアステーブル（TEVO_USD.DAT）のようです。routelst "
+            "が読むのは経路一覧（TEVO_USD.RT）です。\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Show(c.bytes));
+    TempDir dir;
+    WriteBytes(dir.path() / "F.BIN", c.bytes);
+    WriteBytes(dir.path() / "TEVO_URT.DAT", "");
+    RunResult piped = ::Run(ToolChild(c.exe, dir, {"F.BIN"}));
+    EXPECT_EQ(piped.err.find(c.line), std::string::npos);
+    TerminalResult got = OnTerminal(c.exe, dir, {"F.BIN"}, kCLocale);
+    EXPECT_EQ(got.exit_code, piped.exit_code);
+    EXPECT_EQ(Show(got.shown.substr(0, c.banner.size() + c.line.size())), Show(c.banner + c.line));
+    if (c.exe == std::string(ALIASLST_EXE)) {
+      EXPECT_EQ(Show(got.shown), Show(c.banner + c.line + piped.out));
+    }
+  }
+}
+
 TEST(TerminalTest, APipedErrorChannelGetsNoWords) {
   TempDir dir;
   WriteBytes(dir.path() / "ALIAS.TXT", "1 A 1 1\r\n");
