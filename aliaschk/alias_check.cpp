@@ -34,6 +34,7 @@ inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
   }
   if (!tokens.code.empty()) {
     out_->BeginFinding(FindingCode::kSingleToken, line_number_);
+    out_->AtToken(1);
     out_->SayQuoted(tokens.code.view());
     out_->Say(texts::kSingleToken);
     out_->Say(first_break ? texts::kBreakStarts : texts::kBreakNoEffect);
@@ -50,13 +51,14 @@ inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
   }
 }
 
-inline void AliasCheck::CheckNumber(FindingCode code, std::string_view what, const ShortText& token,
+inline void AliasCheck::CheckNumber(FindingCode code, int place, std::string_view what, const ShortText& token,
                                     const ParsedInteger& parsed, std::int64_t low,
                                     std::int64_t high, std::string_view range,
                                     std::int64_t stored) {
   if (token.empty()) return;  // a missing token is 0, as the format has it
   if (parsed.position == 0 && parsed.written >= low && parsed.written <= high) return;
   out_->BeginFinding(code, line_number_);
+  out_->AtToken(place);
   out_->Say(what);
   out_->SayQuoted(token.view());
   if (parsed.position != 0) {
@@ -72,6 +74,7 @@ inline void AliasCheck::CheckNumber(FindingCode code, std::string_view what, con
 inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_view& rest) {
   if (tokens.code.At(1) == ';') {
     out_->BeginFinding(FindingCode::kCommentLine, line_number_);
+    out_->AtToken(1);
     out_->Say(texts::kNoComments);
     out_->SayKept(tokens.code.view(), kAliasCodeCapacity);
     out_->Say(texts::kNameIs);
@@ -79,16 +82,15 @@ inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_v
     out_->Say(texts::kBecomes);
     out_->EndMessage();
   }
-  CheckOverCapacity(
-      *out_, line_number_, tokens.code.view(), kAliasCodeCapacity,
-      {FindingCode::kAliasCodeTooLong, texts::kCode, texts::kOver9, texts::kKeep9Stored});
+  CheckOverCapacity(*out_, line_number_, tokens.code.view(), kAliasCodeCapacity,
+                    {FindingCode::kAliasCodeTooLong, 1, texts::kCode, texts::kOver9, texts::kKeep9Stored});
   CheckOverCapacity(*out_, line_number_, tokens.name.view(), kAliasNameCapacity,
-                    {FindingCode::kAliasNameTooLong, texts::kName, texts::kOver14,
-                     texts::kKeep14Stored, texts::kNameFix});
-  CheckNumber(FindingCode::kKindOutOfRange, texts::kKind, tokens.kind, tokens.kind_value, 0, 255,
-              texts::kKindRange, record_.kind);
-  CheckNumber(FindingCode::kNumberOutOfRange, texts::kNumber, tokens.number, tokens.number_value,
-              -32768, 32767, texts::kNumberRange, record_.number);
+                    {FindingCode::kAliasNameTooLong, 2, texts::kName, texts::kOver14, texts::kKeep14Stored,
+                     texts::kNameFix});
+  CheckNumber(FindingCode::kKindOutOfRange, 3, texts::kKind, tokens.kind, tokens.kind_value, 0, 255, texts::kKindRange,
+              record_.kind);
+  CheckNumber(FindingCode::kNumberOutOfRange, 4, texts::kNumber, tokens.number, tokens.number_value, -32768, 32767,
+              texts::kNumberRange, record_.number);
   if (tokens.kind.empty() || tokens.number.empty()) {
     out_->BeginFinding(FindingCode::kNoKindOrNumber, line_number_);
     out_->Say(tokens.kind.empty() ? texts::kNoKindNoNumber : texts::kNoNumberToken);
@@ -98,14 +100,15 @@ inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_v
   extra.Assign(NextToken(rest));
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kAfterNumber, line_number_);
+    out_->AtToken(5);
     out_->Say(texts::kAfterNumber);
     out_->SayQuoted(extra.view());
     out_->Say(texts::kIgnoredFrom);
     out_->EndMessage();
   }
   bool station = section_ == Section::kStationAliases;
-  CheckSeenBefore(*out_, FindingCode::kDuplicateAlias, codes_, record_.code.view(), line_number_,
-                  texts::kCode, station ? texts::kSameStation : texts::kSameReading);
+  CheckSeenBefore(*out_, FindingCode::kDuplicateAlias, 1, codes_, record_.code.view(), line_number_, texts::kCode,
+                  station ? texts::kSameStation : texts::kSameReading);
   if (station) {
     if (station_alias_count_ == kMostStationAliases) {
       out_->BeginFinding(FindingCode::kTooManyStations, line_number_);

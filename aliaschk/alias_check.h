@@ -37,7 +37,7 @@ class AliasCheck final : public SourceLanguageCheck {
   void CheckBreak(const AliasLineTokens& tokens);
 
   // A kind or number token: no number, or a number that does not fit its field.
-  void CheckNumber(FindingCode code, std::string_view what, const ShortText& token, const ParsedInteger& parsed,
+  void CheckNumber(FindingCode code, int place, std::string_view what, const ShortText& token, const ParsedInteger& parsed,
                    std::int64_t low, std::int64_t high, std::string_view range,
                    std::int64_t stored);
 

@@ -9,18 +9,21 @@
 
 namespace {
 
-// Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 33,
-// all of them the checker driver's (CheckerSites) and its file checks' (FileCheckSites).
+// Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 14,
+// 19 and 20 the checker driver's (CheckerSites), 21 to 35 its file checks'
+// (FileCheckSites).
 constexpr std::uint16_t kUnit = 7;
 
-const ToolDescription kAliaschk{
-    kUnit,
+const CheckerTool kAliaschk{
+    {kUnit,
     texts::kAliaschkTitle,
     texts::kVersion,
     texts::kAliaschkUsage,
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
-    {},
+    {}},
+    "aliaschk",
+    'A',
 };
 
 // The codes seen so far: one table for the process, too large for a run's stack, and

@@ -40,7 +40,7 @@ enum Site : std::uint16_t {
   kSiteTooManyStationAliases = 20,
   kSiteJudgeOpen = 21,
   kSiteJudgeRead = 22,
-  kSiteJudgeClose = 23,
+  // 23: the judging pass's close, before the source was read through one handle
   kSiteSourceNote = 24,
 };
 
@@ -69,31 +69,21 @@ class AliaspakRun {
     source_name_ = RunPrologue(kAliaspak);
 
     table_path_ = Join<kPathCapacity>(DirectoryOf(source_name_.view()).view(), kAliasTableName);
-    // Creating the table over the source would destroy the source unread.
-    if (SameFile(source_name_.view(), table_path_.view())) {
-      WriteHostErrorLine(table_path_.view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
-      StopProcess(1);
-    }
-
-    // A source that is UTF-8 is judged, and refused for a character with no Shift-JIS
-    // form, before anything is asked, created or emptied.
-    SourceJudgement judgement = JudgeSource(source_name_.view(), {kUnit, kSiteJudgeOpen},
-                                            {kUnit, kSiteJudgeRead}, {kUnit, kSiteJudgeClose});
-    noted_ = judgement.bytes == SourceBytes::kUtf8;
-    // A source read as it is never converts: it has no note to give and no fault to meet.
-    follow_ = judgement.bytes != SourceBytes::kAsIs;
-    if (noted_) NoteReadAsUtf8(source_name_.view(), {kUnit, kSiteSourceNote});
-    if (judgement.fault.fault != Utf8Fault::kNone) {
-      StopAtSourceFault(source_name_.view(), judgement.fault, {kUnit, kSiteSourceNote});
-    }
+    PreparedSource prepared = PrepareSource(source_, source_name_.view(), {table_path_.view()},
+                                            {{kUnit, kSiteSameFile},
+                                             {kUnit, kSiteJudgeOpen},
+                                             {kUnit, kSiteJudgeRead},
+                                             {kUnit, kSiteSourceNote}});
+    noted_ = prepared.noted;
+    follow_ = prepared.follow;
 
     // The question comes before the table is created, so a "no" leaves it as it was.
     // One output: it cannot be one file with another, so the site is never used.
-    ConfirmOutputs({table_path_.view()}, {kUnit, kSiteSameFile});
-    CreateRecordFile(table_, table_path_.view(), kAliasRecordSize);
+    ConfirmedOutputs confirmed = ConfirmOutputs({table_path_.view()}, {kUnit, kSiteSameFile});
+    CreateRecordFile(table_, table_path_.view(), kAliasRecordSize, confirmed.fresh[0]);
     Check(kSiteCreateTable);
-    OpenTextForReading(source_, source_name_.view());
-    SetSourceBytes(source_, judgement.bytes);
+    // The source is read from its start through the handle it was judged through.
+    RewindText(source_, prepared.bytes);
     Check(kSiteOpenSource);
 
     // Record 0 holds a placeholder (count 0) until the whole source is compiled.

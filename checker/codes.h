@@ -1,6 +1,6 @@
 // The registry of finding codes: every kind of finding the checkers report has one
-// stable code ("S001", "R012", "A007"), its severity, and a short English title (the
-// rule's name in a SARIF report). A code is published once it is here: it keeps its
+// stable code ("S001", "R012", "A007"), its severity, a short English name and a
+// one-line English summary (a SARIF report's rule, the heading of the code's page). A code is published once it is here: it keeps its
 // number and its meaning for good, and a kind of finding that goes away leaves its
 // number unused. docs/findings.md and docs/findings.ja.md explain each code, and a test
 // holds the registry and the two pages to the same list.
@@ -96,7 +96,8 @@ struct FindingCodeInfo {
   char family;           // 'S', 'R' or 'A'
   std::uint16_t number;  // the digits behind the letter, from 1
   Severity severity;
-  std::string_view title;  // short English, as the rule's name in a SARIF report
+  std::string_view name;     // a short English name ("route-code-over-9-bytes")
+  std::string_view summary;  // one English line, the heading of its page in the docs
 };
 
 // The registry, in the order of FindingCode, without kUnassigned.

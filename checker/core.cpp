@@ -4,8 +4,9 @@
 #include "text/line_reader.h"
 
 CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, ReportSink& sink,
-                         std::string_view compiler) {
+                         std::string_view compiler, const FindingCodeSet& ignored) {
   FindingWriter out(sink);
+  out.Ignore(ignored);
   ShortText line;
   LineFacts facts;
   std::int64_t number = 1;

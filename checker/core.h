@@ -37,7 +37,8 @@ struct CheckOutcome {
   std::int64_t findings = 0;  // notes are not counted
 };
 
-// Checks the whole of `source` in `language`, its findings to `sink`. `compiler` is the
-// name of the tool that compiles the source ("routepak"), for the findings that say it.
+// Checks the whole of `source` in `language`, its findings to `sink`, but for those of
+// the codes `ignored` (neither reported nor counted). `compiler` is the name of the
+// tool that compiles the source ("routepak"), for the findings that say it.
 CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, ReportSink& sink,
-                         std::string_view compiler);
+                         std::string_view compiler, const FindingCodeSet& ignored = {});

@@ -1,8 +1,10 @@
 #include "checker/driver.h"
 
+#include "checker/json_report.h"
 #include "checker/text_report.h"
 #include "common/encoding_setting.h"
 #include "common/io.h"
+#include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "frame/source.h"
@@ -78,6 +80,123 @@ class StreamLineSource final : public LineSource {
   CheckSite ahead_close_{1, 0};
 };
 
+enum class ReportKind : std::uint8_t { kText, kGcc, kJson, kSarif };
+
+// The checker's options, anywhere among the arguments: "--format=F" or "--format F"
+// (text, gcc, json, sarif), "--ignore=CODES" or "--ignore CODES" (registered codes,
+// parted by commas; again and again). The first other argument is the source. The
+// refusal of a bad one comes from the prologue, behind the banner.
+class CheckerOptions final : public OptionRefusals {
+ public:
+  CheckerOptions(CheckSite bad_format, CheckSite bad_code)
+      : bad_format_(bad_format), bad_code_(bad_code) {
+    int count = ArgumentCount();
+    for (int i = 1; i <= count; ++i) {
+      PathText argument = Argument(i);
+      std::string_view text = argument.view();
+      if (Take(text, "--format", i, count, &CheckerOptions::ReadFormat)) continue;
+      if (Take(text, "--ignore", i, count, &CheckerOptions::ReadCodes)) continue;
+      if (file == 0) file = i;
+    }
+  }
+
+  void RefuseBadOptions() override {
+    switch (fault_) {
+      case Fault::kNone:
+        return;
+      case Fault::kNoFormat:
+        WriteErrorLine(texts::kNoFormat, {}, bad_format_);
+        break;
+      case Fault::kBadFormat:
+        Refuse(texts::kBadFormat, texts::kBadFormatEnd, bad_format_);
+        break;
+      case Fault::kNoCodes:
+        WriteErrorLine(texts::kNoCodes, {}, bad_code_);
+        break;
+      case Fault::kBadCode:
+        Refuse(texts::kBadCode, texts::kBadCodeEnd, bad_code_);
+        break;
+    }
+    StopProcess(1);
+  }
+
+  ReportKind format = ReportKind::kText;
+  FindingCodeSet ignored;
+  int file = 0;  // the source's argument, 0 for none
+
+ private:
+  enum class Fault : std::uint8_t { kNone, kNoFormat, kBadFormat, kNoCodes, kBadCode };
+
+  // An option `name` as "name=value" or "name" with the value in the next argument:
+  // its value read by `read`. False for an argument that is no such option.
+  bool Take(std::string_view text, std::string_view name, int& i, int count,
+            void (CheckerOptions::*read)(std::string_view)) {
+    if (!text.starts_with(name)) return false;
+    std::string_view rest = text.substr(name.size());
+    if (rest.empty()) {
+      if (i < count) {
+        PathText value = Argument(++i);
+        (this->*read)(value.view());
+      } else {
+        (this->*read)({});
+      }
+      return true;
+    }
+    if (rest[0] != '=') return false;
+    (this->*read)(rest.substr(1));
+    return true;
+  }
+
+  void ReadFormat(std::string_view value) {
+    if (value == "text") {
+      format = ReportKind::kText;
+    } else if (value == "gcc") {
+      format = ReportKind::kGcc;
+    } else if (value == "json") {
+      format = ReportKind::kJson;
+    } else if (value == "sarif") {
+      format = ReportKind::kSarif;
+    } else {
+      Note(value.empty() ? Fault::kNoFormat : Fault::kBadFormat, value);
+    }
+  }
+
+  void ReadCodes(std::string_view value) {
+    if (value.empty()) Note(Fault::kNoCodes, value);
+    while (!value.empty()) {
+      std::size_t comma = value.find(',');
+      std::string_view name = value.substr(0, comma);
+      value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+      FindingCode code = ParseFindingCode(name);
+      if (code == FindingCode::kUnassigned) {
+        Note(Fault::kBadCode, name);
+        return;
+      }
+      ignored.Add(code);
+    }
+  }
+
+  // The first fault is the one refused.
+  void Note(Fault fault, std::string_view value) {
+    if (fault_ != Fault::kNone) return;
+    fault_ = fault;
+    value_.Assign(value);
+  }
+
+  void Refuse(std::string_view before, std::string_view after, CheckSite site) {
+    WriteText(gErrorChannel, before);
+    WriteShownValue(value_.view());
+    WriteText(gErrorChannel, after);
+    WriteLineEnd(gErrorChannel);
+    CheckIo(site);
+  }
+
+  CheckSite bad_format_;
+  CheckSite bad_code_;
+  Fault fault_ = Fault::kNone;
+  PathText value_;
+};
+
 // The driver's own state for one run, made fresh by RunChecker.
 struct CheckerRun {
   TextStream source;
@@ -86,13 +205,16 @@ struct CheckerRun {
 
 }  // namespace
 
-void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::string_view compiler,
+void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::string_view compiler,
                 SourceLanguageCheck& language, const CompiledFileCheck& files) {
+  const ToolDescription& tool = checker.description;
   CheckerRun run;
-  PathText name = RunPrologue(tool);
-  SourceJudgement judgement =
-      JudgeSource(name.view(), {tool.unit, sites.scan_open}, {tool.unit, sites.scan_read},
-                  {tool.unit, sites.scan_close});
+  CheckerOptions options({tool.unit, sites.bad_format}, {tool.unit, sites.bad_code});
+  PathText name = RunPrologue(tool, options.file, &options);
+  // Judged and then read through one handle: a FIFO is opened once, and what is read
+  // is what was judged.
+  SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
+                                          {tool.unit, sites.scan_read});
   // A file on a disk is told by its content: a compiled file is checked as one or
   // refused, a file that is no text refused; a pipe is always a source.
   if (!judgement.read_once) {
@@ -110,8 +232,7 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
       RefuseFileKind(name.view(), texts::kIsBinary, files.knows, {}, refusal);
     }
   }
-  OpenTextForReading(run.source, name.view());
-  SetSourceBytes(run.source, judgement.bytes);
+  RewindText(run.source, judgement.bytes);
   CheckIo({tool.unit, sites.open_source});
   StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
   source.SetEndMarkerSite({tool.unit, sites.end_marker});
@@ -121,9 +242,22 @@ void RunChecker(const ToolDescription& tool, const CheckerSites& sites, std::str
     source.AllowAhead(&ahead, name.view(), judgement.bytes, {tool.unit, sites.ahead_open},
                       {tool.unit, sites.ahead_close});
   }
-  TextReport report(gStandardOutput, name.view(), {tool.unit, sites.report});
-  CheckOutcome outcome = CheckSource(source, language, report, compiler);
+  CheckSite report_site = {tool.unit, sites.report};
+  CheckSite closing_site = {tool.unit, sites.closing_line};
+  if (options.format == ReportKind::kJson || options.format == ReportKind::kSarif) {
+    JsonReport report(gStandardOutput, name.view(), report_site,
+                      options.format == ReportKind::kJson ? JsonFormat::kJson : JsonFormat::kSarif,
+                      checker.name, checker.family);
+    CheckOutcome outcome = CheckSource(source, language, report, compiler, options.ignored);
+    CloseText(run.source);
+    CheckIo({tool.unit, sites.close_source});
+    StopProcess(report.Finish(outcome.findings, closing_site));
+  }
+  TextReportStyle style;
+  if (options.format == ReportKind::kGcc) style.format = ReportFormat::kGcc;
+  TextReport report(gStandardOutput, name.view(), report_site, style);
+  CheckOutcome outcome = CheckSource(source, language, report, compiler, options.ignored);
   CloseText(run.source);
   CheckIo({tool.unit, sites.close_source});
-  StopProcess(report.Finish(outcome.findings, {tool.unit, sites.closing_line}));
+  StopProcess(report.Finish(outcome.findings, closing_site));
 }

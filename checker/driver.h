@@ -29,6 +29,16 @@ struct CheckerSites {
   std::uint16_t ahead_at_end = 16;
   std::uint16_t ahead_read = 17;
   std::uint16_t ahead_close = 18;
+  std::uint16_t bad_format = 19;
+  std::uint16_t bad_code = 20;
+};
+
+// The checker as a command: its description, its name ("routechk") for a report that
+// names its tool, and the family of its own codes ('R', checker/codes.h).
+struct CheckerTool {
+  ToolDescription description;
+  std::string_view name;
+  char family;
 };
 
 // What a checker does with a file on a disk that is no source, by its content
@@ -44,8 +54,11 @@ struct CompiledFileCheck {
 };
 
 // The whole run after start-up, from the banner to the exit code (0 nothing found,
-// kExitFindings with findings, 1 a refusal); never returns.
-// `compiler` is the name of the tool that compiles the source ("routepak").
-[[noreturn]] void RunChecker(const ToolDescription& tool, const CheckerSites& sites,
+// kExitFindings with findings, 1 a refusal); never returns. The options choose the
+// report (--format: the text report, or gcc, JSON or SARIF) and the codes it leaves
+// out (--ignore). `compiler` is the name of the tool that compiles the source
+// ("routepak").
+// A file on a disk that is no source is checked or refused as `files` says.
+[[noreturn]] void RunChecker(const CheckerTool& tool, const CheckerSites& sites,
                              std::string_view compiler, SourceLanguageCheck& language,
                              const CompiledFileCheck& files);

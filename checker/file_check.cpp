@@ -389,7 +389,7 @@ class AliasTableRun {
     CheckField(line, texts::kRecordName, 3, kAliasNameCapacity);
     CheckField(line, texts::kRecordCode, 18, kAliasCodeCapacity);
     if (!record.code.empty()) {
-      CheckSeenBefore(out_, FindingCode::kTableDuplicate, codes_, record.code.view(), line,
+      CheckSeenBefore(out_, FindingCode::kTableDuplicate, 0, codes_, record.code.view(), line,
                       texts::kCode, station ? texts::kSameStation : texts::kSameReading);
     }
   }

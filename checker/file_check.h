@@ -15,21 +15,21 @@
 
 // The sites of the file checks, in the checker's own unit, behind the driver's.
 struct FileCheckSites {
-  std::uint16_t kind_open = 19;
-  std::uint16_t kind_count = 20;
-  std::uint16_t kind_read = 21;
-  std::uint16_t kind_close = 22;
-  std::uint16_t refusal = 23;
-  std::uint16_t data_not_found = 24;
-  std::uint16_t open_first = 25;  // the listing, or the table
-  std::uint16_t open_data = 26;
-  std::uint16_t count = 27;
-  std::uint16_t read = 28;
-  std::uint16_t read_value = 29;
-  std::uint16_t report = 30;
-  std::uint16_t close_first = 31;
-  std::uint16_t close_data = 32;
-  std::uint16_t closing_line = 33;
+  std::uint16_t kind_open = 21;
+  std::uint16_t kind_count = 22;
+  std::uint16_t kind_read = 23;
+  std::uint16_t kind_close = 24;
+  std::uint16_t refusal = 25;
+  std::uint16_t data_not_found = 26;
+  std::uint16_t open_first = 27;  // the listing, or the table
+  std::uint16_t open_data = 28;
+  std::uint16_t count = 29;
+  std::uint16_t read = 30;
+  std::uint16_t read_value = 31;
+  std::uint16_t report = 32;
+  std::uint16_t close_first = 33;
+  std::uint16_t close_data = 34;
+  std::uint16_t closing_line = 35;
 };
 
 // The kind of the file `name` on a disk, by its first bytes and its length.

@@ -1,6 +1,7 @@
 #include "checker/finding.h"
 
 #include "text/bytes.h"
+#include "text/routines.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ void FindingWriter::At(std::size_t from, std::size_t to) {
   finding_.byte_end = static_cast<std::int64_t>(to) + 1;
   finding_.char_column = CharactersBefore(line_, from) + 1;
   finding_.char_end = CharactersBefore(line_, to) + 1;
+}
+
+void FindingWriter::AtToken(int index) {
+  std::string_view rest = line_;
+  std::string_view token;
+  for (int i = 0; i < index; ++i) token = NextToken(rest);
+  if (token.empty()) return;
+  auto from = static_cast<std::size_t>(token.data() - line_.data());
+  At(from, from + token.size());
 }
 
 void FindingWriter::Add(const MessagePiece& piece) {

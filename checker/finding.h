@@ -89,8 +89,12 @@ class FindingWriter {
   // Starts a finding of `severity` on number `number` of `unit` in `file` (host bytes).
   void Begin(Severity severity, std::int64_t number, FindingUnit unit = FindingUnit::kLine,
              std::string_view file = {});
-  // Where on the line set by SetLine: bytes [from, to) counted from 0.
+  // Where on the line set by SetLine: bytes [from, to) counted from 0; without a call,
+  // the finding concerns the line as a whole.
   void At(std::size_t from, std::size_t to);
+  // At token `index` (from 1) of the line as the languages take tokens (NextToken);
+  // nothing where the line has fewer.
+  void AtToken(int index);
   // The message's pieces (MessagePiece).
   void Say(std::string_view text) { Add({MessagePiece::Kind::kText, text, 0, 0}); }
   void SayNumber(std::int64_t value) { Add({MessagePiece::Kind::kNumber, {}, value, 0}); }
@@ -101,11 +105,8 @@ class FindingWriter {
   void SayQuoted(std::string_view source_text) {
     Add({MessagePiece::Kind::kQuoted, source_text, 0, 0});
   }
-  // The first `kept` bytes of `token`, which the compiler writes (also the finding's
-  // `written`).
   void SayKept(std::string_view token, std::size_t kept) {
     Add({MessagePiece::Kind::kKept, token, static_cast<std::int64_t>(kept), 0});
-    finding_.written = token.substr(0, kept < token.size() ? kept : token.size());
   }
   // The bytes the compiler writes, where they are the point of the finding.
   void Writes(std::string_view bytes) { finding_.written = bytes; }

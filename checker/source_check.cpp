@@ -190,6 +190,7 @@ void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view 
                         std::size_t capacity, const OverCapacityTexts& words, KeptShown shown,
                         std::string_view kept) {
   out.BeginFinding(words.code, line);
+  out.AtToken(words.token);
   out.Say(words.what);
   out.SayQuoted(token);
   out.Say(words.over);
@@ -198,6 +199,7 @@ void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view 
   out.Say(words.keep);
   if (shown == KeptShown::kCut) {
     out.SayKept(token, capacity);
+    out.Writes(token.substr(0, capacity));
   } else {
     out.SayQuoted(kept);
     out.Writes(kept);
@@ -207,13 +209,14 @@ void ReportOverCapacity(FindingWriter& out, std::int64_t line, std::string_view 
   out.EndMessage();
 }
 
-void CheckSeenBefore(FindingWriter& out, FindingCode finding, CodeTable& table,
+void CheckSeenBefore(FindingWriter& out, FindingCode finding, int token, CodeTable& table,
                      std::string_view code, std::int64_t line, std::string_view what,
                      std::string_view same) {
   bool was_full = table.full;
   std::int64_t earlier = SeenCode(table, code, line);
   if (earlier != 0) {
     out.BeginFinding(finding, line);
+    out.AtToken(token);
     out.Say(what);
     out.SayQuoted(code);
     out.Say(texts::kSameAsLine);

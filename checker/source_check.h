@@ -68,6 +68,7 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
 // <bytes><kBytesClose><keep><kept><kBecomes><fix>".
 struct OverCapacityTexts {
   FindingCode code;
+  int token;  // the token's place on the line (FindingWriter::AtToken)
   std::string_view what;
   std::string_view over;
   std::string_view keep;
@@ -127,6 +128,7 @@ std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line
 
 // The finding `finding` on line `line` for `code` seen before ("<what>「code」<kSameAsLine><line>
 // <same>"), or the note that codes are no longer compared when the table fills here.
-void CheckSeenBefore(FindingWriter& out, FindingCode finding, CodeTable& table,
+// `token` is the code's place on the line (FindingWriter::AtToken).
+void CheckSeenBefore(FindingWriter& out, FindingCode finding, int token, CodeTable& table,
                      std::string_view code, std::int64_t line, std::string_view what,
                      std::string_view same);

@@ -1,5 +1,7 @@
 #include "checker/text_report.h"
 
+#include "checker/message.h"
+
 #include "common/errors.h"
 #include "frame/run.h"
 #include "text/bytes.h"
@@ -7,10 +9,6 @@
 #include "text/routines.h"
 
 namespace {
-
-unsigned char ByteAt(std::string_view text, std::size_t i) {
-  return static_cast<unsigned char>(text[i]);
-}
 
 std::string_view SeverityPrefix(Severity severity) {
   switch (severity) {
@@ -72,31 +70,11 @@ void TextReport::Out(std::string_view text, bool host) {
   }
 }
 
-// Source text with every byte that is no printable Shift-JIS character as <XX>: a lead
-// byte cut off at its end is shown so, and never pairs with the text behind it.
-void TextReport::OutShown(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char byte = ByteAt(text, i);
-    std::size_t length = ShiftJisCharLength(text, i);
-    if (length == 0 || byte < 0x20 || byte == 0x7F) {
-      char hex[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
-      Out(std::string_view(hex, 4));
-      ++i;
-    } else {
-      Out(text.substr(i, length));
-      i += length;
-    }
-  }
-}
-
-void TextReport::OutQuoted(std::string_view text) {
-  Out(texts::kQuoteOpen);
-  OutShown(text);
-  Out(texts::kQuoteClose);
-}
-
 void TextReport::Report(const Finding& finding) {
+  if (style_.format == ReportFormat::kGcc) {
+    ReportGcc(finding);
+    return;
+  }
   if (finding.code == FindingCode::kUnassigned) {
     Out(SeverityPrefix(finding.severity));
   } else {
@@ -109,59 +87,46 @@ void TextReport::Report(const Finding& finding) {
   Out(finding.unit == FindingUnit::kValue ? texts::kValueNo : texts::kLineNo);
   Out(FormatInteger(finding.line, 5).view());
   Out(style_.after_number);
-  for (int i = 0; i < finding.piece_count; ++i) {
-    const MessagePiece& piece = finding.pieces[i];
-    switch (piece.kind) {
-      case MessagePiece::Kind::kText:
-        Out(piece.text);
-        break;
-      case MessagePiece::Kind::kNumber:
-        Out(FormatInteger(piece.number, 0).view());
-        break;
-      case MessagePiece::Kind::kHex: {
-        // The digits of the value, the leading zeros up to `digits` only.
-        char hex[16];
-        int n = 0;
-        for (int shift = 60; shift >= 0; shift -= 4) {
-          if (shift < 4 * piece.digits || (piece.number >> shift) != 0) {
-            hex[n++] = HexDigit(static_cast<unsigned>(piece.number >> shift));
-          }
-        }
-        Out(std::string_view(hex, static_cast<std::size_t>(n)));
-        break;
-      }
-      case MessagePiece::Kind::kByte: {
-        auto byte = static_cast<unsigned>(piece.number);
-        const char shown[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
-        Out(std::string_view(shown, 4));
-        break;
-      }
-      case MessagePiece::Kind::kQuoted:
-        OutQuoted(piece.text);
-        break;
-      case MessagePiece::Kind::kKept: {
-        std::string_view token = piece.text;
-        auto kept = static_cast<std::size_t>(piece.number);
-        if (kept > token.size()) kept = token.size();
-        if (kept >= 1 && IsLeadByteAt(token, kept) && kept < token.size()) {
-          // 「東京」と「駅」の前半 1 バイト: the lead byte kept without its partner.
-          OutQuoted(token.substr(0, kept - 1));
-          Out(texts::kAnd);
-          OutQuoted(token.substr(kept - 1, 2));
-          Out(texts::kFirstHalfByte);
-        } else {
-          OutQuoted(token.substr(0, kept));
-        }
-        break;
-      }
-    }
-  }
+  Words words(*this);
+  WriteMessage(finding, words);
   Out(style_.closing);
   if (holding_) {
     Out("\r\n");
     return;
   }
   WriteLineEnd(stream_);
+  CheckIo(site_);
+}
+
+// "FILE:LINE:COLUMN: warning: MESSAGE [R012]": the column in characters from 1 (1 for a
+// finding on the line as a whole), "note" for a note, "error" for an error.
+void TextReport::ReportGcc(const Finding& finding) {
+  Out(finding.file.empty() ? source_.view() : finding.file, true);
+  Out(":");
+  Out(FormatInteger(finding.line, 0).view());
+  Out(":");
+  Out(FormatInteger(finding.char_column > 0 ? finding.char_column : 1, 0).view());
+  switch (finding.severity) {
+    case Severity::kWarning:
+      Out(": warning: ");
+      break;
+    case Severity::kNote:
+      Out(": note: ");
+      break;
+    case Severity::kError:
+      Out(": error: ");
+      break;
+  }
+  Words words(*this);
+  WriteMessage(finding, words);
+  if (finding.code != FindingCode::kUnassigned) {
+    Out(" [");
+    Out(FindingCodeName(finding.code).view());
+    Out("]");
+  }
+  Out("\n");
+  if (holding_) return;
+  FinishWrite(stream_);
   CheckIo(site_);
 }
 
@@ -172,6 +137,11 @@ void TextReport::Release() {
 
 int TextReport::Finish(std::int64_t findings, CheckSite site) {
   Release();
+  if (style_.format == ReportFormat::kGcc) {
+    FinishWrite(stream_);
+    CheckIo(site);
+    return findings == 0 ? 0 : kExitFindings;
+  }
   WriteHostText(stream_, source_.view());
   if (findings == 0) {
     WriteText(stream_, texts::kNoFindings);

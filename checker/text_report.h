@@ -12,12 +12,19 @@
 #include <string_view>
 
 #include "checker/finding.h"
+#include "checker/message.h"
 #include "common/io.h"
 #include "common/texts.h"
+
+// The text report's forms: the Japanese lines above (kText), or the lines editors and
+// problem matchers read, "FILE:LINE:COLUMN: warning: MESSAGE [R012]" LF (kGcc), the
+// message in the same words, without a closing line.
+enum class ReportFormat : std::uint8_t { kText, kGcc };
 
 struct TextReportStyle {
   std::string_view after_number = texts::kColon;  // between the number and the message
   std::string_view closing = {};                  // behind the message
+  ReportFormat format = ReportFormat::kText;
 };
 
 class TextReport final : public ReportSink {
@@ -36,17 +43,27 @@ class TextReport final : public ReportSink {
   void StopDeferring() override { holding_ = false; }
   void Release() override;
 
-  // Writes the closing line (the count of `findings`, or that none were found), checked
-  // at `site`, and returns the exit code: 0 without findings, kExitFindings with them.
+  // Writes the closing line (the count of `findings`, or that none were found; none in
+  // the gcc form), checked at `site`, and returns the exit code: 0 without findings,
+  // kExitFindings with them.
   int Finish(std::int64_t findings, CheckSite site);
 
  private:
   // Room for the lines kept, and a bit per kept byte that is host text.
   static constexpr std::size_t kHeldCapacity = 8192;
 
+  // The message's words, put as report text.
+  class Words final : public MessageOutput {
+   public:
+    explicit Words(TextReport& report) : report_(report) {}
+    void Put(std::string_view text) override { report_.Out(text); }
+
+   private:
+    TextReport& report_;
+  };
+
+  void ReportGcc(const Finding& finding);
   void Out(std::string_view text, bool host = false);
-  void OutShown(std::string_view text);
-  void OutQuoted(std::string_view text);
   void WriteHeld();
 
   TextStream& stream_;

@@ -25,6 +25,7 @@ inline constexpr std::uint16_t kErrorAccessDenied = 5;
 inline constexpr std::uint16_t kErrorInvalidHandle = 6;
 inline constexpr std::uint16_t kErrorInvalidAccess = 12;
 inline constexpr std::uint16_t kErrorSharingViolation = 32;
+inline constexpr std::uint16_t kErrorFileExists = 80;  // a new output's name taken meanwhile
 inline constexpr std::uint16_t kErrorDiskRead = 100;   // a short record read
 inline constexpr std::uint16_t kErrorDiskWrite = 101;  // a short write: the disk is full
 inline constexpr std::uint16_t kErrorFileNotOpen = 103;

@@ -8,19 +8,34 @@
 void EmptyAwaitingOutputs() {
   AwaitingOutputs& awaiting = Layer().awaiting;
   if (awaiting.count == 0) return;  // the common case: every output emptied
-  int done = 0;
-  while (done < awaiting.count && !Pending()) {
-    if (Note(request_log::Direct())) return;
-    HostHandle handle = awaiting.outputs[done].handle;
-    HostError error = HostTruncate(handle);
-    if (Note(error, On(Request::kEmpty, handle))) return;
-    if (error != kHostOk) break;
-    // Empty now, the output's writes may go through the log.
-    if (!HostIsCharacterDevice(handle)) request_log::AdoptForWriting(handle, false);
-    ++done;
+  // The files this run made get their names first, then the old files are emptied: a
+  // name another program took meanwhile stops the run before an old file lost a byte.
+  bool done[kMostAwaiting] = {};
+  bool stopped = false;
+  for (int pass = 0; pass < 2 && !stopped; ++pass) {
+    for (int i = 0; i < awaiting.count && !stopped; ++i) {
+      const AwaitingOutput& output = awaiting.outputs[i];
+      if (output.created != (pass == 0)) continue;
+      if (Pending()) break;
+      if (Note(request_log::Direct())) {
+        stopped = true;
+        break;
+      }
+      HostHandle handle = output.handle;
+      HostError error = output.created ? HostPublish(handle, output.name) : HostTruncate(handle);
+      stopped = Note(error, On(output.created ? Request::kCreate : Request::kEmpty, handle)) ||
+                error != kHostOk;
+      if (stopped) break;
+      // Empty now, the output's writes may go through the log.
+      if (!HostIsCharacterDevice(handle)) request_log::AdoptForWriting(handle, false);
+      done[i] = true;
+    }
   }
-  for (int i = done; i < awaiting.count; ++i) awaiting.outputs[i - done] = awaiting.outputs[i];
-  awaiting.count -= done;
+  int kept = 0;
+  for (int i = 0; i < awaiting.count; ++i) {
+    if (!done[i]) awaiting.outputs[kept++] = awaiting.outputs[i];
+  }
+  awaiting.count = kept;
 }
 
 void ForgetAwaiting(HostHandle handle) {
@@ -37,7 +52,8 @@ void DiscardAwaiting() {
   for (int i = 0; i < awaiting.count; ++i) {
     const AwaitingOutput& output = awaiting.outputs[i];
     // A call the layer makes for itself: it is no model request, and its failure
-    // changes nothing the run reports.
+    // changes nothing the run reports. An old file is left as it was, open until the
+    // process ends.
     if (output.created) HostDiscardCreated(output.handle, output.name);
   }
   awaiting.count = 0;

@@ -5,15 +5,19 @@
 // tool that opens all its outputs one after the other, before it reads or writes
 // anything, never empties an old output when it cannot open every one of them.
 // Once emptied, an output that is no character device is adopted by the request log.
-// A run that ends before the emptying removes the outputs it created, so that
-// "nothing was changed" leaves no new file behind.
+// An output the run makes new is, where the host can, a file without a name until the
+// emptying gives it its name (HostPublish), so a run that ends before the emptying
+// leaves no new file behind and never removes a name (another program's bytes may be
+// behind it by then). At the emptying the new files are named first, the old ones
+// emptied behind them.
 #pragma once
 
 #include "host/host.h"
 
-// Empties the outputs that wait for it, in the order they were opened. Nothing is
-// emptied while a failure is pending; a failure stops the emptying there, and the
-// outputs not yet emptied keep their bytes and keep waiting.
+// Empties the outputs that wait for it: names the new ones, then empties the old ones,
+// each in the order they were opened. Nothing is done while a failure is pending; a
+// failure stops the emptying there (a name taken meanwhile is kHostFileExists), and
+// the outputs not yet emptied keep their bytes and keep waiting.
 void EmptyAwaitingOutputs();
 // Opening an output postpones its emptying to the first operation that is not the
 // opening of another output. `created_name` is the file's name when the opening
@@ -22,6 +26,7 @@ void AwaitEmptying(HostHandle handle, const char* created_name);
 // An output closed before it was emptied no longer waits (its handle is gone).
 void ForgetAwaiting(HostHandle handle);
 // The end of a run: what still waits was never emptied, so the run changed nothing
-// there; the files among them that the run created itself are removed (while still
-// empty, HostDiscardCreated), the others are left as they are.
+// there; the files among them that the run created itself are given up
+// (HostDiscardCreated: a nameless one goes, a named one stays empty), the others are
+// left as they are.
 void DiscardAwaiting();

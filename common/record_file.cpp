@@ -9,7 +9,7 @@
 namespace {
 
 void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_size, bool create,
-                 HostAccess access, HostHold hold) {
+                 HostAccess access, HostHold hold, bool fresh = false) {
   if (Halted()) return;
   if (file.open) CloseRecordFile(file);
   if (!create) EmptyAwaitingOutputs();
@@ -19,7 +19,8 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   if (Note(request_log::Direct())) return;
   int entry = TakeName(name);
   bool created = false;
-  HostError error = create ? HostCreate(host_name.bytes, &handle, &created)
+  HostCreation creation = fresh ? HostCreation::kNew : HostCreation::kEither;
+  HostError error = create ? HostCreate(host_name.bytes, creation, &handle, &created)
                            : HostOpen(host_name.bytes, access, hold, &handle);
   if (Note(error, OnNamed(create ? Request::kCreate : Request::kOpen, entry))) return;
   if (error != kHostOk) return;
@@ -47,8 +48,9 @@ bool Usable(RecordFile& file, Request what) {
 
 }  // namespace
 
-void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size) {
-  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite, HostHold::kExclusive);
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size,
+                      bool fresh) {
+  OpenRecords(file, name, record_size, true, HostAccess::kReadWrite, HostHold::kExclusive, fresh);
 }
 
 void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint16_t record_size) {

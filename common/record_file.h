@@ -19,7 +19,9 @@ struct RecordFile {
 
 // Opens the file at record 0, creating it where missing, held exclusively; an
 // existing file is emptied with the other outputs (common/outputs.h).
-void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size);
+// With `fresh`, as CreateText: the file must be new.
+void CreateRecordFile(RecordFile& file, std::string_view name, std::uint16_t record_size,
+                      bool fresh = false);
 // Opens an existing file at record 0 for reading only (a read-only file opens too),
 // held shared while it is open: no run can write it, and a file another run is
 // writing is not opened (32).

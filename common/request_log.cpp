@@ -473,6 +473,11 @@ void AdoptForWriting(HostHandle handle, bool output) {
   // No slot free: the file's writes go to the host one by one.
 }
 
+void DisownForWriting(HostHandle handle) {
+  std::uint32_t s = SlotOf(handle);
+  if (s != kNoSlot && gRun.slots[s].count == 0) gRun.slots[s] = WriteSlot{};
+}
+
 void AdoptForReading(HostHandle handle) {
   if (gRun.mode == RequestMode::kModel || ReaderOf(handle) != nullptr) return;
   for (ReadSlot& reader : gRun.readers) {

@@ -71,6 +71,10 @@ void Reset();
 // as one whose writes may be logged; `output` marks the standard output stream, which
 // has no position and is never cut back.
 void AdoptForWriting(HostHandle handle, bool output);
+// Gives up logging the writes of `handle`, adopted for writing, while none has been
+// logged: they go to the host one by one from here, as for a file never adopted (a
+// standard output that is to convert, common/text_stream.h DeliverUtf8).
+void DisownForWriting(HostHandle handle);
 // Takes `handle`, a file opened for reading, as one whose reads may take large blocks.
 void AdoptForReading(HostHandle handle);
 // Makes every play write the logged requests of `handle` before those of the other

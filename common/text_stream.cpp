@@ -352,6 +352,14 @@ void PutText(TextStream& stream, std::string_view text, int width, bool host) {
 
 }  // namespace
 
+void DeliverUtf8(TextStream& stream) {
+  HostTerminal terminal = HostTerminalOf(stream.handle);
+  stream.conversion = terminal == HostTerminal::kNone ? HostTerminal::kUtf8 : terminal;
+  stream.on_terminal = terminal != HostTerminal::kNone;
+  // A standard output that converts is not logged as a file is (see ChooseConversion).
+  request_log::DisownForWriting(stream.handle);
+}
+
 void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery) {
   if (Halted()) return;
   if (stream.state != StreamState::kClosed) CloseText(stream);
@@ -373,7 +381,7 @@ void OpenTextForListing(TextStream& stream, std::string_view name) {
   OpenText(stream, name, HostHold::kShared);
 }
 
-void CreateText(TextStream& stream, std::string_view name) {
+void CreateText(TextStream& stream, std::string_view name, bool fresh) {
   if (Halted()) return;
   if (stream.state != StreamState::kClosed) CloseText(stream);
   if (Pending()) return;
@@ -382,7 +390,8 @@ void CreateText(TextStream& stream, std::string_view name) {
   int entry = TakeName(name);
   HostName host_name(name);
   bool created = false;
-  HostError error = HostCreate(host_name.bytes, &handle, &created);
+  HostError error = HostCreate(host_name.bytes, fresh ? HostCreation::kNew : HostCreation::kEither,
+                               &handle, &created);
   if (Note(error, OnNamed(Request::kCreate, entry))) return;
   if (error == kHostOk) {
     BindName(entry, handle);
@@ -461,8 +470,34 @@ std::uint32_t ReadBlock(TextStream& stream) {
   return stream.count;
 }
 
-bool IsDiskFile(const TextStream& stream) {
-  return stream.state != StreamState::kClosed && HostIsDiskFile(stream.handle);
+bool IsDiskFile(TextStream& stream) {
+  if (Pending() || stream.state == StreamState::kClosed) return false;
+  HostKind kind = HostKind::kOther;
+  HostError error = HostKindOf(stream.handle, &kind);
+  if (Note(error, On(Request::kTest, stream.handle))) return false;
+  return error == kHostOk && kind == HostKind::kDisk;
+}
+
+void RewindText(TextStream& stream, SourceBytes bytes) {
+  if (Halted()) return;
+  EmptyAwaitingOutputs();
+  if (Pending()) return;
+  if (stream.state != StreamState::kReading) {
+    Fail(kErrorNotOpenForInput, On(Request::kSeek, stream.handle));
+    return;
+  }
+  bool disk = IsDiskFile(stream);
+  if (Pending()) return;
+  if (disk) {
+    std::int64_t position = 0;
+    request_log::Result result = request_log::Seek(stream.handle, 0, HostOrigin::kStart, &position);
+    if (Note(result, On(Request::kSeek, stream.handle))) return;
+    if (result.error != kHostOk || result.played.error != kHostOk) return;
+  }
+  stream.position = 0;
+  stream.count = 0;
+  stream.ended = false;
+  SetSourceBytes(stream, bytes);
 }
 
 bool AtEndOfText(TextStream& stream) {

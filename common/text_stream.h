@@ -36,6 +36,11 @@ extern TextStream& gErrorChannel;
 enum class Delivery : std::uint8_t { kByDevice, kImmediate };
 // Opens `stream` on inherited handle `number` (0, 1 or 2), for writing or reading.
 void OpenStandardText(TextStream& stream, int number, bool for_writing, Delivery delivery);
+// Makes a standard stream open for writing deliver UTF-8 whatever the setting, for a
+// report whose format is UTF-8: to a terminal that shows Unicode as it shows it, to
+// every other handle as UTF-8 bytes. Call it before anything is written to it (and
+// before any other file is written), as the stream's first step.
+void DeliverUtf8(TextStream& stream);
 // Opens an existing file for reading only (a source: not held).
 void OpenTextForReading(TextStream& stream, std::string_view name);
 // Opens an existing file for reading only and holds it shared while it is open: for
@@ -43,7 +48,9 @@ void OpenTextForReading(TextStream& stream, std::string_view name);
 void OpenTextForListing(TextStream& stream, std::string_view name);
 // Opens the file for writing, creating it where missing, held exclusively (32 when
 // another run holds it); an existing file is emptied with the other outputs.
-void CreateText(TextStream& stream, std::string_view name);
+// With `fresh`, the file must be new (HostCreation::kNew): a file of that name that
+// appeared since the run found none is refused with 80.
+void CreateText(TextStream& stream, std::string_view name, bool fresh = false);
 // Reads one line into `line` as the line reader takes it (text/line_reader.h): it ends
 // at CR, CR LF or LF; of a longer line the first 255 bytes are kept and the rest is
 // skipped with its line end; 0x1A or the end of the input ends the last line, and at
@@ -68,8 +75,15 @@ bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* f
 // conversion), for a pass that judges the whole file: the block is in
 // stream.buffer[0, count); 0 at the end of the file or after a failure.
 std::uint32_t ReadBlock(TextStream& stream);
-// True when the open stream reads a file on a disk, which can be read again.
-bool IsDiskFile(const TextStream& stream);
+// True when the open stream reads a file on a disk, which can be read again; a host
+// that cannot tell leaves its failure pending (false then).
+bool IsDiskFile(TextStream& stream);
+// Takes a reading stream back to the start of its file (a file on a disk: a seek; any
+// other stream reads on from where it is, which is its start when nothing was read),
+// with nothing buffered and its source read as `bytes` says (SetSourceBytes). Like an
+// open it is an operation on a file that is no output: the outputs waiting to be
+// emptied are emptied first.
+void RewindText(TextStream& stream, SourceBytes bytes);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
 // For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that

@@ -74,10 +74,15 @@ bool SameFile(std::string_view first, std::string_view second) {
 bool OutputExists(std::string_view path) {
   // Only "no such file" is absence. Any other failure of the test could hide a file
   // that the creation would then empty unasked: the run stops first.
-  std::uint16_t error = ProbeFile(path);
+  HostKind kind = HostKind::kDisk;
+  std::uint16_t error = ProbeFile(path, &kind);
   StopIfHalted();
-  if (error != 0 && error != kErrorFileNotFound && error != kErrorPathNotFound) {
-    RuntimeErrorStopForTest(error, {kUnit, 6}, path);
+  if (error != 0 && error != kErrorFileNotFound) RuntimeErrorStopForTest(error, {kUnit, 6}, path);
+  // A FIFO would wait for a reader, a socket or a disk device take bytes meant for a
+  // file: none is written. A character device (the null device) takes them harmlessly.
+  if (error == 0 && (kind == HostKind::kPipe || kind == HostKind::kOther)) {
+    WriteHostErrorLine(path, texts::kNotAFileToWrite, {kUnit, 12});
+    StopProcess(1);
   }
   return error == 0;
 }

@@ -47,12 +47,15 @@ bool SameFile(std::string_view first, std::string_view second);
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
 // answer, or the end of standard input, ends the process with exit code 1 as a
-// declined question (StopDeclined). Only "no
-// such file" (2, 3) counts as absent: any other failure of the existence test ends
-// the run through the run-time error stop at 0001:0006 before anything is written.
+// declined question (StopDeclined). Only "no such file" (2) counts as absent: any
+// other failure of the existence test (3 and 5 also for a name no file could be
+// created under) ends the run through the run-time error stop at 0001:0006 before
+// anything is written.
 void ConfirmOverwrite(std::string_view path);
 // The existence test of ConfirmOverwrite on its own: true for an existing file, false
-// for "no such file"; any other failure stops the run at 0001:0006.
+// for "no such file"; any other failure stops the run at 0001:0006. An output that is
+// a FIFO, a socket or a block device is refused (exit code 1, "<path> は通常のファイル
+// ではないため、書き込めません。" checked at 0001:0012) without waiting on it.
 bool OutputExists(std::string_view path);
 // ConfirmOverwrite with the answer of OutputExists taken earlier: announces when
 // `exists` is false, asks otherwise.

@@ -70,6 +70,8 @@ Meaning MeaningOf(unsigned number, Request what) {
       return {texts::kMeaning12, texts::kAdviceKind};
     case 32:
       return {texts::kMeaning32, texts::kAdviceHeld};
+    case 80:
+      return {texts::kMeaning80, texts::kAdviceAppeared};
     case 100:
       return {texts::kMeaning100, texts::kAdviceShort};
     case 101:

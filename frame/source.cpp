@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/io_status.h"
 #include "common/texts.h"
+#include "frame/prologue.h"
 #include "frame/run.h"
 #include "host/host.h"
 #include "text/bytes.h"
@@ -35,14 +36,14 @@ void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
   }
 }
 
-SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite read,
-                            CheckSite close) {
+SourceJudgement JudgeSource(TextStream& stream, std::string_view name, CheckSite open,
+                            CheckSite read) {
   SourceJudgement judgement;
   bool shift_jis = CurrentEncodingSetting() == EncodingSetting::kShiftJis;
-  TextStream stream;
   OpenTextForReading(stream, name);
+  bool disk = IsDiskFile(stream);
   CheckIo(open);
-  if (!IsDiskFile(stream)) {
+  if (!disk) {
     judgement.read_once = true;
     if (!shift_jis) judgement.bytes = SourceBytes::kBomDecides;
   } else if (!shift_jis) {
@@ -59,9 +60,44 @@ SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite rea
       judgement.fault = {verdict.fault, verdict.line, verdict.point, verdict.byte};
     }
   }
-  CloseText(stream);
-  CheckIo(close);
   return judgement;
+}
+
+PreparedSource PrepareSource(TextStream& source, std::string_view name,
+                             std::initializer_list<std::string_view> outputs,
+                             const SourceSites& sites) {
+  // Writing an output that is the source itself would destroy the source unread.
+  for (std::string_view output : outputs) {
+    if (SameFile(name, output)) {
+      WriteHostErrorLine(output, texts::kSameAsInput, sites.same_file);
+      StopProcess(1);
+    }
+  }
+  // An output that standard output or the error channel goes to would get the run's
+  // own messages mixed into its bytes.
+  for (std::string_view output : outputs) {
+    for (int number : {1, 2}) {
+      if (!WritesToStandard(number, output)) continue;
+      WriteText(gErrorChannel, number == 1 ? texts::kStandardOutputIs : texts::kErrorChannelIs);
+      WriteHostText(gErrorChannel, output);
+      WriteText(gErrorChannel, texts::kSameFileEnd);
+      WriteLineEnd(gErrorChannel);
+      CheckIo(sites.same_file);
+      StopProcess(1);
+    }
+  }
+  // A source that is UTF-8 is judged, and refused for a character with no Shift-JIS
+  // form, before anything is asked, created or emptied.
+  SourceJudgement judgement = JudgeSource(source, name, sites.open, sites.read);
+  PreparedSource prepared;
+  prepared.bytes = judgement.bytes;
+  prepared.noted = judgement.bytes == SourceBytes::kUtf8;
+  // A source read as it is never converts: it has no note to give and no fault to meet.
+  prepared.follow = judgement.bytes != SourceBytes::kAsIs;
+  if (prepared.noted) NoteReadAsUtf8(name, sites.note);
+  if (judgement.fault.fault != Utf8Fault::kNone)
+    StopAtSourceFault(name, judgement.fault, sites.note);
+  return prepared;
 }
 
 bool PeekFileStart(std::string_view name, unsigned char* first, std::uint32_t room,
@@ -93,14 +129,15 @@ void NoteReadAsUtf8(std::string_view name, CheckSite site) {
   CheckIo(site);
 }
 
-void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSite site) {
+void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSite site,
+                       bool partway) {
   WriteText(gErrorChannel, texts::kError);
   WriteHostText(gErrorChannel, name);
   WriteText(gErrorChannel, texts::kLineNo);
   WriteText(gErrorChannel, FormatInteger(fault.line, 5).view());
   WriteText(gErrorChannel, texts::kColon);
   WriteSourceFault(gErrorChannel, fault);
-  WriteText(gErrorChannel, texts::kNothingWritten);
+  WriteText(gErrorChannel, partway ? texts::kWrittenPartway : texts::kNothingWritten);
   WriteText(gErrorChannel, fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter
                                                                  : texts::kSaveAgainAsUtf8);
   WriteLineEnd(gErrorChannel);
@@ -114,5 +151,5 @@ void FollowSource(TextStream& source, std::string_view name, bool* noted, CheckS
     NoteReadAsUtf8(name, site);
   }
   SourceFault fault;
-  if (TakeSourceFault(source, INT64_MAX, &fault)) StopAtSourceFault(name, fault, site);
+  if (TakeSourceFault(source, INT64_MAX, &fault)) StopAtSourceFault(name, fault, site, true);
 }

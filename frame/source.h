@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "common/io.h"
@@ -17,13 +18,40 @@ struct SourceJudgement {
   SourceFault fault;
 };
 
-// Judges the source `name` (opened and closed at the sites given, also to learn whether
-// it can be read twice): with TEVO_ENCODING=Shift_JIS it is read as it is; else a
-// file on a disk is read once as raw blocks (opened, read and closed at the sites
-// given) and read as UTF-8 when it starts with EF BB BF or is all valid UTF-8 with a
-// sequence of three or four bytes; any other source is decided by a mark as it is read.
-// A failure of the pass stops the run at its site, before anything is created.
-SourceJudgement JudgeSource(std::string_view name, CheckSite open, CheckSite read, CheckSite close);
+// Opens the source `name` into `stream` (checked at `open`, with the question whether
+// it is a file on a disk) and judges it: with TEVO_ENCODING=Shift_JIS it is read as it
+// is; else a file on a disk is read once as raw blocks (checked at `read`) and read as
+// UTF-8 when it starts with EF BB BF or is all valid UTF-8 with a sequence of three or
+// four bytes; any other source (a pipe, a FIFO) is decided by a mark as it is read, and
+// nothing of it is read here. A failure of the pass stops the run at its site, before
+// anything is created. The stream stays open: RewindText(stream, judgement.bytes)
+// starts the reading, so the bytes read are those judged, through the one handle,
+// whatever is renamed over the name meanwhile.
+SourceJudgement JudgeSource(TextStream& stream, std::string_view name, CheckSite open,
+                            CheckSite read);
+
+// Where a compiler's source preparation checks its lines.
+struct SourceSites {
+  CheckSite same_file;  // a refusal of an output that is the source or a standard stream
+  CheckSite open;       // the judging pass's open
+  CheckSite read;       // its reading
+  CheckSite note;       // the note on a source read as UTF-8, the stop at a fault
+};
+// How a compiler reads the source it prepared.
+struct PreparedSource {
+  SourceBytes bytes = SourceBytes::kAsIs;
+  bool noted = false;   // the note that the source is read as UTF-8 was written
+  bool follow = false;  // the source may convert: notes and faults are to be followed
+};
+// The compilers' steps before anything is asked, created or emptied: refuses (exit
+// code 1) an output that is the source itself ("<output> は入力ファイルと同じファイル
+// です。") and one that standard output or the error channel writes to ("標準出力は
+// <output> と同じファイルです。", "標準エラー出力は …"), each checked at `same_file`;
+// then opens and judges the source into `source` (JudgeSource), notes a source read as
+// UTF-8 and stops at a fault of its conversion (kExitUnconvertible).
+PreparedSource PrepareSource(TextStream& source, std::string_view name,
+                             std::initializer_list<std::string_view> outputs,
+                             const SourceSites& sites);
 
 // What a fault is, as a piece of a message: 「文字 U+20BB7 は Shift_JIS にありません。」,
 // 「UTF-8 として読めないバイト 0xE6 があります。」 or the source's cut last character.
@@ -41,10 +69,13 @@ bool ErrorChannelOnTerminal();
 void NoteReadAsUtf8(std::string_view name, CheckSite site);
 
 // The compilers' stop at a fault of the conversion: the message naming the line and the
-// character (U+XXXX) or the byte, then the end with exit code kExitUnconvertible.
-[[noreturn]] void StopAtSourceFault(std::string_view name, const SourceFault& fault,
-                                    CheckSite site);
+// character (U+XXXX) or the byte and what the run leaves (nothing written, or with
+// `partway` outputs written up to there), then the end with exit code
+// kExitUnconvertible.
+[[noreturn]] void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSite site,
+                                    bool partway = false);
 
 // For a compiler reading a source whose encoding a mark decides: notes, once, that it
-// is read as UTF-8 (`*noted` tells whether that was said), and stops at a fault met.
+// is read as UTF-8 (`*noted` tells whether that was said), and stops at a fault met
+// (its outputs are created and written up to there: the stop says so).
 void FollowSource(TextStream& source, std::string_view name, bool* noted, CheckSite site);

@@ -5,6 +5,7 @@
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
+#include "text/bytes.h"
 #include "text/routines.h"
 
 namespace {
@@ -22,28 +23,59 @@ namespace {
 // routines, the same for every tool.
 constexpr CheckSite kSiteBadSetting = {1, 11};
 
+// The most bytes of a refused setting shown; a longer value is cut and marked.
+constexpr std::size_t kMostShown = 32;
+
 }  // namespace
 
-PathText RunPrologue(const ToolDescription& tool) {
+// `value` (host bytes: the environment, an argument) as a message may show it: a control byte
+// as <XX>, never sent to the terminal as it is, and a value longer than kMostShown
+// cut there, at the start of a character, with "…" behind it.
+void WriteShownValue(std::string_view value) {
+  std::size_t end = value.size();
+  bool cut = end > kMostShown;
+  if (cut) {
+    end = kMostShown;
+    // The host's text is UTF-8 (POSIX) or ASCII (Windows): a cut never splits a character.
+    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+  }
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    unsigned char byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x20 && byte != 0x7F) continue;
+    WriteHostText(gErrorChannel, value.substr(from, i - from));
+    char shown[4] = {'<', HexDigit(byte >> 4), HexDigit(byte), '>'};
+    WriteText(gErrorChannel, std::string_view(shown, 4));
+    from = i + 1;
+  }
+  WriteHostText(gErrorChannel, value.substr(from, end - from));
+  if (cut) WriteText(gErrorChannel, texts::kCutMark);
+}
+
+PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* options) {
   NameTool(tool.unit);
   AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
     WriteText(gErrorChannel, texts::kBadEncoding);
-    WriteHostText(gErrorChannel, EncodingSettingValue());
+    WriteShownValue(EncodingSettingValue());
     WriteText(gErrorChannel, texts::kBadEncodingEnd);
     WriteLineEnd(gErrorChannel);
     CheckIo(kSiteBadSetting);
     StopProcess(1);
   }
-  if (ArgumentCount() < 1) Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
-  PathText name = Argument(1);
+  if (options != nullptr) options->RefuseBadOptions();
+  if (argument < 1 || ArgumentCount() < argument) {
+    Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
+  }
+  PathText name = Argument(argument);
   if (!FileExists(name.view()))
     Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
   return name;
 }
 
-void ConfirmOutputs(std::initializer_list<std::string_view> outputs, CheckSite same_outputs) {
+ConfirmedOutputs ConfirmOutputs(std::initializer_list<std::string_view> outputs,
+                                CheckSite same_outputs) {
   // Two names of one file: the second creation would meet the first one's hold (32),
   // after the first was created or emptied.
   for (auto later = outputs.begin(); later != outputs.end(); ++later) {
@@ -58,15 +90,18 @@ void ConfirmOutputs(std::initializer_list<std::string_view> outputs, CheckSite s
       StopProcess(1);
     }
   }
-  constexpr std::size_t kMostOutputs = 4;
   bool exists[kMostOutputs] = {};
   std::size_t i = 0;
   for (std::string_view output : outputs) {
     if (i < kMostOutputs) exists[i++] = OutputExists(output);
   }
+  ConfirmedOutputs confirmed;
   i = 0;
   for (std::string_view output : outputs) {
-    ConfirmOverwrite(output, i < kMostOutputs ? exists[i] : OutputExists(output));
+    bool found = i < kMostOutputs ? exists[i] : OutputExists(output);
+    ConfirmOverwrite(output, found);
+    if (i < kMostOutputs) confirmed.fresh[i] = !found;
     ++i;
   }
+  return confirmed;
 }

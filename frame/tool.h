@@ -4,6 +4,7 @@
 // and of a file that does not exist; and the steps before a tool creates its outputs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -37,10 +38,28 @@ struct ToolDescription {
   PrologueSites sites;
 };
 
+// A tool's own refusals of its options, made by the prologue behind the banner and the
+// refusal of a bad setting, before the file is looked at; each ends the run.
+class OptionRefusals {
+ public:
+  virtual void RefuseBadOptions() = 0;
+
+ protected:
+  ~OptionRefusals() = default;
+};
+
 // Answers help or version (and ends the run), writes the banner, refuses (exit code
-// 1) a bad TEVO_ENCODING (common/encoding_setting.h), without an argument or when the first
-// argument names no existing file, and returns that argument otherwise.
-PathText RunPrologue(const ToolDescription& tool);
+// 1) a bad TEVO_ENCODING (common/encoding_setting.h; its value shown with control bytes
+// as <XX> and cut behind 32 bytes with "…"), then lets `options` refuse what it
+// refuses, then refuses a run without the file argument (number `argument` of the
+// arguments, from 1; 0 for none) or when it names no existing file, and returns that
+// argument otherwise.
+PathText RunPrologue(const ToolDescription& tool, int argument = 1,
+                     OptionRefusals* options = nullptr);
+
+// Writes `value` (host bytes: an argument, a setting) on the error channel as a
+// refusal shows it: a control byte as <XX>, a value over 32 bytes cut there with "…".
+void WriteShownValue(std::string_view value);
 
 // Before a tool creates its outputs (at most four, named in the order it creates
 // them): refuses (exit code 1) an output that is one file with an output before it,
@@ -49,5 +68,12 @@ PathText RunPrologue(const ToolDescription& tool);
 // (OutputExists: any failure but "no such file" stops the run at 0001:0006); only then
 // announces each new output and asks before each existing one, in order
 // (ConfirmOverwrite). So a directory or another run's file in place of any output
-// stops the run before the first announcement or question.
-void ConfirmOutputs(std::initializer_list<std::string_view> outputs, CheckSite same_outputs);
+// stops the run before the first announcement or question. Returns which outputs were
+// announced as new: each is to be created as a new file only (`fresh`), so that a file
+// another program makes there meanwhile stops the run (80) instead of being emptied.
+inline constexpr std::size_t kMostOutputs = 4;
+struct ConfirmedOutputs {
+  bool fresh[kMostOutputs] = {};
+};
+ConfirmedOutputs ConfirmOutputs(std::initializer_list<std::string_view> outputs,
+                                CheckSite same_outputs);

@@ -17,7 +17,8 @@
 // whole-file locks (flock) on the open file, Win32 passes share modes; where the
 // file system cannot lock at all, the open goes on without a hold. A hold ends when
 // its handle is closed or the process ends.
-// Exactly one backend (host_posix.cpp or host_win32.cpp) is linked into a tool.
+// One backend is linked into a tool: host_posix.cpp or host_win32.cpp, or the
+// in-memory host_memory.cpp of the tests and fuzz targets.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ inline constexpr HostError kHostOk = 0;
 inline constexpr HostError kHostBreak = 0xFFFF;
 inline constexpr HostError kHostReaderGone = 0xFFFE;
 inline constexpr HostError kHostSharingViolation = 32;
+inline constexpr HostError kHostFileExists = 80;  // a file appeared where the run found none
 inline constexpr HostHandle kNoHandle = -1;
 
 enum class HostAccess { kRead, kReadWrite };
@@ -50,22 +52,44 @@ const char* HostArgument(int i);
 // a closed standard handle stays closed (its use fails with 6).
 HostHandle HostStandardHandle(int number);
 
+// What a name or an open handle is: a file on a disk, a character device (a terminal,
+// the null device), a pipe (a FIFO, or an unnamed pipe), or anything else (a socket,
+// a block device).
+enum class HostKind : std::uint8_t { kDisk, kCharacterDevice, kPipe, kOther };
 // Tells whether `name` is a file that exists and can be opened for reading: 0 when it
-// is, else the failure (2 or 3 when there is no such file, 32 when another run holds
-// it exclusively, 5 for a directory, any other number when the host could not tell).
-// Opens and closes it again; nothing is changed and nothing stays held.
-HostError HostProbe(const char* name);
+// is, with `*kind` what it is; else the failure (2 or 3 when there is no such file, 32
+// when another run holds it exclusively, 5 for a directory, any other number when the
+// host could not tell). A file on a disk is opened and closed again; anything else is
+// only looked at, never opened (an open would wait for a FIFO's writer, or take its
+// bytes from the open that reads them). Nothing is changed and nothing stays held. For
+// a name that does not exist, 3 also tells that a file could not be created there (a
+// link into a folder that does not exist) and 5 that the folder cannot be written (a
+// read-only file system).
+HostError HostProbe(const char* name, HostKind* kind);
 // Opens an existing file (never a directory: that is error 5), held as `hold` says.
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle);
-// Opens the file for reading and writing, creating it where it is missing, and holds
-// it exclusively; an existing file keeps its bytes until HostTruncate. A file without
-// write permission (the read-only attribute) is refused with 5, and so is a name whose
-// permissions the host cannot tell: it is never guessed writable. `*created` tells
-// that this call made the file (false for a file that existed, and on failure).
-HostError HostCreate(const char* name, HostHandle* handle, bool* created);
-// Closes `handle`, a file that HostCreate created as `name`, and removes the file when
-// it is still empty (0 bytes) and `name` still names it; a file with bytes is only
-// closed.
+// Opens the file for reading and writing and holds it exclusively; an existing file
+// keeps its bytes until HostTruncate. A file without write permission (the read-only
+// attribute) is refused with 5, and so is a name whose permissions the host cannot
+// tell: it is never guessed writable. `*created` tells that this call made the file
+// (false for a file that existed, and on failure).
+// kEither creates the file where it is missing. kNew makes a new file only, for a name
+// the run found absent: a file of that name that appeared since is another program's
+// and is refused with kHostFileExists, untouched. Where the host can, the new file has
+// no name yet (POSIX O_TMPFILE): it gets it at HostPublish, so that a run stopped
+// before has published nothing; elsewhere it is made under its name at once.
+enum class HostCreation : std::uint8_t { kEither, kNew };
+HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle, bool* created);
+// Gives the file HostCreate made with kNew on `handle` the name `name`, which must
+// still be free (else kHostFileExists, and the file stays nameless); a file that has
+// its name already is left as it is. The file is empty (nothing was written to it).
+HostError HostPublish(HostHandle handle, const char* name);
+// Closes `handle`, a file that HostCreate made as `name` and that nothing was written
+// to, and takes it away where that cannot touch another program's bytes: a file not
+// yet published simply goes with its handle; on Windows the file is deleted through
+// the run's own handle, which kept every other program from writing it; a file
+// published under its name on POSIX is left there, empty, since no call there can
+// remove a name only while it is still this run's file.
 HostError HostDiscardCreated(HostHandle handle, const char* name);
 // Empties the file open on `handle` to 0 bytes and moves its position to the start.
 HostError HostTruncate(HostHandle handle);
@@ -83,9 +107,14 @@ bool HostIsCharacterDevice(HostHandle handle);
 // True when the handle is a terminal a person reads, whatever its character set:
 // POSIX a tty, Windows a console. A file, a pipe and the null device are none.
 bool HostIsTerminal(HostHandle handle);
-// True when the handle is a file on a disk, which a second open reads again from its
-// start; false for a pipe, a terminal or any other device.
-bool HostIsDiskFile(HostHandle handle);
+// Sets `*kind` to what the open `handle` is (a file on a disk can be read again from
+// its start after a seek); the failure when the host cannot tell.
+HostError HostKindOf(HostHandle handle, HostKind* kind);
+// True when `name` is a file on a disk that the standard handle `number` (1 or 2)
+// writes to, whatever the spelling or link: writing the file would mix the run's own
+// messages into it. False when either cannot be asked (no such file, a closed handle):
+// then they cannot be one file the run writes twice.
+bool HostWritesTo(int number, const char* name);
 // Sets `*same` to true when both names exist and denote the same file (not just the
 // same spelling), or when neither exists and creating either would make the same file
 // (POSIX follows the links at the end of each name; Win32 tells no two missing names

@@ -13,6 +13,7 @@ struct OpenFile {
   std::string name;
   std::size_t position = 0;
   bool writable = false;
+  bool named = true;  // false for a file HostCreate made new and HostPublish not yet named
 };
 
 Machine gMachine;
@@ -166,9 +167,12 @@ HostHandle HostStandardHandle(int number) {
   return number;
 }
 
-HostError HostProbe(const char* name) {
+HostError HostProbe(const char* name, HostKind* kind) {
+  *kind = HostKind::kDisk;
   if (HostError fault = memory_host::Fault("exists")) return fault;
-  return memory_host::Lookup(name, false);
+  if (HostError error = memory_host::Lookup(name, false)) return error;
+  if (gMachine.pipes.count(name) != 0) *kind = HostKind::kPipe;
+  return kHostOk;
 }
 
 HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* handle) {
@@ -179,14 +183,34 @@ HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* ha
   return kHostOk;
 }
 
-HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
+HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
   *created = false;
   if (HostError fault = memory_host::Fault("create")) return fault;
   if (HostError error = memory_host::Lookup(name, true)) return error;
-  *created = gMachine.files.count(name) == 0;
+  bool exists = gMachine.files.count(name) != 0;
+  if (creation == HostCreation::kNew) {
+    // A nameless file, as POSIX O_TMPFILE makes one: it is named by HostPublish.
+    if (exists) return kHostFileExists;
+    *created = true;
+    *handle = memory_host::Open(name, true);
+    gOpen[*handle].named = false;
+    return kHostOk;
+  }
+  *created = !exists;
   gMachine.files[name];  // created where missing, its bytes kept
   *handle = memory_host::Open(name, true);
+  return kHostOk;
+}
+
+HostError HostPublish(HostHandle handle, const char* name) {
+  if (HostError fault = memory_host::Fault("empty")) return fault;
+  auto open = gOpen.find(handle);
+  if (open == gOpen.end() || !open->second.writable) return memory_host::kInvalidHandle;
+  if (open->second.named) return kHostOk;
+  if (gMachine.files.count(name) != 0) return kHostFileExists;
+  gMachine.files[name];
+  open->second.named = true;
   return kHostOk;
 }
 
@@ -286,14 +310,10 @@ HostError HostClose(HostHandle handle) {
   return kHostOk;
 }
 
-HostError HostDiscardCreated(HostHandle handle, const char* name) {
-  auto open = gOpen.find(handle);
-  if (open == gOpen.end()) return memory_host::kInvalidHandle;
-  auto file = gMachine.files.find(name);
-  if (open->second.name == name && file != gMachine.files.end() && file->second.empty()) {
-    gMachine.files.erase(file);
-  }
-  gOpen.erase(open);
+HostError HostDiscardCreated(HostHandle handle, const char*) {
+  // A file made new is nameless until it is published, and so goes with its handle; a
+  // named one stays, as on POSIX.
+  if (gOpen.erase(handle) == 0) return memory_host::kInvalidHandle;
   return kHostOk;
 }
 
@@ -315,9 +335,16 @@ bool HostIsTerminal(HostHandle) {
   return false;
 }
 
-bool HostIsDiskFile(HostHandle handle) {
+HostError HostKindOf(HostHandle handle, HostKind* kind) {
   auto open = gOpen.find(handle);
-  return open != gOpen.end() && gMachine.pipes.count(open->second.name) == 0;
+  *kind = open != gOpen.end() && gMachine.pipes.count(open->second.name) == 0 ? HostKind::kDisk
+                                                                              : HostKind::kPipe;
+  return kHostOk;
+}
+
+// Standard output and standard error are captured apart from every file.
+bool HostWritesTo(int, const char*) {
+  return false;
 }
 
 // The memory host has no terminal: every standard stream gets its bytes unchanged.

@@ -234,7 +234,50 @@ HostHandle HostStandardHandle(int number) {
   return number;
 }
 
-HostError HostProbe(const char* name) {
+namespace {
+
+HostKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return HostKind::kDisk;
+  if (S_ISCHR(mode)) return HostKind::kCharacterDevice;
+  if (S_ISFIFO(mode)) return HostKind::kPipe;
+  return HostKind::kOther;
+}
+
+}  // namespace
+
+HostError HostProbe(const char* name, HostKind* kind) {
+  *kind = HostKind::kDisk;
+  if (gBreak) return kHostBreak;
+  struct stat info;
+  if (stat(name, &info) != 0) {
+    int code = errno;
+    HostError error = Convert(code, name, false);
+    if (code != ENOENT) return BreakOr(error);
+    // Absent. Where a file could not be made under this name, say so now: a link into
+    // a folder that does not exist (3), a folder on a read-only file system (5).
+    char made[PATH_MAX];
+    struct stat link;
+    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode) && !CreatedName(name, made)) {
+      return BreakOr(3);
+    }
+    if (error == 2 && DirectoryOfNameExists(name)) {
+      const char* slash = std::strrchr(name, '/');
+      char directory[PATH_MAX] = ".";
+      if (slash != nullptr) {
+        std::size_t n = slash == name ? 1 : static_cast<std::size_t>(slash - name);
+        if (n < sizeof directory) {
+          std::memcpy(directory, name, n);
+          directory[n] = '\0';
+        }
+      }
+      if (access(directory, W_OK) != 0 && errno == EROFS) return BreakOr(5);
+    }
+    return BreakOr(error);
+  }
+  if (S_ISDIR(info.st_mode)) return BreakOr(5);
+  *kind = KindOfMode(info.st_mode);
+  // Only a file on a disk is opened: anything else is taken as it is found.
+  if (*kind != HostKind::kDisk) return BreakOr(access(name, R_OK) == 0 ? kHostOk : 5);
   HostHandle handle = kNoHandle;
   // A shared hold meets an exclusive one, so a file another run writes is told apart.
   HostError error = OpenWith(name, O_RDONLY, HostHold::kShared, &handle);
@@ -251,25 +294,102 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, access == HostAccess::kRead ? O_RDONLY : O_RDWR, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
+HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
   *created = false;
   HostError error = ReadOnlyTest(name);
   if (error != kHostOk) return BreakOr(error);
-  error = OpenWith(name, O_RDWR | O_CREAT, HostHold::kExclusive, handle, created);
-  if (error != kHostOk) *created = false;
-  return error;
+  if (creation == HostCreation::kEither) {
+    error = OpenWith(name, O_RDWR | O_CREAT, HostHold::kExclusive, handle, created);
+    if (error != kHostOk) *created = false;
+    return error;
+  }
+  // A name the run found absent. Any entry there now (a file, or a link to one) was
+  // made by someone else since.
+  struct stat info;
+  if (lstat(name, &info) == 0) {
+    if (!S_ISLNK(info.st_mode) || stat(name, &info) == 0) return BreakOr(kHostFileExists);
+  } else if (errno != ENOENT) {
+    return BreakOr(Convert(errno, name, false));
+  }
+  // Where the name is a link to a missing file, the file is made where the link points.
+  char made[PATH_MAX];
+  if (!CreatedName(name, made)) return BreakOr(3);
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+  // A file without a name, in the folder it will be named in; HostPublish links it
+  // (through /proc, so only where this process has it). A system that took the flag
+  // for something else (a regular file with a name, a directory) is not trusted with
+  // it: the file is made under its name instead.
+  char directory[PATH_MAX];
+  std::strcpy(directory, made);
+  *std::strrchr(directory, '/') = '\0';
+  if (access("/proc/self/fd", X_OK) == 0) {
+    int fd;
+    do {
+      fd = open(directory[0] == '\0' ? "/" : directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR && !gBreak);
+    struct stat made_info;
+    if (fd >= 0 &&
+        (fstat(fd, &made_info) != 0 || !S_ISREG(made_info.st_mode) || made_info.st_nlink != 0)) {
+      close(fd);
+      fd = -1;
+      errno = EOPNOTSUPP;
+    }
+    if (fd >= 0) {
+      fd = AboveStandardHandles(fd);
+      if (fd < 0) return BreakOr(Convert(errno, nullptr, false));
+      error = Hold(fd, HostHold::kExclusive);
+      if (error != kHostOk) {
+        close(fd);
+        return BreakOr(error);
+      }
+      *handle = fd;
+      *created = true;
+      return BreakOr(kHostOk);
+    }
+    // A file system without nameless files: the file is made under its name below.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return BreakOr(Convert(errno, made, false));
+    }
+  }
+#endif
+  int fd;
+  do {
+    fd = open(made, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR && !gBreak);
+  if (fd < 0) return BreakOr(errno == EEXIST ? kHostFileExists : Convert(errno, made, false));
+  fd = AboveStandardHandles(fd);
+  if (fd < 0) return BreakOr(Convert(errno, nullptr, false));
+  error = Hold(fd, HostHold::kExclusive);
+  if (error != kHostOk) {
+    close(fd);  // made empty and never written: it stays, as HostDiscardCreated leaves one
+    return BreakOr(error);
+  }
+  *handle = fd;
+  *created = true;
+  return BreakOr(kHostOk);
 }
 
-HostError HostDiscardCreated(HostHandle handle, const char* name) {
+HostError HostPublish(HostHandle handle, const char* name) {
   int fd = static_cast<int>(handle);
-  struct stat held;
-  struct stat named;
-  // Removed by name while it is still held, so that no other run has written it.
-  if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
-      stat(name, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-    unlink(name);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return BreakOr(Convert(errno, nullptr, true));
+  if (info.st_nlink != 0) return BreakOr(kHostOk);  // named when it was made
+  char made[PATH_MAX];
+  if (!CreatedName(name, made)) return BreakOr(3);
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  // linkat never replaces an entry: a name taken meanwhile is refused, untouched.
+  if (linkat(AT_FDCWD, self, AT_FDCWD, made, AT_SYMLINK_FOLLOW) != 0) {
+    return BreakOr(errno == EEXIST ? kHostFileExists : Convert(errno, made, true));
   }
+  return BreakOr(kHostOk);
+}
+
+HostError HostDiscardCreated(HostHandle handle, const char*) {
+  // A nameless file goes with its handle. A named one stays, empty: removing it by name
+  // could remove bytes another program put there since (POSIX has no "unlink while
+  // this is still my file").
   return HostClose(handle);
 }
 
@@ -354,9 +474,19 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return fstat(static_cast<int>(handle), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-bool HostIsDiskFile(HostHandle handle) {
+HostError HostKindOf(HostHandle handle, HostKind* kind) {
+  *kind = HostKind::kOther;
   struct stat info;
-  return fstat(static_cast<int>(handle), &info) == 0 && S_ISREG(info.st_mode);
+  if (fstat(static_cast<int>(handle), &info) != 0) return BreakOr(Convert(errno, nullptr, false));
+  *kind = KindOfMode(info.st_mode);
+  return BreakOr(kHostOk);
+}
+
+bool HostWritesTo(int number, const char* name) {
+  struct stat handle;
+  struct stat named;
+  return fstat(number, &handle) == 0 && S_ISREG(handle.st_mode) && stat(name, &named) == 0 &&
+         named.st_dev == handle.st_dev && named.st_ino == handle.st_ino;
 }
 
 HostError HostSameFile(const char* first, const char* second, bool* same) {

@@ -214,11 +214,14 @@ HostHandle HostStandardHandle(int number) {
   return FromHandle(gStandard[number >= 0 && number <= 2 ? number : 2]);
 }
 
-HostError HostProbe(const char* name) {
+HostError HostProbe(const char* name, HostKind* kind) {
+  *kind = HostKind::kDisk;
   HostHandle handle = kNoHandle;
   HostError error = OpenWith(name, GENERIC_READ, OPEN_EXISTING, HostHold::kNone, &handle);
   if (error != kHostOk) return error;
-  return HostClose(handle);
+  error = HostKindOf(handle, kind);
+  HostError closed = HostClose(handle);
+  return error != kHostOk ? error : closed;
 }
 
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
@@ -231,25 +234,36 @@ HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandl
   return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, hold, handle);
 }
 
-HostError HostCreate(const char* name, HostHandle* handle, bool* created) {
+HostError HostCreate(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
   *handle = kNoHandle;
   *created = false;
   HostError error = WritingTest(name);
   if (error != kHostOk) return BreakOr(error);
-  error = OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, HostHold::kExclusive, handle,
-                   created);
+  // A new file is made only where no file is (CREATE_NEW: a file that appeared since
+  // is refused with 80, untouched), with the right to delete it through this handle.
+  bool fresh = creation == HostCreation::kNew;
+  error = OpenWith(name, GENERIC_READ | GENERIC_WRITE | (fresh ? DELETE : 0),
+                   fresh ? CREATE_NEW : OPEN_ALWAYS, HostHold::kExclusive, handle, created);
   if (error != kHostOk) *created = false;
   return error;
 }
 
-HostError HostDiscardCreated(HostHandle handle, const char* name) {
-  LARGE_INTEGER size;
-  bool empty = GetFileType(AsHandle(handle)) == FILE_TYPE_DISK &&
-               GetFileSizeEx(AsHandle(handle), &size) && size.QuadPart == 0;
-  HostError error = HostClose(handle);
-  // The hold ends with the close; the file is removed at once behind it.
-  if (error == kHostOk && empty) DeleteFileA(name);
-  return error;
+// Windows names a new file when it makes it.
+HostError HostPublish(HostHandle, const char*) {
+  return BreakOr(kHostOk);
+}
+
+HostError HostDiscardCreated(HostHandle handle, const char*) {
+  // Deleted through the run's own handle, which no other program could write through
+  // (no sharing): the bytes deleted are none but this run's, and it wrote none. A file
+  // opened without the right to delete it stays.
+  FILE_DISPOSITION_INFO disposition;
+  disposition.DeleteFile = TRUE;
+  if (GetFileType(AsHandle(handle)) == FILE_TYPE_DISK) {
+    SetFileInformationByHandle(AsHandle(handle), FileDispositionInfo, &disposition,
+                               sizeof disposition);
+  }
+  return HostClose(handle);
 }
 
 HostError HostTruncate(HostHandle handle) {
@@ -349,8 +363,32 @@ bool HostIsCharacterDevice(HostHandle handle) {
   return GetFileType(AsHandle(handle)) == FILE_TYPE_CHAR;
 }
 
-bool HostIsDiskFile(HostHandle handle) {
-  return GetFileType(AsHandle(handle)) == FILE_TYPE_DISK;
+HostError HostKindOf(HostHandle handle, HostKind* kind) {
+  *kind = HostKind::kOther;
+  DWORD type = GetFileType(AsHandle(handle));
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return LastError(false);
+  *kind = type == FILE_TYPE_DISK   ? HostKind::kDisk
+          : type == FILE_TYPE_CHAR ? HostKind::kCharacterDevice
+          : type == FILE_TYPE_PIPE ? HostKind::kPipe
+                                   : HostKind::kOther;
+  return BreakOr(kHostOk);
+}
+
+bool HostWritesTo(int number, const char* name) {
+  HANDLE standard = AsHandle(HostStandardHandle(number));
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  if (standard == nullptr || GetFileType(standard) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(standard, &a)) {
+    return false;
+  }
+  HANDLE file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool known = GetFileInformationByHandle(file, &b) != 0;
+  CloseHandle(file);
+  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 HostError HostSameFile(const char* first, const char* second, bool* same) {

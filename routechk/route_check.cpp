@@ -122,6 +122,7 @@ void RouteCheck::Decide(RouteLineEffect effect, bool at_end) {
 void RouteCheck::CheckUnrecognised() {
   out_->BeginFinding(token_.empty() ? FindingCode::kOnlyBlanks : FindingCode::kUnrecognisedLine,
                      line_number_);
+  out_->AtToken(1);
   if (token_.empty()) {
     out_->Say(texts::kOnlyBlanks);
     out_->Say(texts::kRouteIgnored);
@@ -162,6 +163,7 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   bool written = !entry.code.empty() && !entry.name.empty();
   if (token_.size() > 1) {
     out_->BeginFinding(FindingCode::kGluedHeader, line_number_);
+    out_->AtToken(1);
     out_->Say(texts::kGlued);
     out_->SayQuoted(token_.view());
     out_->Say(texts::kGluedDropped);
@@ -187,17 +189,17 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   route_values_ = 0;
   closed_ = false;
 
-  CheckOverCapacity(
-      *out_, line_number_, tokens.code.view(), kRouteCodeCapacity,
-      {FindingCode::kRouteCodeTooLong, texts::kRouteCode, texts::kOver9, texts::kKeep9Written});
+  CheckOverCapacity(*out_, line_number_, tokens.code.view(), kRouteCodeCapacity,
+                    {FindingCode::kRouteCodeTooLong, 2, texts::kRouteCode, texts::kOver9, texts::kKeep9Written});
   // routepak drops a character cut in two at the end of the name.
   CheckOverCapacity(
       *out_, line_number_, tokens.name.view(), kRouteNameCapacity,
-      {FindingCode::kRouteNameTooLong, texts::kRouteName, texts::kOver14,
+      {FindingCode::kRouteNameTooLong, 3, texts::kRouteName, texts::kOver14,
        entry.name.size() < kRouteNameCapacity ? texts::kKeep13Written : texts::kKeep14Written},
       KeptShown::kWhole, entry.name.view());
   if (!tokens.kind.empty() && !(tokens.kind.size() == 1 && IsDigit(tokens.kind.At(1)))) {
     out_->BeginFinding(FindingCode::kKindNotDigit, line_number_);
+    out_->AtToken(4);
     out_->Say(texts::kKind);
     out_->SayQuoted(tokens.kind.view());
     out_->Say(texts::kKindNotDigit);
@@ -210,6 +212,7 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   extra.Assign(NextToken(rest));
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kAfterKind, line_number_);
+    out_->AtToken(5);
     out_->Say(texts::kAfterKind);
     out_->SayQuoted(extra.view());
     out_->Say(texts::kIgnoredFrom);
@@ -222,8 +225,8 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
     out_->Say(texts::kStartIndexEnd);
     out_->EndMessage();
   }
-  CheckSeenBefore(*out_, FindingCode::kDuplicateRoute, codes_, entry.code.view(), line_number_,
-                  texts::kRouteCode, texts::kSameRoute);
+  CheckSeenBefore(*out_, FindingCode::kDuplicateRoute, 2, codes_, entry.code.view(), line_number_, texts::kRouteCode,
+                  texts::kSameRoute);
   if (token_.size() == 1) {
     CheckSwapped(
         *out_, line_number_, tokens.code.view(), tokens.name.view(),
@@ -257,6 +260,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
     extra.Assign(NextToken(rest));
     if (!extra.empty()) {
       out_->BeginFinding(FindingCode::kAfterZero, line_number_);
+      out_->AtToken(2);
       out_->Say(texts::kZeroRest);
       out_->SayQuoted(extra.view());
       out_->Say(texts::kZeroRestEnd);
@@ -268,6 +272,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   const ParsedInteger& first = data.value1;
   if (first.position != 0) {
     out_->BeginFinding(FindingCode::kValueNotNumber, line_number_);
+    out_->AtToken(1);
     out_->Say(texts::kValue);
     out_->SayQuoted(token_.view());
     out_->Say(texts::kNoNumberLine);
@@ -276,6 +281,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   }
   if (first.written != first.value) {
     out_->BeginFinding(FindingCode::kFirstValueWraps, line_number_);
+    out_->AtToken(1);
     SayWrapped(texts::kValue, token_);
     out_->SayNumber(first.value);
     out_->Say(first.value > 0 ? texts::kAsWritten : texts::kWrappedIgnored);
@@ -283,6 +289,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
     out_->EndMessage();
   } else if (first.value == 0) {
     out_->BeginFinding(FindingCode::kFirstValueZero, line_number_);
+    out_->AtToken(1);
     out_->Say(texts::kFirstZero);
     out_->EndMessage();
   }
@@ -293,6 +300,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
     // One value, as written.
   } else if (second.position != 0) {
     out_->BeginFinding(FindingCode::kSecondNotNumber, line_number_);
+    out_->AtToken(2);
     out_->Say(texts::kSecondValue);
     out_->SayQuoted(data.second.view());
     out_->Say(texts::kNoNumberSecond);
@@ -301,6 +309,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
     out_->EndMessage();
   } else if (second.written != second.value) {
     out_->BeginFinding(FindingCode::kSecondValueWraps, line_number_);
+    out_->AtToken(2);
     SayWrapped(texts::kSecondValue, data.second);
     if (second.value > 0) {
       out_->SayNumber(second.value);
@@ -317,12 +326,14 @@ void RouteCheck::CheckData(std::string_view& rest) {
     out_->EndMessage();
   } else if (second.value == 0) {
     out_->BeginFinding(FindingCode::kSecondValueZero, line_number_);
+    out_->AtToken(2);
     out_->Say(texts::kSecondZero);
     out_->SayNumber(first.value);
     out_->Say(texts::kOnlyFirst);
     out_->EndMessage();
   } else if (second.value < 0) {
     out_->BeginFinding(FindingCode::kSecondNegative, line_number_);
+    out_->AtToken(2);
     out_->Say(texts::kSecondValue);
     out_->SayQuoted(data.second.view());
     out_->Say(texts::kNegativeSecond);
@@ -333,6 +344,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   extra.Assign(NextToken(rest));
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kThirdValue, line_number_);
+    out_->AtToken(3);
     out_->Say(texts::kThirdValue);
     out_->SayQuoted(extra.view());
     out_->Say(texts::kThirdValueEnd);

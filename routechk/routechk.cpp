@@ -9,19 +9,21 @@
 
 namespace {
 
-// Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 33,
-// all of them the checker driver's (CheckerSites, the reader ahead's among them) and
-// its file checks' (FileCheckSites).
+// Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 20,
+// all of them the checker driver's (CheckerSites, the reader ahead's among them), and
+// 21 to 35 its file checks' (FileCheckSites).
 constexpr std::uint16_t kUnit = 6;
 
-const ToolDescription kRoutechk{
-    kUnit,
+const CheckerTool kRoutechk{
+    {kUnit,
     texts::kRoutechkTitle,
     texts::kVersion,
     texts::kRoutechkUsage,
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
-    {},
+    {}},
+    "routechk",
+    'R',
 };
 
 // The codes seen so far: one table for the process, too large for a run's stack, and

@@ -40,7 +40,7 @@ enum Site : std::uint16_t {
   kSiteSameOutputs = 20,
   kSiteJudgeOpen = 21,
   kSiteJudgeRead = 22,
-  kSiteJudgeClose = 23,
+  // 23: the judging pass's close, before the source was read through one handle
   kSiteSourceNote = 24,
 };
 
@@ -68,36 +68,26 @@ class RoutepakRun {
     PathText directory = DirectoryOf(source_name_.view());
     PathText listing_path = Join<kPathCapacity>(directory.view(), kRouteListingName);
     PathText data_path = Join<kPathCapacity>(directory.view(), kRouteDataName);
-    // Writing an output that is the source itself would destroy the source unread.
-    for (const PathText* output : {&listing_path, &data_path}) {
-      if (SameFile(source_name_.view(), output->view())) {
-        WriteHostErrorLine(output->view(), texts::kSameAsInput, {kUnit, kSiteSameFile});
-        StopProcess(1);
-      }
-    }
-
-    // A source that is UTF-8 is judged, and refused for a character with no Shift-JIS
-    // form, before anything is asked, created or emptied.
-    SourceJudgement judgement = JudgeSource(source_name_.view(), {kUnit, kSiteJudgeOpen},
-                                            {kUnit, kSiteJudgeRead}, {kUnit, kSiteJudgeClose});
-    bool noted = judgement.bytes == SourceBytes::kUtf8;
-    // A source read as it is never converts: it has no note to give and no fault to meet.
-    bool follow = judgement.bytes != SourceBytes::kAsIs;
-    if (noted) NoteReadAsUtf8(source_name_.view(), {kUnit, kSiteSourceNote});
-    if (judgement.fault.fault != Utf8Fault::kNone) {
-      StopAtSourceFault(source_name_.view(), judgement.fault, {kUnit, kSiteSourceNote});
-    }
+    PreparedSource prepared =
+        PrepareSource(source_, source_name_.view(), {listing_path.view(), data_path.view()},
+                      {{kUnit, kSiteSameFile},
+                       {kUnit, kSiteJudgeOpen},
+                       {kUnit, kSiteJudgeRead},
+                       {kUnit, kSiteSourceNote}});
+    bool noted = prepared.noted;
+    bool follow = prepared.follow;
 
     // Both questions come before either file is created, so a "no" leaves both as they were.
-    ConfirmOutputs({listing_path.view(), data_path.view()}, {kUnit, kSiteSameOutputs});
-    CreateText(listing_, listing_path.view());
+    ConfirmedOutputs confirmed =
+        ConfirmOutputs({listing_path.view(), data_path.view()}, {kUnit, kSiteSameOutputs});
+    CreateText(listing_, listing_path.view(), confirmed.fresh[0]);
     Check(kSiteCreateListing);
-    CreateRecordFile(data_, data_path.view(), kRouteValueSize);
+    CreateRecordFile(data_, data_path.view(), kRouteValueSize, confirmed.fresh[1]);
     Check(kSiteCreateData);
     // The listing's start indexes point into the data: the data goes to the disk first.
     WriteBeforeOtherOutputs(data_);
-    OpenTextForReading(source_, source_name_.view());
-    SetSourceBytes(source_, judgement.bytes);
+    // The source is read from its start through the handle it was judged through.
+    RewindText(source_, prepared.bytes);
     Check(kSiteOpenSource);
 
     next_index_ = 1;

@@ -125,17 +125,29 @@ ROUTELST_USAGE = (
     + MORE.format(tool="routelst")
 )
 
+# The checkers' options, in their usage texts.
+CHECKER_OPTIONS = (
+    "オプション:\n"
+    "  --format=text|gcc|json|sarif\n"
+    "         指摘の書き方です。text（既定）は上の形、gcc はエディタや CI が読む\n"
+    "         「ファイル:行:列: warning: 内容 [コード]」の形で、列は文字で数えます。\n"
+    "         json と sarif（SARIF 2.1.0）は、どの設定でも UTF-8 で書き出します。\n"
+    "  --ignore=コード,...\n"
+    "         そのコードの指摘を書き出さず、件数にも数えません。\n"
+    "\n"
+)
 ROUTECHK_USAGE = (
-    "使い方: routechk 経路ソースファイル\n"
+    "使い方: routechk [オプション] 経路ソースファイル\n"
     "        routechk --help | -h | --version\n"
     "\n"
     "経路ソースファイルを routepak と同じように読み、routepak が警告を出さずに\n"
     "切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に\n"
     "書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 R005] 指摘です。件数に数えます。R005 は指摘の種類のコードです。\n"
+    "  [注意 R011] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
@@ -144,16 +156,17 @@ ROUTECHK_USAGE = (
 )
 
 ALIASCHK_USAGE = (
-    "使い方: aliaschk エイリアスソースファイル\n"
+    "使い方: aliaschk [オプション] エイリアスソースファイル\n"
     "        aliaschk --help | -h | --version\n"
     "\n"
     "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が警告を\n"
     "出さずに切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で\n"
     "標準出力に書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 A005] 指摘です。件数に数えます。A005 は指摘の種類のコードです。\n"
+    "  [注意 A002] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
@@ -183,6 +196,9 @@ TEXTS = [
     ("kSameAsInput", " は入力ファイルと同じファイルです。", None, "behind an output path that is the input file itself"),
     ("kIsSameFileAs", " は ", None, "between an output path and the path of the other output it is one file with"),
     ("kSameFileEnd", " と同じファイルです。", None, "behind the other output's path: the two outputs are one file"),
+    ("kStandardOutputIs", "標準出力は ", None, "before an output path that standard output writes to (kSameFileEnd behind it)"),
+    ("kErrorChannelIs", "標準エラー出力は ", None, "before an output path that the error channel writes to (kSameFileEnd behind it)"),
+    ("kNotAFileToWrite", " は通常のファイルではないため、書き込めません。", None, "behind an output path that is a FIFO, a socket or a block device"),
     ("Routepak", None, None, "Warnings and errors of routepak"),
     ("kWarning", "[警告] ", None, "start of a warning line"),
     ("kError", "[エラー] ", None, "start of an error line"),
@@ -415,6 +431,7 @@ TEXTS = [
     ("kNotUtf8ByteEnd", " があります。", None, "behind that byte"),
     ("kUtf8CutAtEnd", "ファイルの終わりで UTF-8 の文字が途切れています。", None, "a UTF-8 source that ends inside a character"),
     ("kNothingWritten", "何も書き込まずに終了します。", None, "a compiler stopped by such a character or byte"),
+    ("kWrittenPartway", "出力ファイルは書きかけのまま終了します。", None, "a compiler stopped so while it wrote its outputs"),
     ("kCompilerStops", " はこのソースから何も書き込まずに終了します。", None, "a checker on such a character or byte, behind the compiler's name"),
     ("kReplaceCharacter", "Shift_JIS にある文字に置き換えてください。", None, "what to do about a character with no Shift-JIS form"),
     ("kSaveAgainAsUtf8", "ファイルを UTF-8 で保存し直してください。", None, "what to do about a byte that breaks UTF-8"),
@@ -425,6 +442,7 @@ TEXTS = [
     ("kNoCodes", "--ignore のあとに、指摘のコードを「R005,S003」のように指定してください。", None, "a checker's --ignore without codes"),
     ("kNoFormat", "--format のあとに、text、gcc、json、sarif のどれかを指定してください。", None, "a checker's --format without a format"),
     ("kBadEncoding", "環境変数 TEVO_ENCODING の値「", None, "a refused setting, before its value (host text)"),
+    ("kCutMark", "…", None, "where a shown value was cut"),
     ("kBadEncodingEnd", "」は使えません。UTF-8 か Shift_JIS を指定してください。", None, "behind the refused value"),
     ("Words", None, None, "The line a terminal's error channel gets behind a run-time error report, a refusal or a declined question"),
     ("kWordsStandardInput", "標準入力", None, "what failed: handle 0"),
@@ -450,6 +468,7 @@ TEXTS = [
     ("kMeaning6", "ハンドルが無効です", None, "error 6"),
     ("kMeaning12", "アクセスの種類が正しくありません", None, "error 12"),
     ("kMeaning32", "同時に動いている別のプロセスが使っています", None, "error 32"),
+    ("kMeaning80", "確かめた後で、ほかのプログラムが同じ名前のファイルを作りました", None, "error 80"),
     ("kMeaning100", "ファイルが途中で終わっています", None, "error 100"),
     ("kMeaning101", "ディスクがいっぱいです", None, "error 101"),
     ("kMeaning103", "ファイルが開かれていません", None, "error 103"),
@@ -463,6 +482,7 @@ TEXTS = [
     ("kAdviceHandle", "標準入力・標準出力・標準エラー出力が閉じられていないか確かめてください。", None, "what to do about 6"),
     ("kAdviceKind", "通常のファイルを指定してください。", None, "what to do about 12"),
     ("kAdviceHeld", "そのプロセスが終わってから、もう一度実行してください。", None, "what to do about 32"),
+    ("kAdviceAppeared", "そのファイルを確かめてから、もう一度実行してください。", None, "what to do about 80"),
     ("kAdviceShort", "ファイルが壊れていないか確かめてください。", None, "what to do about 100"),
     ("kAdviceFull", "ディスクの空きを増やしてから、もう一度実行してください。", None, "what to do about 101"),
     ("kAdviceReport", "ツールの不具合です。実行したコマンドを添えて報告してください。", None, "what to do about 103, 104 and 105"),

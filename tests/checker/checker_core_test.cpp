@@ -93,7 +93,7 @@ TEST(CheckerCoreTest, RouteFindingsComeInLineOrderWithTheReaderAhead) {
       CheckRoutes(Sjis("# A 東京 1\r\n# B 大阪 1\r\n5\r\n0\r\n# A 京都 1\r\n7\r\n0\r\n"));
   const std::vector<Seen> expected = {
       {kNote, 1, 0, 0, {"「A」", "1"}},     // no values: starts where B does
-      {kWarning, 5, 0, 0, {"「A」", "1"}},  // seen on line 1
+      {kWarning, 5, 3, 3, {"「A」", "1"}},  // seen on line 1; at the code
   };
   EXPECT_EQ(outcome.findings, expected);
   EXPECT_EQ(outcome.count, 1);
@@ -107,6 +107,13 @@ TEST(CheckerCoreTest, FindingsOnAPlaceOfTheLineHaveItsColumns) {
   EXPECT_EQ(outcome.findings[0].char_column, 6);
   EXPECT_EQ(outcome.findings[0].arguments, (std::vector<std::string>{"7", "byte 128", "1"}));
 
+  // A finding about a token is at the token: the fifth of a route line, behind a name
+  // of two double-byte characters.
+  outcome = CheckRoutes(Sjis("# A 東京 1 X\r\n3\r\n0\r\n"));
+  ASSERT_EQ(outcome.findings.size(), 1u);
+  EXPECT_EQ(outcome.findings[0].byte_column, 12);
+  EXPECT_EQ(outcome.findings[0].char_column, 10);
+
   // The ideographic blank: the whole token around it.
   outcome = CheckRoutes(Sjis("# AB 東京　駅 1\r\n3\r\n0\r\n"));
   ASSERT_EQ(outcome.findings.size(), 1u);
@@ -118,8 +125,8 @@ TEST(CheckerCoreTest, FindingsOnAPlaceOfTheLineHaveItsColumns) {
 TEST(CheckerCoreTest, AliasFindingsShareTheLengthAndSeenBeforeChecks) {
   Outcome outcome = CheckAliases(Sjis("ABCDEFGHIJ 名前 1 2\r\nABCDEFGHI 別 1 2\r\n"));
   const std::vector<Seen> expected = {
-      {kWarning, 1, 0, 0, {"「ABCDEFGHIJ」", "10", "「ABCDEFGHIJ」kept:9"}},
-      {kWarning, 2, 0, 0, {"「ABCDEFGHI」", "1"}},
+      {kWarning, 1, 1, 1, {"「ABCDEFGHIJ」", "10", "「ABCDEFGHIJ」kept:9"}},
+      {kWarning, 2, 1, 1, {"「ABCDEFGHI」", "1"}},
   };
   EXPECT_EQ(outcome.findings, expected);
   EXPECT_EQ(outcome.count, 2);

@@ -175,28 +175,46 @@ TEST_F(OutputsTest, ProbeTellsMissingFromUnknown) {
   EXPECT_EQ(TakeIoStatus(), 0);
 }
 
-// The host tells whether its create made the file, and removes only a file it made
-// that is still empty: an existing file, or one with bytes, stays.
-TEST_F(OutputsTest, HostRemovesOnlyAnEmptyFileItCreated) {
+// The host tells whether its create made the file. A new file is made only where no
+// file is, is named only when published, and a name taken meanwhile is refused with
+// the other program's bytes untouched; a new file given up is gone, an old one stays.
+TEST_F(OutputsTest, HostMakesNewFilesWithoutTouchingAnotherProgramsFile) {
   WriteBytes(Path("old.txt"), "old");
   HostHandle handle = kNoHandle;
   bool created = true;
-  ASSERT_EQ(HostCreate(Name("old.txt").c_str(), &handle, &created), kHostOk);
+  ASSERT_EQ(HostCreate(Name("old.txt").c_str(), HostCreation::kEither, &handle, &created), kHostOk);
   EXPECT_FALSE(created);
   EXPECT_EQ(HostClose(handle), kHostOk);
+  EXPECT_EQ(HostCreate(Name("old.txt").c_str(), HostCreation::kNew, &handle, &created),
+            kHostFileExists);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(ReadBytes(Path("old.txt")), "old");
 
-  ASSERT_EQ(HostCreate(Name("new.txt").c_str(), &handle, &created), kHostOk);
+  ASSERT_EQ(HostCreate(Name("new.txt").c_str(), HostCreation::kNew, &handle, &created), kHostOk);
   EXPECT_TRUE(created);
   EXPECT_EQ(HostDiscardCreated(handle, Name("new.txt").c_str()), kHostOk);
   EXPECT_FALSE(fs::exists(Path("new.txt")));
 
-  ASSERT_EQ(HostCreate(Name("written.txt").c_str(), &handle, &created), kHostOk);
-  EXPECT_TRUE(created);
+  ASSERT_EQ(HostCreate(Name("named.txt").c_str(), HostCreation::kNew, &handle, &created), kHostOk);
+  ASSERT_EQ(HostPublish(handle, Name("named.txt").c_str()), kHostOk);
   std::uint32_t done = 0;
   ASSERT_EQ(HostWrite(handle, "x", 1, &done), kHostOk);
-  EXPECT_EQ(HostDiscardCreated(handle, Name("written.txt").c_str()), kHostOk);
-  EXPECT_EQ(ReadBytes(Path("written.txt")), "x");
-  EXPECT_EQ(ReadBytes(Path("old.txt")), "old");
+  EXPECT_EQ(HostClose(handle), kHostOk);
+  EXPECT_EQ(ReadBytes(Path("named.txt")), "x");
+
+  // Another program makes the file between this run's create and its publishing.
+  ASSERT_EQ(HostCreate(Name("raced.txt").c_str(), HostCreation::kNew, &handle, &created), kHostOk);
+#ifdef _WIN32
+  // Windows names a new file at once, held against every other writer.
+  EXPECT_TRUE(fs::exists(Path("raced.txt")));
+  EXPECT_EQ(HostDiscardCreated(handle, Name("raced.txt").c_str()), kHostOk);
+  EXPECT_FALSE(fs::exists(Path("raced.txt")));
+#else
+  WriteBytes(Path("raced.txt"), "theirs");
+  EXPECT_EQ(HostPublish(handle, Name("raced.txt").c_str()), kHostFileExists);
+  EXPECT_EQ(HostDiscardCreated(handle, Name("raced.txt").c_str()), kHostOk);
+  EXPECT_EQ(ReadBytes(Path("raced.txt")), "theirs");
+#endif
 }
 
 }  // namespace

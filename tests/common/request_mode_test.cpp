@@ -205,7 +205,7 @@ TEST_F(RequestModeTest, HostCutToShortensAFileAndKeepsThePosition) {
   const fs::path file = Path("cut.dat");
   HostHandle handle = kNoHandle;
   bool created = false;
-  ASSERT_EQ(HostCreate(file.string().c_str(), &handle, &created), kHostOk);
+  ASSERT_EQ(HostCreate(file.string().c_str(), HostCreation::kEither, &handle, &created), kHostOk);
   ASSERT_EQ(HostTruncate(handle), kHostOk);
   const std::string bytes(100, 'b');
   std::uint32_t done = 0;

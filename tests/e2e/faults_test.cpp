@@ -177,9 +177,9 @@ TEST(Faults, ReadFailureOfTheSourceStopsWith162) {
 
 // ---- Outputs that cannot be created ---------------------------------------------
 
-// An output name that leads through a regular file as if it were a directory: the
-// new-file note, then error 3 where that output is created. What the run created
-// before it is removed again: nothing was changed.
+// An output name that is a link through a regular file as if it were a directory, or
+// into a folder that does not exist: no file can be made there, and the existence
+// test says so (3) before anything is announced, asked or created.
 TEST(Faults, OutputBehindAFileStopsWith3) {
 #ifdef _WIN32
   GTEST_SKIP() << "std::filesystem makes no symbolic links on Windows";
@@ -187,25 +187,26 @@ TEST(Faults, OutputBehindAFileStopsWith3) {
   struct Case {
     const char* exe;
     std::string output;
+    std::string target;
     std::string err;
-    Files created;
-    std::string report;
   };
   const Case cases[] = {
-      {ROUTEPAK_EXE, kListing, RouteBanner() + CreatedBoth(), {}, "003 at 0002:0006"},
-      {ROUTEPAK_EXE, kData, RouteBanner() + CreatedBoth(), {}, "003 at 0002:0007"},
-      {ALIASPAK_EXE, kTable, PakBanner() + Created(kTable), {}, "003 at 0003:0006"},
+      {ROUTEPAK_EXE, kListing, "plain/x", RouteBanner()},
+      {ROUTEPAK_EXE, kData, "plain/x", RouteBanner()},
+      {ALIASPAK_EXE, kTable, "plain/x", PakBanner()},
+      {ROUTEPAK_EXE, kData, "nowhere/x", RouteBanner()},
+      {ALIASPAK_EXE, kTable, "nowhere/x", PakBanner()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.output);
+    SCOPED_TRACE(c.output + " -> " + c.target);
     TempDir dir;
     WriteBytes(dir.path() / "r.txt", "5 A\r\n");
     WriteBytes(dir.path() / "plain", "a file");
-    fs::create_symlink("plain/x", dir.path() / c.output);
-    Files files = c.created;
+    fs::create_symlink(c.target, dir.path() / c.output);
+    Files files;
     files["r.txt"] = "5 A\r\n";
     files["plain"] = "a file";
-    ExpectRun(RunIn(c.exe, dir, {"r.txt"}), dir, c.err, 3, files, Report(c.report));
+    ExpectRun(RunIn(c.exe, dir, {"r.txt"}), dir, c.err, 3, files, Report("003 at 0001:0006"));
   }
 }
 

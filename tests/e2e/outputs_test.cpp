@@ -162,6 +162,19 @@ TEST(Outputs, NotFoundFromAnOpenOutputIsNoAbsence) {
                   Report("162 at 0001:0006"));
   }
 }
+
+// The judging pass asks the opened source what it is (a file on a disk is judged whole,
+// a pipe by its mark): a failure of that question stops the run like any other failed
+// request, at the pass's open, before anything is asked or created. Taken for a pipe,
+// the UTF-8 source would be read as Shift-JIS and its bytes written as they are.
+TEST(Outputs, AFailedQuestionOfTheJudgingPassStops) {
+  const std::string utf8 = "# A1 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n1 2\r\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "r.txt", utf8);
+  // The existence test's fstat, the judging open's, then the question of its kind.
+  ExpectOutcome(RunWithEnoent(ROUTEPAK_EXE, dir, "fstat:r.txt@3", ""), dir, RouteBanner(), 162,
+                {{"r.txt", utf8}}, Report("162 at 0002:0015"));
+}
 #endif
 
 }  // namespace

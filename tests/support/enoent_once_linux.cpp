@@ -1,7 +1,8 @@
 // Loaded into a tool under test with LD_PRELOAD: the first flock or fstat (whichever
-// TEVO_TEST_ENOENT_ONCE names, as "flock:NAME" or "fstat:NAME") on an open file whose
-// last name part is NAME fails with ENOENT, as on a file system that lost the file
-// while it was open; every other call goes to the C library unchanged.
+// TEVO_TEST_ENOENT_ONCE names, as "flock:NAME" or "fstat:NAME"; "fstat:NAME@N" for the
+// N-th) on an open file whose last name part is NAME fails with ENOENT, as on a file
+// system that lost the file while it was open; every other call goes to the C library
+// unchanged.
 #include <dlfcn.h>
 #include <errno.h>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 namespace {
 
 bool gStruck = false;
+int gSeen = 0;  // calls on the named file so far
 
 // True (once) when `call` on `fd` is the one to fail.
 bool StrikesNow(const char* call, int fd) {
@@ -29,7 +31,12 @@ bool StrikesNow(const char* call, int fd) {
   if (n < 0) return false;
   path[n] = '\0';
   const char* slash = std::strrchr(path, '/');
-  if (std::strcmp(slash == nullptr ? path : slash + 1, fault + length + 1) != 0) return false;
+  const char* name = fault + length + 1;
+  const char* at = std::strchr(name, '@');
+  std::size_t name_length = at == nullptr ? std::strlen(name) : static_cast<std::size_t>(at - name);
+  const char* base = slash == nullptr ? path : slash + 1;
+  if (std::strlen(base) != name_length || std::strncmp(base, name, name_length) != 0) return false;
+  if (++gSeen < (at == nullptr ? 1 : std::atoi(at + 1))) return false;
   gStruck = true;
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ struct ChildRun {
   // then its stdin is closed. If the child ends without ever writing them,
   // the test fails.
   std::string interrupt_when_stderr_has;
+  // When not empty (POSIX only), `input` is held back until the child's stderr
+  // contains these bytes; then `meanwhile` runs (another program acting while the
+  // child waits for its answer) and `input` is written. If the child ends without
+  // ever writing them, the test fails.
+  std::string input_when_stderr_has;
+  std::function<void()> meanwhile;
   // The child (and anything it started) is killed with SIGKILL after this
   // many milliseconds; that fails the test. Generous on purpose: it catches a hang,
   // not a slow run (megabytes through a pipe under Wine on a loaded machine).

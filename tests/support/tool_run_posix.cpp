@@ -265,6 +265,8 @@ RunResult Run(const ChildRun& request, CallSite where) {
 
   const bool interrupt_mode = !request.interrupt_when_stderr_has.empty();
   const std::string& needle = request.interrupt_when_stderr_has;
+  const std::string& answer_cue = request.input_when_stderr_has;
+  bool holding_input = !answer_cue.empty();
   const std::string_view input = request.stdin_closed ? std::string_view() : request.input;
   std::size_t written = 0;
   if (in_write.valid()) {
@@ -287,7 +289,7 @@ RunResult Run(const ChildRun& request, CallSite where) {
     pollfd fds[3];
     nfds_t count = 0;
     int in_slot = -1, out_slot = -1, err_slot = -1;
-    if (in_write.valid() && written < input.size()) {
+    if (in_write.valid() && written < input.size() && !holding_input) {
       in_slot = static_cast<int>(count);
       fds[count++] = {in_write.get(), POLLOUT, 0};
     }
@@ -326,6 +328,10 @@ RunResult Run(const ChildRun& request, CallSite where) {
     if (err_slot >= 0 && fds[err_slot].revents != 0) {
       const std::size_t before = result.err.size();
       Drain(err_read, result.err);
+      if (holding_input && result.err.find(answer_cue) != std::string::npos) {
+        holding_input = false;
+        if (request.meanwhile) request.meanwhile();
+      }
       if (interrupt_mode && !interrupted && result.err.size() > before) {
         const std::size_t from = before >= needle.size() ? before - needle.size() + 1 : 0;
         if (result.err.find(needle, from) != std::string::npos) {
@@ -374,6 +380,11 @@ RunResult Run(const ChildRun& request, CallSite where) {
     TEST_SUPPORT_RUN_FAILURE("killed by signal " << WTERMSIG(status) << " ("
                                                  << ::strsignal(WTERMSIG(status))
                                                  << "); stderr: " << ShownErr(result.err));
+  } else if (holding_input) {
+    TEST_SUPPORT_RUN_FAILURE("exited with "
+                             << result.exit_code << " without writing \"" << Show(answer_cue)
+                             << "\" to stderr, so its input was never given; stderr: "
+                             << ShownErr(result.err));
   } else if (interrupt_mode && !interrupted) {
     TEST_SUPPORT_RUN_FAILURE("exited with " << result.exit_code << " without writing \""
                                             << Show(needle)
