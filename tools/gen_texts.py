@@ -92,13 +92,19 @@ ALIASPAK_USAGE = (
 )
 
 ALIASLST_USAGE = (
-    "使い方: aliaslst エイリアステーブルファイル\n"
+    "使い方: aliaslst [--format=tsv|csv|json] エイリアステーブルファイル\n"
     "        aliaslst --help | -h | --version\n"
     "\n"
     "エイリアステーブルファイル（aliaspak が書き込む TEVO_USD.DAT）を読み、\n"
     "1 レコードを 1 行にして標準出力に書き出します。ファイルは変更しません。\n"
     "各行は、コード（9 バイト）、名前（14 バイト）、種別、番号をタブで区切った\n"
     "ものです。最初の行はヘッダレコードで、番号は発着駅エイリアスの個数です。\n"
+    "\n"
+    "  --format=tsv|csv|json\n"
+    "         スクリプト向けの形です。1 レコードを 1 行（行末は LF）にして、\n"
+    "         レコード番号（0 から）、部分（header、station、reading）、コード、\n"
+    "         名前、種別、番号を、空白で埋めずに書き出します。json は 1 行に\n"
+    "         1 つのオブジェクトで、どの設定でも UTF-8 です。\n"
     "\n"
     + SETTING
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない", extra="")
@@ -391,6 +397,8 @@ TEXTS = [
     ("Aliaslst", None, None, "Refusals of aliaslst"),
     ("kSpecifyFileName", "ファイル名を指定してください。", 30, "no argument"),
     ("kFileNotFound", "ファイルが見つかりません。", 26, "the table does not exist"),
+    ("kBadListFormatEnd", "」は使えません。tsv、csv、json のどれかを指定してください。", None, "aliaslst's refused format, behind it"),
+    ("kNoListFormat", "--format のあとに、tsv、csv、json のどれかを指定してください。", None, "aliaslst's --format without a format"),
     ("Routelst", None, None, "The route source routelst writes, and its findings"),
     ("kSourceHeader", "; routelst が経路一覧と TEVO_URT.DAT から書き出した経路ソースです。", None, "first line of the source"),
     ("kCommentLineNo", "; [エラー] line No.", None, "start of the comment that keeps a listing line"),
