@@ -47,8 +47,11 @@ FileKind JudgeFileKind(const unsigned char* first, std::size_t count, std::int64
     return FileKind::kAliasTable;
   }
   if (IsListingLine(first, count)) return FileKind::kRouteListing;
+  // Text in two-byte units (UTF-16) or binary values: a quarter of the bytes or more
+  // are 0x00. A stray 0x00 in a source leaves it a source.
+  std::size_t zeros = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (first[i] == 0x00) return FileKind::kBinary;
+    if (first[i] == 0x00) ++zeros;
   }
-  return FileKind::kText;
+  return count > 0 && zeros * 4 >= count ? FileKind::kBinary : FileKind::kText;
 }

@@ -2,7 +2,8 @@
 // a route listing (its first line is 37 bytes and CR LF with a kind and a start index
 // in their columns), an alias
 // table (a whole number of 28-byte records behind a header record as aliaspak writes
-// it), other bytes with a 0x00 among them (no text), or text (a source).
+// it), other bytes of which a quarter or more are 0x00 (no text: UTF-16, binary
+// values), or text (a source).
 #pragma once
 
 #include <cstddef>

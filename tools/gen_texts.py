@@ -350,7 +350,7 @@ TEXTS = [
     ("CompiledFiles", None, None, "The checkers on compiled files, and files of another kind"),
     ("kIsRouteListing", " は経路一覧（TEVO_USD.RT）のようです。", None, "a file of the listing's kind, behind its name"),
     ("kIsAliasTable", " はエイリアステーブル（TEVO_USD.DAT）のようです。", None, "a file of the table's kind, behind its name"),
-    ("kIsBinary", " はテキストではありません（0x00 のバイトがあります）。", None, "a file that is no text and no known file, behind its name"),
+    ("kIsBinary", " はテキストではありません（0x00 のバイトが多くあります）。", None, "a file that is no text and no known file, behind its name"),
     ("kRoutechkKnows", "routechk が調べるのは経路ソースと経路一覧です。", None, "what routechk checks"),
     ("kAliaschkKnows", "aliaschk が調べるのは、エイリアスソースとエイリアステーブルです。", None, "what aliaschk checks"),
     ("kUseAliaschk", "エイリアステーブルは aliaschk で調べてください。", None, "routechk given a table"),

@@ -233,10 +233,10 @@ TEST(FileChecks, AFileOfAnotherKindIsRefusedInWords) {
             "が調べるのは、エイリアスソースとエイリアステーブルです。経路一覧は routechk "
             "で調べてください。")},
       {ROUTECHK_EXE, "ROUTECHK", utf16,
-       Sjis(" はテキストではありません（0x00 のバイトがあります）。routechk "
+       Sjis(" はテキストではありません（0x00 のバイトが多くあります）。routechk "
             "が調べるのは経路ソースと経路一覧です。")},
       {ALIASCHK_EXE, "ALIASCHK", utf16,
-       Sjis(" はテキストではありません（0x00 のバイトがあります）。aliaschk "
+       Sjis(" はテキストではありません（0x00 のバイトが多くあります）。aliaschk "
             "が調べるのは、エイリアスソースとエイリアステーブルです。")},
   };
   for (const auto& c : cases) {
