@@ -47,8 +47,8 @@ struct CheckerTool {
 // and which tool checks the other file (`use_other`).
 struct CompiledFileCheck {
   FileKind own;
-  [[noreturn]] void (*check)(std::uint16_t unit, std::string_view name,
-                             const FileCheckSites& sites);
+  void (*check)(std::uint16_t unit, std::string_view name,
+                const FileCheckSites& sites);  // never returns
   std::string_view knows;
   std::string_view use_other;
 };
