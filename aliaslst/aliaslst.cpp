@@ -12,7 +12,6 @@
 #include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -121,6 +120,8 @@ class AliaslstRun {
     ListOptions options;
     table_name_ = RunPrologue(kAliaslst, options.file, &options);
     format_ = options.format;
+    // JSON is UTF-8 whatever the setting: standard output delivers it so from the start.
+    if (format_ == ListFormat::kJson) DeliverUtf8(gStandardOutput);
     SayKindOnTerminal();
 
     // Read access only: listing never changes the table, and a read-only table lists.
@@ -218,31 +219,35 @@ class AliaslstRun {
     return at;
   }
 
-  // A JSON string of Shift-JIS bytes, as UTF-8; a byte that is no character is U+FFFD
-  // in it (the bytes themselves are in the "_hex" fields).
-  char* PutJsonString(char* at, std::string_view text) {
-    *at++ = '"';
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::uint32_t i = 0;
-    auto size = static_cast<std::uint32_t>(text.size());
-    while (i < size) {
-      std::uint32_t used = 1;
-      char32_t point = DecodeCp932(bytes + i, size - i, &used);
-      i += used;
-      if (point == '"' || point == '\\') {
-        *at++ = '\\';
-        *at++ = static_cast<char>(point);
-      } else if (point < 0x20) {
-        const char escape[6] = {'\\', 'u', '0', '0', HexDigit(point >> 4), HexDigit(point)};
-        for (char c : escape) *at++ = c;
-      } else {
-        unsigned char utf8[4];
-        std::size_t n = EncodeUtf8(point, utf8);
-        for (std::size_t k = 0; k < n; ++k) *at++ = static_cast<char>(utf8[k]);
+  // A JSON string of Shift-JIS bytes, written to standard output, which delivers UTF-8
+  // (DeliverUtf8): '"', '\\' and control bytes escaped, a byte that is no character as
+  // \ufffd (the bytes themselves are in the "_hex" fields).
+  static void WriteJsonString(std::string_view text) {
+    WriteText(gStandardOutput, "\"");
+    std::size_t from = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      auto byte = static_cast<unsigned char>(text[i]);
+      std::size_t length = ShiftJisCharLength(text, i);
+      if (length != 0 && byte >= 0x20 && byte != '"' && byte != '\\') {
+        i += length;
+        continue;
       }
+      if (i > from) WriteField(gStandardOutput, text.substr(from, i - from));
+      if (length == 0) {
+        WriteText(gStandardOutput, "\\ufffd");
+      } else if (byte < 0x20) {
+        const char escape[6] = {'\\', 'u', '0', '0', HexDigit(byte >> 4), HexDigit(byte)};
+        WriteText(gStandardOutput, std::string_view(escape, 6));
+      } else {
+        const char escape[2] = {'\\', static_cast<char>(byte)};
+        WriteText(gStandardOutput, std::string_view(escape, 2));
+      }
+      ++i;
+      from = i;
     }
-    *at++ = '"';
-    return at;
+    if (i > from) WriteField(gStandardOutput, text.substr(from, i - from));
+    WriteText(gStandardOutput, "\"");
   }
 
   char* PutHex(char* at, std::string_view text) {
@@ -271,14 +276,19 @@ class AliaslstRun {
     std::string_view code = record_.code.view();
     std::string_view name = record_.name.view();
     if (format_ == ListFormat::kJson) {
+      auto out = [](const char* from, const char* to) {
+        WriteText(gStandardOutput, std::string_view(from, static_cast<std::size_t>(to - from)));
+      };
       at = Put(at, "{\"record\":");
       at = FormatIntegerInto(at, index, 0);
       at = Put(at, ",\"part\":\"");
       at = Put(at, Part(index));
       at = Put(at, "\",\"code\":");
-      at = PutJsonString(at, code);
-      at = Put(at, ",\"name\":");
-      at = PutJsonString(at, name);
+      out(line, at);
+      WriteJsonString(code);
+      WriteText(gStandardOutput, ",\"name\":");
+      WriteJsonString(name);
+      at = line;
       at = Put(at, ",\"kind\":");
       at = FormatIntegerInto(at, record_.kind, 0);
       at = Put(at, ",\"number\":");
@@ -288,7 +298,7 @@ class AliaslstRun {
       at = Put(at, ",\"name_hex\":");
       at = PutHex(at, name);
       at = Put(at, "}\n");
-      WriteHostText(gStandardOutput, std::string_view(line, static_cast<std::size_t>(at - line)));
+      out(line, at);
       FinishWrite(gStandardOutput);
       Check(kSiteListingLine);
       return;
