@@ -69,9 +69,10 @@ enum class FindingCode : std::uint16_t {
   kAfterNumber,         // A009
   kDuplicateAlias,      // A010
   kTooManyStations,     // A011
-  // Added later, each at the end (its family in the comment).
-  kUtf8Line,            // S010
-  kOtherEncodingLine,   // S011 (note)
+  // Added later, each at the end.
+  kLookAlikeRead,       // S010 (note)
+  kUtf8Line,            // S011
+  kOtherEncodingLine,   // S012 (note)
   kValuesBeforeRoute,   // R021
   kRouteNotClosed,      // R022
   kRouteSwapped,        // R023 (note)

@@ -233,6 +233,7 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
     }
   }
   RewindText(run.source, judgement.bytes);
+  NoteLookAlikes(run.source);
   CheckIo({tool.unit, sites.open_source});
   StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
   source.SetEndMarkerSite({tool.unit, sites.end_marker});
