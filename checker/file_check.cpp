@@ -51,7 +51,8 @@ class RouteFilesRun {
       : unit_(unit),
         sites_(sites),
         listing_name_(listing),
-        report_(gStandardOutput, listing, {unit, sites.report}) {}
+        report_(gStandardOutput, listing, {unit, sites.report},
+                {texts::kColon, {}, {}, texts::kValueNo}) {}
 
   [[noreturn]] void Run() {
     data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);

@@ -11,14 +11,14 @@
 
 namespace {
 
-std::string_view SeverityPrefix(Severity severity) {
+std::string_view SeverityPrefix(Severity severity, const TextReportStyle& style) {
   switch (severity) {
     case Severity::kWarning:
       return texts::kWarning;
     case Severity::kNote:
       return texts::kNote;
     case Severity::kError:
-      return texts::kError;
+      return style.error;
   }
   return texts::kWarning;
 }
@@ -88,7 +88,7 @@ void TextReport::Report(const Finding& finding) {
     return;
   }
   if (finding.code == FindingCode::kUnassigned) {
-    Out(SeverityPrefix(finding.severity));
+    Out(SeverityPrefix(finding.severity, style_));
   } else {
     // "[警告 R012] ": the code inside the brackets of the severity.
     Out(finding.severity == Severity::kNote ? texts::kNoteOpen : texts::kWarningOpen);
@@ -96,7 +96,7 @@ void TextReport::Report(const Finding& finding) {
     Out(texts::kCodeClose);
   }
   Out(finding.file.empty() ? source_.view() : finding.file, true);
-  Out(finding.unit == FindingUnit::kValue ? texts::kValueNo : texts::kLineNo);
+  Out(finding.unit == FindingUnit::kValue ? style_.value_label : texts::kLineNo);
   Out(FormatInteger(finding.line, 5).view());
   Out(style_.after_number);
   Words words(*this);
