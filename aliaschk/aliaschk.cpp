@@ -20,13 +20,13 @@ constexpr std::uint16_t kUnit = unit::kAliaschk;
 
 const CheckerTool kAliaschk{
     {kUnit,
-    texts::kAliaschkTitle,
-    texts::kVersion,
-    texts::kAliaschkUsage,
-    texts::kAliaschkUsageEnglish,
-    {texts::kInputFile, texts::kPleaseSpecify},
-    {{}, texts::kSpaceNotFound, true},
-    {}},
+     texts::kAliaschkTitle,
+     texts::kVersion,
+     texts::kAliaschkUsage,
+     texts::kAliaschkUsageEnglish,
+     {texts::kInputFile, texts::kPleaseSpecify},
+     {{}, texts::kSpaceNotFound, true},
+     {}},
     "aliaschk",
     'A',
 };
@@ -37,9 +37,9 @@ const CheckerTool kAliaschk{
 constinit CodeTable gCodeStorage;
 
 // The table check, with the codes' storage of the process.
-[[noreturn]] void CheckTable(std::uint16_t unit, std::string_view name,
-                             const FileCheckSites& sites) {
-  CheckAliasTable(unit, name, sites, gCodeStorage);
+std::int64_t CheckTable(std::uint16_t unit, std::string_view name, const FileCheckSites& sites,
+                        ReportSink& report, const FindingCodeSet& ignored) {
+  return CheckAliasTable(unit, name, sites, gCodeStorage, report, ignored);
 }
 
 }  // namespace

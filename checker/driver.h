@@ -47,8 +47,9 @@ struct CheckerTool {
 // and which tool checks the other file (`use_other`).
 struct CompiledFileCheck {
   FileKind own;
-  void (*check)(std::uint16_t unit, std::string_view name,
-                const FileCheckSites& sites);  // never returns
+  // The check's findings into `report`, the codes `ignored` left out; returns their count.
+  std::int64_t (*check)(std::uint16_t unit, std::string_view name, const FileCheckSites& sites,
+                        ReportSink& report, const FindingCodeSet& ignored);
   std::string_view knows;
   std::string_view use_other;
 };

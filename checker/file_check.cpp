@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "checker/source_check.h"
-#include "checker/text_report.h"
 #include "common/errors.h"
 #include "common/texts.h"
 #include "formats/alias_record.h"
@@ -47,14 +46,13 @@ constexpr unsigned char kLF = kListingLineEnd[1];
 // and line at hand, the route before, the report. Made anew for every run.
 class RouteFilesRun {
  public:
-  RouteFilesRun(std::uint16_t unit, std::string_view listing, const FileCheckSites& sites)
-      : unit_(unit),
-        sites_(sites),
-        listing_name_(listing),
-        report_(gStandardOutput, listing, {unit, sites.report},
-                {texts::kColon, {}, {}, texts::kValueNo}) {}
+  RouteFilesRun(std::uint16_t unit, std::string_view listing, const FileCheckSites& sites,
+                ReportSink& report, const FindingCodeSet& ignored)
+      : unit_(unit), sites_(sites), listing_name_(listing), out_(report) {
+    out_.Ignore(ignored);
+  }
 
-  [[noreturn]] void Run() {
+  std::int64_t Run() {
     data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);
     if (!FileExists(data_name_.view())) {
       WriteHostErrorLine(data_name_.view(), texts::kDataNotFound, {unit_, sites_.data_not_found});
@@ -76,7 +74,7 @@ class RouteFilesRun {
     Check(sites_.close_first);
     CloseRecordFile(data_);
     Check(sites_.close_data);
-    StopProcess(report_.Finish(out_.findings(), {unit_, sites_.closing_line}));
+    return out_.findings();
   }
 
  private:
@@ -275,22 +273,19 @@ class RouteFilesRun {
   std::int64_t route_start_ = 1;
   std::int64_t route_line_ = 0;
   ShortString<kRouteCodeCapacity + 2> route_code_;
-  TextReport report_;
-  FindingWriter out_{report_};
+  FindingWriter out_;
 };
 
 // One run of aliaschk on a table. Made anew for every run.
 class AliasTableRun {
  public:
   AliasTableRun(std::uint16_t unit, std::string_view table, const FileCheckSites& sites,
-                CodeTable& codes)
-      : unit_(unit),
-        sites_(sites),
-        table_name_(table),
-        codes_(codes),
-        report_(gStandardOutput, table, {unit, sites.report}) {}
+                CodeTable& codes, ReportSink& report, const FindingCodeSet& ignored)
+      : unit_(unit), sites_(sites), table_name_(table), codes_(codes), out_(report) {
+    out_.Ignore(ignored);
+  }
 
-  [[noreturn]] void Run() {
+  std::int64_t Run() {
     ClearCodes(codes_);
     OpenRecordFileForReading(table_, table_name_.view(), 1);
     Check(sites_.open_first);
@@ -312,7 +307,7 @@ class AliasTableRun {
     }
     CloseRecordFile(table_);
     Check(sites_.close_first);
-    StopProcess(report_.Finish(out_.findings(), {unit_, sites_.closing_line}));
+    return out_.findings();
   }
 
  private:
@@ -403,19 +398,21 @@ class AliasTableRun {
   AliasRecordBytes bytes_ = {};
   std::int64_t station_count_ = 0;
   bool readings_ = false;
-  TextReport report_;
-  FindingWriter out_{report_};
+  FindingWriter out_;
 };
 
 }  // namespace
 
-void CheckRouteFiles(std::uint16_t unit, std::string_view listing, const FileCheckSites& sites) {
-  RouteFilesRun run(unit, listing, sites);
-  run.Run();
+std::int64_t CheckRouteFiles(std::uint16_t unit, std::string_view listing,
+                             const FileCheckSites& sites, ReportSink& report,
+                             const FindingCodeSet& ignored) {
+  RouteFilesRun run(unit, listing, sites, report, ignored);
+  return run.Run();
 }
 
-void CheckAliasTable(std::uint16_t unit, std::string_view table, const FileCheckSites& sites,
-                     CodeTable& codes) {
-  AliasTableRun run(unit, table, sites, codes);
-  run.Run();
+std::int64_t CheckAliasTable(std::uint16_t unit, std::string_view table,
+                             const FileCheckSites& sites, CodeTable& codes, ReportSink& report,
+                             const FindingCodeSet& ignored) {
+  AliasTableRun run(unit, table, sites, codes, report, ignored);
+  return run.Run();
 }

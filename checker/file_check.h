@@ -1,14 +1,15 @@
 // The checkers on the compiled files, on the command line: routechk on a route listing
 // (with the route data file beside it) and aliaschk on an alias table, each held to
 // what the compiler writes; and the refusal of a file of a kind the checker does not
-// know. The files are read once, front to back, in fixed storage; the findings go
-// through the text report on standard output, and the run ends with the checkers'
-// exit codes (0 nothing found, kExitFindings with findings).
+// know. The files are read once, front to back, in fixed storage; the findings go to
+// the report the driver made (checker/driver.h), which ends the run.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "checker/codes.h"
+#include "checker/finding.h"
 #include "common/io.h"
 #include "formats/file_kind.h"
 #include "frame/tool.h"
@@ -26,10 +27,8 @@ struct FileCheckSites {
   std::uint16_t count = 29;
   std::uint16_t read = 30;
   std::uint16_t read_value = 31;
-  std::uint16_t report = 32;
-  std::uint16_t close_first = 33;
-  std::uint16_t close_data = 34;
-  std::uint16_t closing_line = 35;
+  std::uint16_t close_first = 32;
+  std::uint16_t close_data = 33;
 };
 
 // The kind of the file `name` on a disk, by its first bytes and its length.
@@ -44,8 +43,9 @@ FileKind JudgeFileOnDisk(std::string_view name, std::uint16_t unit, const FileCh
 // routechk on the route listing `listing` and the route data file beside it: lines of
 // the listing's width, fields as routepak pads them, start indexes rising and inside
 // the data, every route's values closed by 0, the values as routepak writes them.
-[[noreturn]] void CheckRouteFiles(std::uint16_t unit, std::string_view listing,
-                                  const FileCheckSites& sites);
+std::int64_t CheckRouteFiles(std::uint16_t unit, std::string_view listing,
+                             const FileCheckSites& sites, ReportSink& report,
+                             const FindingCodeSet& ignored);
 
 // aliaschk on the alias table `table`: whole 28-byte records, the header as aliaspak
 // writes it and its count within the records, each record's name and code with their
@@ -53,5 +53,6 @@ FileKind JudgeFileOnDisk(std::string_view name, std::uint16_t unit, const FileCh
 // line in aliaslst's listing (record 0, the header, is line 1).
 // `codes` is the caller's storage for the codes seen.
 struct CodeTable;
-[[noreturn]] void CheckAliasTable(std::uint16_t unit, std::string_view table,
-                                  const FileCheckSites& sites, CodeTable& codes);
+std::int64_t CheckAliasTable(std::uint16_t unit, std::string_view table,
+                             const FileCheckSites& sites, CodeTable& codes, ReportSink& report,
+                             const FindingCodeSet& ignored);

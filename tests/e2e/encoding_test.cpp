@@ -184,10 +184,9 @@ TEST(Utf8SourceTest, LookAlikesCompileToTheirCodes) {
                     pound = "\x81\x92", lnot = "\x81\xCA", dash = "\x81\x5C";
   const std::string route_utf8 =
       WithLineEnds("# A1 東京〜大阪 1\n12\n0\n# A2 ¢£¬—‖− 2\n34\n0\n# A3 ¥‾ 3\n56\n0\n", true);
-  const std::string route_sjis =
-      Lines({Sjis("# A1 東京") + wave + Sjis("大阪 1"), "12", "0",
-             "# A2 " + cent + pound + lnot + dash + bar + minus + " 2", "34", "0",
-             "# A3 \x5C\x7E 3", "56", "0"});
+  const std::string route_sjis = Lines({Sjis("# A1 東京") + wave + Sjis("大阪 1"), "12", "0",
+                                        "# A2 " + cent + pound + lnot + dash + bar + minus + " 2",
+                                        "34", "0", "# A3 \x5C\x7E 3", "56", "0"});
   const std::string notes = LookAlikeNote("R.TXT", 1, "301C", wave) +
                             LookAlikeNote("R.TXT", 4, "00A2", cent) +
                             LookAlikeNote("R.TXT", 7, "00A5", "\x5C");

@@ -212,6 +212,26 @@ TEST(FileChecks, AliaschkChecksATable) {
   }
 }
 
+// The compiled files' findings go to the report asked for, and --ignore leaves codes
+// out, as for a source.
+TEST(FileChecks, TheReportFormatsAndIgnoreHoldForCompiledFiles) {
+  TempDir dir;
+  WriteBytes(dir.path() / "ROUTES.BIN", Entry("A1", "X", 1, 1));
+  WriteBytes(dir.path() / "TEVO_URT.DAT", Values({5}));
+  RunResult gcc = ::Run(ToolChild(ROUTECHK_EXE, dir, {"--format=gcc", "ROUTES.BIN"}));
+  EXPECT_EQ(gcc.exit_code, 2);
+  EXPECT_EQ(gcc.out.rfind("ROUTES.BIN:1:", 0), 0u) << Show(gcc.out);
+  EXPECT_NE(gcc.out.find("[R028]"), std::string::npos) << Show(gcc.out);
+  RunResult json = ::Run(ToolChild(ROUTECHK_EXE, dir, {"--format=json", "ROUTES.BIN"}));
+  EXPECT_EQ(json.exit_code, 2);
+  EXPECT_NE(json.out.find("\"R028\""), std::string::npos) << Show(json.out);
+  const std::string table = Header(2) + Record(0, 0, "A", "1") + Record(0, 0, "B", "1");
+  WriteBytes(dir.path() / "T.TXT", table);
+  RunResult ignored = ::Run(ToolChild(ALIASCHK_EXE, dir, {"--ignore=A019", "T.TXT"}));
+  EXPECT_EQ(ignored.exit_code, 0);
+  EXPECT_EQ(Show(ignored.out), Show(ReportOf("T.TXT", {})));
+}
+
 // A compiled file of the other checker, and a file that is no text, refused in one line
 // behind the banner: exit code 1, nothing on standard output.
 TEST(FileChecks, AFileOfAnotherKindIsRefusedInWords) {
