@@ -9,22 +9,6 @@
 #include "text/routines.h"
 #include "text/utf8.h"
 
-namespace {
-
-std::string_view SeverityPrefix(Severity severity, const TextReportStyle& style) {
-  switch (severity) {
-    case Severity::kWarning:
-      return texts::kWarning;
-    case Severity::kNote:
-      return texts::kNote;
-    case Severity::kError:
-      return style.error;
-  }
-  return texts::kWarning;
-}
-
-}  // namespace
-
 TextReport::TextReport(TextStream& stream, std::string_view source, CheckSite site,
                        TextReportStyle style)
     : stream_(stream), source_(source), site_(site), style_(style) {}
@@ -87,10 +71,11 @@ void TextReport::Report(const Finding& finding) {
     ReportGcc(finding);
     return;
   }
-  if (finding.code == FindingCode::kUnassigned) {
-    Out(SeverityPrefix(finding.severity, style_));
+  if (finding.severity == Severity::kError) {
+    Out(style_.error);
   } else {
-    // "[警告 R012] ": the code inside the brackets of the severity.
+    // "[警告 R012] ": the code inside the brackets of the severity (every warning and
+    // note of a checker has one).
     Out(finding.severity == Severity::kNote ? texts::kNoteOpen : texts::kWarningOpen);
     Out(FindingCodeName(finding.code).view());
     Out(texts::kCodeClose);
