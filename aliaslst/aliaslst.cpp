@@ -61,8 +61,10 @@ class ListOptions final : public OptionRefusals {
       PathText argument = Argument(i);
       std::string_view text = argument.view();
       if (text == "--format") {
+        Mark(i);
         if (i < count) {
           PathText value = Argument(++i);
+          Mark(i);
           Read(value.view());
         } else {
           Read({});
@@ -70,6 +72,7 @@ class ListOptions final : public OptionRefusals {
         continue;
       }
       if (text.starts_with("--format=")) {
+        Mark(i);
         Read(text.substr(9));
         continue;
       }
@@ -91,10 +94,20 @@ class ListOptions final : public OptionRefusals {
     StopProcess(1);
   }
 
+  bool TakesArgument(int index) const override {
+    return index >= 1 && index <= kMostMarked && taken_[index - 1];
+  }
+
   ListFormat format = ListFormat::kListing;
   int file = 0;
 
  private:
+  static constexpr int kMostMarked = 64;  // options past the 64th argument go unmarked
+  void Mark(int index) {
+    if (index >= 1 && index <= kMostMarked) taken_[index - 1] = true;
+  }
+  bool taken_[kMostMarked] = {};
+
   void Read(std::string_view value) {
     if (bad_) return;
     if (value == "tsv") {

@@ -94,8 +94,12 @@ class CheckerOptions final : public OptionRefusals {
     for (int i = 1; i <= count; ++i) {
       PathText argument = Argument(i);
       std::string_view text = argument.view();
-      if (Take(text, "--format", i, count, &CheckerOptions::ReadFormat)) continue;
-      if (Take(text, "--ignore", i, count, &CheckerOptions::ReadCodes)) continue;
+      int at = i;
+      if (Take(text, "--format", i, count, &CheckerOptions::ReadFormat) ||
+          Take(text, "--ignore", i, count, &CheckerOptions::ReadCodes)) {
+        for (int k = at; k <= i; ++k) Mark(k);
+        continue;
+      }
       if (file == 0) file = i;
     }
   }
@@ -120,11 +124,21 @@ class CheckerOptions final : public OptionRefusals {
     StopProcess(1);
   }
 
+  bool TakesArgument(int index) const override {
+    return index >= 1 && index <= kMostMarked && taken_[index - 1];
+  }
+
   ReportKind format = ReportKind::kText;
   FindingCodeSet ignored;
   int file = 0;  // the source's argument, 0 for none
 
  private:
+  static constexpr int kMostMarked = 64;  // options past the 64th argument go unmarked
+  void Mark(int index) {
+    if (index >= 1 && index <= kMostMarked) taken_[index - 1] = true;
+  }
+  bool taken_[kMostMarked] = {};
+
   enum class Fault : std::uint8_t { kNone, kNoFormat, kBadFormat, kNoCodes, kBadCode };
 
   // An option `name` as "name=value" or "name" with the value in the next argument:

@@ -8,6 +8,7 @@
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "host/host.h"
+#include "frame/words.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 
@@ -104,6 +105,7 @@ PreparedSource PrepareSource(TextStream& source, std::string_view name,
   // Writing an output that is the source itself would destroy the source unread.
   for (std::string_view output : outputs) {
     if (SameFile(name, output)) {
+      NoteOutputGiven(output);
       WriteHostErrorLine(output, texts::kSameAsInput, sites.same_file);
       StopProcess(1);
     }

@@ -6,6 +6,8 @@
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "frame/units.h"
+#include "frame/words.h"
+#include "host/host.h"
 #include "text/bytes.h"
 #include "text/routines.h"
 
@@ -20,16 +22,12 @@ namespace {
   StopProcess(1);
 }
 
-// Where the refusal of a bad encoding setting is checked: a site of the shared
-// routines, the same for every tool.
-constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
-
 // The most bytes of a refused setting shown; a longer value is cut and marked.
 constexpr std::size_t kMostShown = 32;
 
 }  // namespace
 
-// `value` (host bytes: the environment, an argument) as a message may show it: a control byte
+// `value` (host bytes from the environment) as a message may show it: a control byte
 // as <XX>, never sent to the terminal as it is, and a value longer than kMostShown
 // cut there, at the start of a character, with "…" behind it.
 void WriteShownValue(std::string_view value) {
@@ -53,8 +51,41 @@ void WriteShownValue(std::string_view value) {
   if (cut) WriteText(gErrorChannel, texts::kCutMark);
 }
 
+namespace {
+
+// Where the refusal of a bad encoding setting is checked: a site of the shared
+// routines, the same for every tool.
+constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
+// Where the line naming the unused arguments is checked (a terminal only).
+constexpr CheckSite kSiteUnusedArguments = Shared(SharedSite::kUnusedArguments);
+
+// "2 つ目以降の引数（…）は使いません。" where the error channel is a terminal and an
+// argument is neither the file (number `used`) nor an option `options` takes.
+void SayUnusedArguments(int used, const OptionRefusals* options) {
+  std::uint16_t count = ArgumentCount();
+  bool any = false;
+  for (std::uint16_t i = 1; i <= count; ++i) {
+    if (i != used && (options == nullptr || !options->TakesArgument(i))) any = true;
+  }
+  if (!any || !HostIsTerminal(gErrorChannel.handle)) return;
+  WriteText(gErrorChannel, texts::kUnusedArguments);
+  bool first = true;
+  for (std::uint16_t i = 1; i <= count; ++i) {
+    if (i == used || (options != nullptr && options->TakesArgument(i))) continue;
+    if (!first) WriteText(gErrorChannel, texts::kUnusedSeparator);
+    first = false;
+    WriteHostText(gErrorChannel, Argument(i).view());
+  }
+  WriteText(gErrorChannel, texts::kUnusedArgumentsEnd);
+  WriteLineEnd(gErrorChannel);
+  CheckIo(kSiteUnusedArguments);
+}
+
+}  // namespace
+
 PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* options) {
   NameTool(tool.unit);
+  if (tool.takes_yes) TakeYesOption();
   AnswerHelpOrVersion(tool);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
@@ -70,8 +101,12 @@ PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* 
     Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
   }
   PathText name = Argument(argument);
-  if (!FileExists(name.view()))
+  std::uint16_t error = 0;
+  if (!FileExists(name.view(), &error)) {
+    NoteMissingInput(name.view(), error, tool.takes_yes ? texts::kOptionsWithYes : texts::kOptions);
     Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
+  }
+  SayUnusedArguments(argument, options);
   return name;
 }
 

@@ -37,6 +37,8 @@ struct ToolDescription {
   ToolRefusal no_argument;
   ToolRefusal not_found;
   PrologueSites sites;
+  // A tool that asks before it overwrites takes the option -y (--yes).
+  bool takes_yes = false;
 };
 
 // A tool's own refusals of its options, made by the prologue behind the banner and the
@@ -44,6 +46,8 @@ struct ToolDescription {
 class OptionRefusals {
  public:
   virtual void RefuseBadOptions() = 0;
+  // True for argument `index` (from 1) when it is an option or an option's value.
+  virtual bool TakesArgument(int index) const = 0;
 
  protected:
   ~OptionRefusals() = default;
@@ -54,7 +58,10 @@ class OptionRefusals {
 // as <XX> and cut behind 32 bytes with "…"), then lets `options` refuse what it
 // refuses, then refuses a run without the file argument (number `argument` of the
 // arguments, from 1; 0 for none) or when it names no existing file, and returns that
-// argument otherwise.
+// argument otherwise; where the error channel is a terminal, a line there then names
+// the arguments that are neither the file nor an option as unused (checked at
+// 0001:000D). A tool with `takes_yes` takes -y and --yes as the option, not as
+// arguments.
 PathText RunPrologue(const ToolDescription& tool, int argument = 1,
                      OptionRefusals* options = nullptr);
 

@@ -16,6 +16,7 @@
 #include "frame/source.h"
 #include "frame/tool.h"
 #include "frame/units.h"
+#include "frame/words.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
@@ -95,7 +96,9 @@ class RoutelstRun {
     listing_name_ = RunPrologue(kRoutelst);
     SayKindOnTerminal();
     data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);
-    if (!FileExists(data_name_.view())) {
+    std::uint16_t data_error = 0;
+    if (!FileExists(data_name_.view(), &data_error)) {
+      NoteMissingData(listing_name_.view(), data_name_.view(), data_error);
       WriteHostErrorLine(data_name_.view(), texts::kSpaceNotFound, {kUnit, kSiteDataNotFound});
       StopProcess(1);
     }

@@ -37,6 +37,11 @@ EXIT_UNCONVERTIBLE = (
     "  120    UTF-8 のソースに Shift_JIS にない文字（または UTF-8 として読めない\n"
     "         バイト）があり、何も書き込まずに終了しました。\n"
 )
+# The option of the tools that ask before they overwrite.
+YES_OPTION = (
+    "  -y, --yes  上書きの確認すべてに Y と答えます（確認と答えも表示します）。\n"
+    "             答えは標準入力からも渡せます: yes | {tool} ファイル\n"
+)
 MORE = "詳しくは「man {tool}」をご覧ください。\n"
 # On Windows there is no man: the .zip holds the manual pages as text in doc\man\ja\
 # (Japanese) and doc\man\ (English), beside the README files.
@@ -46,13 +51,15 @@ MORE_WINDOWS = (
 )
 
 ROUTEPAK_USAGE = (
-    "使い方: routepak 経路ソースファイル\n"
+    "使い方: routepak [-y] 経路ソースファイル\n"
     "        routepak --help | -h | --version\n"
     "\n"
     "経路ソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じディレクトリに\n"
     "経路一覧 TEVO_USD.RT と経路データファイル TEVO_URT.DAT を書き込みます。すでに\n"
     "あるファイルは、上書きしてよいか確認してから書き込みます（Y で続行）。\n"
     "\n"
+    + YES_OPTION.format(tool="routepak")
+    + "\n"
     "各行の種類は、最初のトークンの先頭の文字で決まります:\n"
     "  ; コメント            読み飛ばします。\n"
     "  # 経路コード 経路名 種別\n"
@@ -71,7 +78,7 @@ ROUTEPAK_USAGE = (
 )
 
 ALIASPAK_USAGE = (
-    "使い方: aliaspak エイリアスソースファイル\n"
+    "使い方: aliaspak [-y] エイリアスソースファイル\n"
     "        aliaspak --help | -h | --version\n"
     "\n"
     "エイリアスソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じ\n"
@@ -79,6 +86,8 @@ ALIASPAK_USAGE = (
     "レコードと個数は標準出力に出ます。すでにあるファイルは、上書きしてよいか確認\n"
     "してから書き込みます（Y で続行）。エイリアスソースにはコメントを書けません。\n"
     "\n"
+    + YES_OPTION.format(tool="aliaspak")
+    + "\n"
     "エイリアスソースは 1 行に 1 レコードです:\n"
     "  コード 名前 種別 番号\n"
     "コードは 9 バイト、名前は 14 バイトまでです。種別と番号は 10 進数か、「$」を\n"
@@ -220,15 +229,23 @@ EN_MORE_WINDOWS = (
     "folder for more.\n"
 )
 EN_OPTIONS = "--help | -h | --version\n"
+# The option of the tools that ask before they overwrite.
+EN_YES_OPTION = (
+    "  -y, --yes  answers every overwrite question Y (the question and the answer\n"
+    "             are still shown). Answers may also come from standard input:\n"
+    "             yes | {tool} FILE\n"
+)
 
 ROUTEPAK_USAGE_EN = (
-    "Usage: routepak ROUTE-SOURCE\n"
+    "Usage: routepak [-y] ROUTE-SOURCE\n"
     "       routepak " + EN_OPTIONS +
     "\n"
     "Reads the route source (Shift_JIS or UTF-8 text) and writes the route listing\n"
     "TEVO_USD.RT and the route data file TEVO_URT.DAT in its directory. Before it\n"
     "replaces a file that exists, it asks (Y goes on).\n"
     "\n"
+    + EN_YES_OPTION.format(tool="routepak")
+    + "\n"
     "The first character of a line's first token tells what the line is:\n"
     "  ; comment             skipped.\n"
     "  # CODE NAME KIND      a route; a blank must follow the \"#\". The code takes\n"
@@ -246,7 +263,7 @@ ROUTEPAK_USAGE_EN = (
 )
 
 ALIASPAK_USAGE_EN = (
-    "Usage: aliaspak ALIAS-SOURCE\n"
+    "Usage: aliaspak [-y] ALIAS-SOURCE\n"
     "       aliaspak " + EN_OPTIONS +
     "\n"
     "Reads the alias source (Shift_JIS or UTF-8 text) and writes the alias table\n"
@@ -254,6 +271,8 @@ ALIASPAK_USAGE_EN = (
     "output. Before it replaces a file that exists, it asks (Y goes on). An alias\n"
     "source has no comments.\n"
     "\n"
+    + EN_YES_OPTION.format(tool="aliaspak")
+    + "\n"
     "One record a line:\n"
     "  CODE NAME KIND NUMBER\n"
     "The code takes up to 9 bytes, the name up to 14. KIND and NUMBER are decimal,\n"
@@ -677,6 +696,29 @@ TEXTS = [
     ("kHelpHint", "使い方は ", None, "a refusal's hint, before the tool's name"),
     ("kHelpHintEnd", " --help で確かめられます。", None, "a refusal's hint, behind the tool's name"),
     ("kDeclined", "中止しました。ファイルは何も変更していません。", None, "a declined question"),
+    ("Guide", None, None, "More lines a terminal's error channel gets: what the user typed and what to give instead"),
+    ("kNoSuchFile", " というファイルはありません。", None, "behind an argument that names nothing"),
+    ("kOptionsWithYes", "オプションは --help、--version、-y だけです。", None, "behind an argument that begins with - (routepak, aliaspak)"),
+    ("kOptions", "オプションは --help と --version だけです。", None, "behind an argument that begins with - (the other tools)"),
+    ("kIsDirectory", " はディレクトリです。ファイルを指定してください。", None, "behind an argument that names a directory"),
+    ("kCannotRead", " は読み取れません。読み取り権限を確かめてください。", None, "behind an argument that names a file that cannot be read"),
+    ("kDataBeside", "経路データファイル TEVO_URT.DAT は、経路一覧 ", None, "routelst without the data file, before the listing's name"),
+    ("kDataBesideEnd", " と同じディレクトリに置いてください。", None, "behind the listing's name"),
+    ("kUnusedArguments", "2 つ目以降の引数（", None, "arguments behind the first, before them"),
+    ("kUnusedSeparator", "、", None, "between two unused arguments"),
+    ("kUnusedArgumentsEnd", "）は使いません。", None, "behind the unused arguments"),
+    ("kWrittenBy", " は ", None, "an output given as the input: between its name and the tool"),
+    ("kWrittenByEnd", " が書き出すファイルです。", None, "behind the tool that writes it"),
+    ("kGiveRouteSource", "入力には経路ソースを指定してください。", None, "what routepak takes instead"),
+    ("kGiveAliasSource", "入力にはエイリアスソースを指定してください。", None, "what aliaspak takes instead"),
+    ("kAdviceDirectory", "ファイルを作るディレクトリの書き込み権限を確かめてください。", None, "what to do about 5 on the creation of a new file"),
+    ("kCutShort", " は途中までしか書き込まれていません。", None, "behind the file a full disk cut short"),
+    ("kStandardOutputCutShort", "標準出力は途中までしか書き出されていません。", None, "standard output cut short by a full disk"),
+    ("kReasonsWith", "理由は ", None, "a compile with warnings, before the checker's command"),
+    ("kReasonsWithEnd", " で確かめられます。", None, "behind the checker's command"),
+    ("kOnlyYes", "Y（または y）と答えたときだけ上書きします。", None, "a question answered otherwise than Y or y"),
+    ("kNoAnswer", "答えがないまま標準入力が終わりました。", None, "standard input ended before the answer"),
+    ("kBrokenAtQuestion", "中断しました。ファイルは何も変更していません。", None, "Ctrl-C at the question"),
 ]
 
 
@@ -713,6 +755,10 @@ WINDOWS_TEXTS.update({
     for name, text, _, _ in TEXTS
     if text is not None and name.endswith("UsageEnglish")
 })
+
+# The options lines name /? too where the host's own programs take it.
+WINDOWS_TEXTS["kOptionsWithYes"] = "オプションは --help、/?、--version、-y だけです。"
+WINDOWS_TEXTS["kOptions"] = "オプションは --help、/?、--version だけです。"
 
 HEX = set("0123456789abcdefABCDEF")
 

@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import {nativeEnv} from './native-env.mjs';
 
 if (process.argv.length < 4) {
   console.error('usage: node browser.mjs SITE_DIR NATIVE_BUILD_DIR [SCREENSHOT_DIR]');
@@ -43,15 +44,13 @@ const same = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a)
 
 // ---- The native side -----------------------------------------------------------------
 
-// The native tools run as the page runs them: Shift-JIS on their pipes (the C locale),
-// whatever the caller's locale.
-const nativeEnv = {...process.env, LANG: 'C', LC_CTYPE: 'C', LC_MESSAGES: 'ja_JP.UTF-8'};
-delete nativeEnv.LC_ALL;
-// One run of a native tool in a fresh directory holding `files`; stdin empty.
+// One run of a native tool in a fresh directory holding `files`; stdin empty; the
+// environment the page's module answers as (native-env.mjs).
 function runNative(tool, args, files) {
   const dir = fs.mkdtempSync(path.join(scratch, 'native-'));
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
-  const r = spawnSync(path.join(native, tool, tool), args, {cwd: dir, input: '', maxBuffer: 1 << 26, env: nativeEnv});
+  const r = spawnSync(path.join(native, tool, tool), args,
+                      {cwd: dir, input: '', maxBuffer: 1 << 26, env: nativeEnv});
   if (r.error) throw r.error;
   const left = {};
   for (const name of fs.readdirSync(dir)) left[name] = fs.readFileSync(path.join(dir, name));
@@ -221,7 +220,9 @@ for (const [name, dir] of [['ROUTE-UTF8.TXT', utf8Dir], ['ROUTE-CHECK.TXT', exam
          `route view, ${name}: the source shown with its ${lines} numbered lines`);
   const notes = await page.$$eval(`${route} .source .line.has-finding`, (l) => l.length);
   expect(notes === new Set(want.map((f) => f[0])).size, `route view, ${name}: a note beside each line with findings`);
-  if (name === 'ROUTE-CHECK.TXT') {
+  if (name === 'ROUTE-CHECK.TXT' && want.length === 0) {
+    expect(false, `route view, ${name}: routechk has findings on it to click`);
+  } else if (name === 'ROUTE-CHECK.TXT') {
     // A click on a finding shows its line and puts the focus there.
     const last = want[want.length - 1][0];
     await page.click(`${route} .findings li:last-child .finding`);
