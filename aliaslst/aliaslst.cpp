@@ -9,8 +9,8 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
-#include "text/bytes.h"
 #include "frame/units.h"
+#include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
 

@@ -349,7 +349,8 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        "",
        1,
        "TEVO_USD.RT は入力ファイルと同じファイルです。\r\n",
-       "TEVO_USD.RT は routepak が書き出すファイルです。入力には経路ソースを指定してください。\r\n"},
+       "TEVO_USD.RT は routepak "
+       "が書き出すファイルです。入力には経路ソースを指定してください。\r\n"},
       {"a name that is no file",
        ROUTEPAK_EXE,
        {"ROUTE.TX"},
@@ -624,6 +625,21 @@ TEST(TerminalTest, UnusedArgumentsAreNamed) {
   }
 }
 
+// With the options of aliaslst and the checkers, the unused arguments are those that are
+// neither the file nor an option or its value.
+TEST(TerminalTest, OptionsAreNoUnusedArguments) {
+  TempDir dir;
+  WriteBytes(dir.path() / "T.DAT", Header(0));
+  TerminalResult got = OnTerminal(ALIASLST_EXE, dir,
+                                  {"--format", "tsv", "T.DAT", "X.DAT", "--format=csv"}, kCLocale);
+  EXPECT_EQ(
+      Show(got.shown),
+      Show(LstBanner() + Sjis("2 つ目以降の引数（X.DAT）は使いません。\r\n") + "0,header,,,0,0\n"));
+  EXPECT_EQ(got.exit_code, 0);
+  got = OnTerminal(ALIASLST_EXE, dir, {"--format=json", "T.DAT"}, kCLocale);
+  EXPECT_EQ(got.shown.find(Sjis("は使いません")), std::string::npos) << Show(got.shown);
+}
+
 // -y on a terminal: each question with its answer on one line, as a log shows them.
 TEST(TerminalTest, YesOptionShowsTheAnswers) {
   TempDir dir;
@@ -631,10 +647,11 @@ TEST(TerminalTest, YesOptionShowsTheAnswers) {
   WriteBytes(dir.path() / "TEVO_USD.RT", "old");
   WriteBytes(dir.path() / "TEVO_URT.DAT", "old");
   TerminalResult got = OnTerminal(ROUTEPAK_EXE, dir, {"-y", "r.txt"}, kUtf8Locale);
-  EXPECT_EQ(Show(got.shown), Show("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
-                                  "Version 1.0  (C) tevo-udtools\r\n"
-                                  "TEVO_USD.RT がすでに存在します。上書きしますか？ [Y/N] y\r\n"
-                                  "TEVO_URT.DAT がすでに存在します。上書きしますか？ [Y/N] y\r\n"));
+  EXPECT_EQ(Show(got.shown),
+            Show("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                 "Version 1.0  (C) tevo-udtools\r\n"
+                 "TEVO_USD.RT がすでに存在します。上書きしますか？ [Y/N] y\r\n"
+                 "TEVO_URT.DAT がすでに存在します。上書きしますか？ [Y/N] y\r\n"));
   EXPECT_EQ(got.exit_code, 0);
   EXPECT_TRUE(SameFiles({{"r.txt", "5\r\n"}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}},
                         Snapshot(dir.path())));
@@ -651,7 +668,8 @@ TEST(TerminalTest, RightsAreSaidAsRights) {
   TerminalResult unreadable = OnTerminal(ROUTEPAK_EXE, dir, {"r.txt"}, kUtf8Locale);
   fs::permissions(dir.path() / "r.txt", fs::perms::owner_all);
   const std::string read_words =
-      "入力ファイルが見つかりません。\r\nr.txt は読み取れません。読み取り権限を確かめてください。\r\n";
+      "入力ファイルが見つかりません。\r\nr.txt "
+      "は読み取れません。読み取り権限を確かめてください。\r\n";
   ASSERT_GE(unreadable.shown.size(), read_words.size());
   EXPECT_EQ(Show(unreadable.shown.substr(unreadable.shown.size() - read_words.size())),
             Show(read_words));
