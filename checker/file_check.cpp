@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "checker/listing_reader.h"
 #include "checker/source_check.h"
 #include "common/errors.h"
 #include "common/texts.h"
@@ -39,9 +40,6 @@ void RefuseFileKind(std::string_view name, std::string_view kind_text, std::stri
 
 namespace {
 
-constexpr unsigned char kCR = kListingLineEnd[0];
-constexpr unsigned char kLF = kListingLineEnd[1];
-
 // One run of routechk on a listing and its data file: both files, the listing's block
 // and line at hand, the route before, the report. Made anew for every run.
 class RouteFilesRun {
@@ -64,7 +62,7 @@ class RouteFilesRun {
     Check(sites_.open_data);
     value_count_ = RecordCount(data_);
     Check(sites_.count);
-    while (ReadListingLine()) {
+    while (lines_.Read()) {
       ++line_number_;
       CheckLine();
     }
@@ -80,41 +78,6 @@ class RouteFilesRun {
  private:
   void Check(std::uint16_t site) { CheckIo({unit_, site}); }
 
-  int NextListingByte() {
-    if (block_position_ == block_count_) {
-      if (listing_ended_) return -1;
-      block_count_ = ReadBlock(listing_, block_, sizeof block_);
-      Check(sites_.read);
-      block_position_ = 0;
-      if (block_count_ == 0) {
-        listing_ended_ = true;
-        return -1;
-      }
-    }
-    return block_[block_position_++];
-  }
-
-  // The bytes up to a LF, which is consumed; a CR in front of it is the line end.
-  bool ReadListingLine() {
-    line_.Clear();
-    line_length_ = 0;
-    ends_with_cr_lf_ = false;
-    int byte = NextListingByte();
-    if (byte < 0) return false;
-    int last = -1;
-    for (; byte >= 0 && byte != kLF; byte = NextListingByte()) {
-      line_.Append(static_cast<unsigned char>(byte));
-      ++line_length_;
-      last = byte;
-    }
-    if (byte == kLF && last == kCR) {
-      ends_with_cr_lf_ = true;
-      --line_length_;
-      if (line_length_ < static_cast<std::int64_t>(line_.size())) line_.Truncate(line_.size() - 1);
-    }
-    return true;
-  }
-
   std::int16_t ValueAt(std::int64_t number) {
     SeekRecord(data_, number - 1);
     Check(sites_.read_value);
@@ -125,7 +88,7 @@ class RouteFilesRun {
   }
 
   void Begin(FindingCode code) {
-    out_.SetLine(line_.view());
+    out_.SetLine(lines_.line().view());
     out_.BeginFinding(code, line_number_);
   }
 
@@ -165,13 +128,14 @@ class RouteFilesRun {
   }
 
   void CheckLine() {
-    if (!ends_with_cr_lf_ || line_length_ != static_cast<std::int64_t>(kListingLineSize)) {
+    if (!lines_.ends_with_cr_lf() ||
+        lines_.length() != static_cast<std::int64_t>(kListingLineSize)) {
       Begin(FindingCode::kListingLineShape);
       out_.Say(texts::kListingLineShape);
       out_.EndMessage();
       return;
     }
-    ListingLine listing = ParseListingLine(line_.view());
+    ListingLine listing = ParseListingLine(lines_.line().view());
     bool usable = listing.start_parsed && listing.start_index >= route_start_ &&
                   listing.start_index <= value_count_ + 1;
     // The route before ends where this one starts: its closing 0 is said at its line,
@@ -260,13 +224,7 @@ class RouteFilesRun {
   PathText data_name_;
   RecordFile listing_;
   RecordFile data_;
-  unsigned char block_[128] = {};
-  std::uint32_t block_count_ = 0;
-  std::uint32_t block_position_ = 0;
-  bool listing_ended_ = false;
-  ShortText line_;
-  std::int64_t line_length_ = 0;
-  bool ends_with_cr_lf_ = false;
+  ListingLineReader lines_{listing_, {unit_, sites_.read}};
   std::int64_t line_number_ = 0;
   std::int64_t value_count_ = 0;
   bool seen_route_ = false;
