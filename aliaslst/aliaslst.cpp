@@ -94,9 +94,11 @@ class ListOptions final : public OptionRefusals {
     StopProcess(1);
   }
 
-  bool TakesArgument(int index) const override {
+  bool UsesArgument(int index) const override {
     return index >= 1 && index <= kMostMarked && taken_[index - 1];
   }
+
+  std::string_view OptionsText() const override { return texts::kListerOptions; }
 
   ListFormat format = ListFormat::kListing;
   int file = 0;

@@ -94,12 +94,8 @@ class CheckerOptions final : public OptionRefusals {
     for (int i = 1; i <= count; ++i) {
       PathText argument = Argument(i);
       std::string_view text = argument.view();
-      int at = i;
-      if (Take(text, "--format", i, count, &CheckerOptions::ReadFormat) ||
-          Take(text, "--ignore", i, count, &CheckerOptions::ReadCodes)) {
-        for (int k = at; k <= i; ++k) Mark(k);
-        continue;
-      }
+      if (Take(text, "--format", i, count, &CheckerOptions::ReadFormat)) continue;
+      if (Take(text, "--ignore", i, count, &CheckerOptions::ReadCodes)) continue;
       if (file == 0) file = i;
     }
   }
@@ -124,8 +120,11 @@ class CheckerOptions final : public OptionRefusals {
     StopProcess(1);
   }
 
-  bool TakesArgument(int index) const override {
-    return index >= 1 && index <= kMostMarked && taken_[index - 1];
+  std::string_view OptionsText() const override { return texts::kCheckerOptions; }
+
+  bool UsesArgument(int argument) const override {
+    return argument >= 1 && argument < kMostArguments &&
+           (taken_[argument / 8] >> (argument % 8) & 1) != 0;
   }
 
   ReportKind format = ReportKind::kText;
@@ -133,13 +132,15 @@ class CheckerOptions final : public OptionRefusals {
   int file = 0;  // the source's argument, 0 for none
 
  private:
-  static constexpr int kMostMarked = 64;  // options past the 64th argument go unmarked
-  void Mark(int index) {
-    if (index >= 1 && index <= kMostMarked) taken_[index - 1] = true;
-  }
-  bool taken_[kMostMarked] = {};
-
   enum class Fault : std::uint8_t { kNone, kNoFormat, kBadFormat, kNoCodes, kBadCode };
+  // Room for the marks of the arguments the options take (those past it count as unused).
+  static constexpr int kMostArguments = 256;
+
+  void Mark(int argument) {
+    if (argument >= 1 && argument < kMostArguments) {
+      taken_[argument / 8] = static_cast<std::uint8_t>(taken_[argument / 8] | 1u << (argument % 8));
+    }
+  }
 
   // An option `name` as "name=value" or "name" with the value in the next argument:
   // its value read by `read`. False for an argument that is no such option.
@@ -147,8 +148,11 @@ class CheckerOptions final : public OptionRefusals {
             void (CheckerOptions::*read)(std::string_view)) {
     if (!text.starts_with(name)) return false;
     std::string_view rest = text.substr(name.size());
+    if (!rest.empty() && rest[0] != '=') return false;
+    Mark(i);
     if (rest.empty()) {
       if (i < count) {
+        Mark(i + 1);
         PathText value = Argument(++i);
         (this->*read)(value.view());
       } else {
@@ -156,7 +160,6 @@ class CheckerOptions final : public OptionRefusals {
       }
       return true;
     }
-    if (rest[0] != '=') return false;
     (this->*read)(rest.substr(1));
     return true;
   }
@@ -209,6 +212,7 @@ class CheckerOptions final : public OptionRefusals {
   CheckSite bad_code_;
   Fault fault_ = Fault::kNone;
   PathText value_;
+  std::uint8_t taken_[kMostArguments / 8] = {};
 };
 
 // The driver's own state for one run, made fresh by RunChecker.

@@ -22,12 +22,16 @@ namespace {
   StopProcess(1);
 }
 
+// Where the refusal of a bad encoding setting is checked: a site of the shared
+// routines, the same for every tool.
+constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
+
 // The most bytes of a refused setting shown; a longer value is cut and marked.
 constexpr std::size_t kMostShown = 32;
 
 }  // namespace
 
-// `value` (host bytes from the environment) as a message may show it: a control byte
+// `value` (host bytes: the environment, an argument) as a message may show it: a control byte
 // as <XX>, never sent to the terminal as it is, and a value longer than kMostShown
 // cut there, at the start of a character, with "…" behind it.
 void WriteShownValue(std::string_view value) {
@@ -53,27 +57,24 @@ void WriteShownValue(std::string_view value) {
 
 namespace {
 
-// Where the refusal of a bad encoding setting is checked: a site of the shared
-// routines, the same for every tool.
-constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
 // Where the line naming the unused arguments is checked (a terminal only).
 constexpr CheckSite kSiteUnusedArguments = Shared(SharedSite::kUnusedArguments);
 
-// "2 つ目以降の引数（…）は使いません。" where the error channel is a terminal and an
-// argument is neither the file (number `used`) nor an option `options` takes.
-void SayUnusedArguments(int used, const OptionRefusals* options) {
+// "2 つ目以降の引数（…）は使いません。" where the error channel is a terminal and
+// arguments were given that the tool does not use: neither the file (number `file`)
+// nor one its options take.
+void SayUnusedArguments(int file, const OptionRefusals* options) {
   std::uint16_t count = ArgumentCount();
-  bool any = false;
-  for (std::uint16_t i = 1; i <= count; ++i) {
-    if (i != used && (options == nullptr || !options->TakesArgument(i))) any = true;
+  auto unused = [&](int i) { return i != file && (options == nullptr || !options->UsesArgument(i)); };
+  int first = 0;
+  for (int i = 1; i <= count && first == 0; ++i) {
+    if (unused(i)) first = i;
   }
-  if (!any || !HostIsTerminal(gErrorChannel.handle)) return;
+  if (first == 0 || !HostIsTerminal(gErrorChannel.handle)) return;
   WriteText(gErrorChannel, texts::kUnusedArguments);
-  bool first = true;
-  for (std::uint16_t i = 1; i <= count; ++i) {
-    if (i == used || (options != nullptr && options->TakesArgument(i))) continue;
-    if (!first) WriteText(gErrorChannel, texts::kUnusedSeparator);
-    first = false;
+  for (int i = first; i <= count; ++i) {
+    if (!unused(i)) continue;
+    if (i > first) WriteText(gErrorChannel, texts::kUnusedSeparator);
     WriteHostText(gErrorChannel, Argument(i).view());
   }
   WriteText(gErrorChannel, texts::kUnusedArgumentsEnd);
@@ -103,7 +104,10 @@ PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* 
   PathText name = Argument(argument);
   std::uint16_t error = 0;
   if (!FileExists(name.view(), &error)) {
-    NoteMissingInput(name.view(), error, tool.takes_yes ? texts::kOptionsWithYes : texts::kOptions);
+    std::string_view words = options != nullptr ? options->OptionsText()
+                             : tool.takes_yes   ? texts::kOptionsWithYes
+                                                : texts::kOptions;
+    NoteMissingInput(name.view(), error, words);
     Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
   }
   SayUnusedArguments(argument, options);

@@ -383,7 +383,7 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        "",
        1,
        "入力ファイルが見つかりません。\r\n",
-       "-y というファイルはありません。\r\nオプションは --help と --version だけです。\r\n"},
+       "-y というファイルはありません。\r\nオプションは --help、--version、--format、--ignore だけです。\r\n"},
       {"a directory",
        ALIASLST_EXE,
        {"adir"},
@@ -496,8 +496,6 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
   }
 }
 
-// The explicit piped case: a read-only output stops as it always has, the report the
-// only line on standard output, the error channel the banner and the question only.
 // routelst and aliaslst given a file that is not their kind, by its content: one line
 // behind the banner on a terminal, and the run as on any file (aliaslst lists every
 // record); through a pipe nothing is added.
@@ -536,6 +534,8 @@ TEST(TerminalTest, ListersSayWhenAFileIsNotTheirKind) {
   }
 }
 
+// The explicit piped case: a read-only output stops as it always has, the report the
+// only line on standard output, the error channel the banner and the question only.
 TEST(TerminalTest, APipedErrorChannelGetsNoWords) {
   TempDir dir;
   WriteBytes(dir.path() / "ALIAS.TXT", "1 A 1 1\r\n");
@@ -638,6 +638,23 @@ TEST(TerminalTest, OptionsAreNoUnusedArguments) {
   EXPECT_EQ(got.exit_code, 0);
   got = OnTerminal(ALIASLST_EXE, dir, {"--format=json", "T.DAT"}, kCLocale);
   EXPECT_EQ(got.shown.find(Sjis("は使いません")), std::string::npos) << Show(got.shown);
+}
+
+// A checker's options and their values are no unused arguments; what else stands
+// beside the source is named.
+TEST(TerminalTest, ACheckersOptionsAreNoUnusedArguments) {
+  TempDir dir;
+  WriteBytes(dir.path() / "r.txt", "# A1 X\r\n5\r\n0\r\n");
+  TerminalResult got = OnTerminal(
+      ROUTECHK_EXE, dir, {"--format", "gcc", "r.txt", "--ignore=R005", "extra"}, kUtf8Locale);
+  EXPECT_EQ(Show(got.shown), Show("ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                                  "Version 1.0  (C) tevo-udtools\r\n"
+                                  "2 つ目以降の引数（extra）は使いません。\r\n"));
+  EXPECT_EQ(got.exit_code, 0);
+  got = OnTerminal(ROUTECHK_EXE, dir, {"r.txt", "--ignore", "R005", "--format=text"}, kUtf8Locale);
+  EXPECT_EQ(Show(got.shown), Show("ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                                  "Version 1.0  (C) tevo-udtools\r\n"
+                                  "r.txt: 警告はありませんでした。\r\n"));
 }
 
 // -y on a terminal: each question with its answer on one line, as a log shows them.

@@ -213,8 +213,15 @@ for (const [name, dir] of [['ROUTE-UTF8.TXT', utf8Dir], ['ROUTE-CHECK.TXT', exam
   expect(JSON.stringify(got) === JSON.stringify(want),
          `route view, ${name}: the ${want.length} findings of routechk, each at its line`);
   const log = await lastLog(route, 'routechk');
-  expect(log.code === String(checked.code) && log.words.includes(checked.code === 2 ? '指摘あり' : '完了'),
+  expect(log.code === String(checked.code) && log.words.includes(checked.code === 2 ? '警告あり' : '完了'),
          `route view, ${name}: exit code ${checked.code} said in words ("${log.words}")`);
+  // The count says warnings and notes apart, as routechk's closing line counts only
+  // the warnings.
+  const warnings = want.filter((f) => f[1].startsWith('警告 ')).length;
+  const verdict = await page.$eval(`${route} .verdict`, (v) => v.textContent);
+  expect(verdict === (want.length === 0 ? '警告も注意もありません。' :
+                      `警告 ${warnings} 件、注意 ${want.length - warnings} 件です。項目を選ぶとその行を示します。`),
+         `route view, ${name}: the count of warnings and notes ("${verdict}")`);
   const lines = bytes.toString('latin1').split(/\r\n/).length - 1;
   expect(await page.$$eval(`${route} .source .line`, (l) => l.length) === lines,
          `route view, ${name}: the source shown with its ${lines} numbered lines`);
@@ -320,7 +327,7 @@ await page.click('#tab-back');
   // The source goes on to the route view, to be checked and compiled again.
   await page.click(`${back} .open-route`);
   await waitState(route, 'checked');
-  expect(await page.$eval(route, (v) => v.dataset.findings) === '0', 'back view: its source opens in the route view, without findings');
+  expect(await page.$eval(route, (v) => v.dataset.warnings + v.dataset.notes) === '00', 'back view: its source opens in the route view, without findings');
   await page.click(`${route} .compile`);
   await waitState(route, 'compiled');
   const again = await download(`${route} .download[data-file="TEVO_URT.DAT"]`);
@@ -339,7 +346,13 @@ await page.click('#tab-back');
 
 // ---- English -------------------------------------------------------------------------
 
+const labels = () => page.evaluate(() => [...document.querySelectorAll('[aria-label]')]
+  .filter((e) => !e.closest('.table')).map((e) => e.getAttribute('aria-label')));
+expect(JSON.stringify(await labels()) === JSON.stringify(['表示の切り替え', 'ソース', 'ソース']),
+       `the aria-labels of the Japanese page are Japanese (${await labels()})`);
 await page.click('#lang');
+expect(JSON.stringify(await labels()) === JSON.stringify(['Views', 'Source', 'Source']),
+       `the aria-labels switch with the language (${await labels()})`);
 expect(await page.$eval('html', (h) => h.lang) === 'en' && await page.$eval('#tab-route', (b) => b.textContent) === 'Make route data',
        'the language switch turns the page into English');
 await page.click('#tab-route');
