@@ -230,12 +230,13 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
   // is what was judged.
   SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
                                           {tool.unit, sites.scan_read});
-  // A file on a disk is told by its content: a compiled file is checked as one or
-  // refused, a file that is no text refused; a pipe is always a source.
+  // A file on a disk is told by its content, read through the handle just judged: a
+  // compiled file is checked as one or refused, a file that is no text refused; a pipe
+  // is always a source.
   const FileCheckSites file_sites;
   bool compiled = false;
   if (!judgement.read_once) {
-    FileKind kind = JudgeFileOnDisk(name.view(), tool.unit, file_sites);
+    FileKind kind = JudgeFileKindOf(run.source, tool.unit, file_sites);
     CheckSite refusal{tool.unit, file_sites.refusal};
     compiled = kind == files.own;
     if (!compiled && kind == FileKind::kRouteListing) {

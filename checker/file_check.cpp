@@ -13,17 +13,19 @@
 #include "frame/run.h"
 #include "text/routines.h"
 
-FileKind JudgeFileOnDisk(std::string_view name, std::uint16_t unit, const FileCheckSites& sites) {
-  RecordFile file;
-  OpenRecordFileForReading(file, name, 1);
+FileKind JudgeFileKindOf(TextStream& source, std::uint16_t unit, const FileCheckSites& sites) {
+  RewindText(source, SourceBytes::kAsIs);
   CheckIo({unit, sites.kind_open});
-  std::int64_t size = RecordCount(file);
-  CheckIo({unit, sites.kind_count});
   unsigned char first[kFileKindBytes] = {};
-  std::uint32_t count = ReadBlock(file, first, kFileKindBytes);
-  CheckIo({unit, sites.kind_read});
-  CloseRecordFile(file);
-  CheckIo({unit, sites.kind_close});
+  std::size_t count = 0;
+  std::int64_t size = 0;
+  for (;;) {
+    std::uint32_t n = ReadBlock(source);
+    CheckIo({unit, sites.kind_read});
+    if (n == 0) break;
+    for (std::uint32_t i = 0; i < n && count < kFileKindBytes; ++i) first[count++] = source.buffer[i];
+    size += n;
+  }
   return JudgeFileKind(first, count, size);
 }
 

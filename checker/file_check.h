@@ -16,10 +16,9 @@
 
 // The sites of the file checks, in the checker's own unit, behind the driver's.
 struct FileCheckSites {
-  std::uint16_t kind_open = 21;
-  std::uint16_t kind_count = 22;
+  std::uint16_t kind_open = 21;  // the seek to the start of the source's open handle
+  // 22 and 24 (the count and the close of a second open by name) are no longer used.
   std::uint16_t kind_read = 23;
-  std::uint16_t kind_close = 24;
   std::uint16_t refusal = 25;
   std::uint16_t data_not_found = 26;
   std::uint16_t open_first = 27;  // the listing, or the table
@@ -31,8 +30,12 @@ struct FileCheckSites {
   std::uint16_t close_data = 33;
 };
 
-// The kind of the file `name` on a disk, by its first bytes and its length.
-FileKind JudgeFileOnDisk(std::string_view name, std::uint16_t unit, const FileCheckSites& sites);
+// The kind of the file on a disk that `source` has open (judged by JudgeSource), by its
+// first bytes and its length, read through that one handle and never by name again: a
+// seek to its start (checked at kind_open), then its blocks to the end (each checked
+// at kind_read). The caller rewinds the stream before it reads the lines, so the kind
+// judged and the lines read are of one file, whatever is renamed over its name.
+FileKind JudgeFileKindOf(TextStream& source, std::uint16_t unit, const FileCheckSites& sites);
 
 // The refusal of `name` (exit code 1), one line on the error channel: the name, what
 // it looks like (`kind_text`), what the tool checks (`knows`) and, where one does, which
