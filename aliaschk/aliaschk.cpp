@@ -37,9 +37,10 @@ const CheckerTool kAliaschk{
 constinit CodeTable gCodeStorage;
 
 // The table check, with the codes' storage of the process.
-std::int64_t CheckTable(std::uint16_t unit, std::string_view name, const FileCheckSites& sites,
-                        ReportSink& report, const FindingCodeSet& ignored) {
-  return CheckAliasTable(unit, name, sites, gCodeStorage, report, ignored);
+std::int64_t CheckTable(std::uint16_t unit, TextStream& file, std::string_view name,
+                        const FileCheckSites& sites, ReportSink& report,
+                        const FindingCodeSet& ignored) {
+  return CheckAliasTable(unit, file, name, sites, gCodeStorage, report, ignored);
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
   // The check into the report of the format asked for; the findings counted.
   auto check = [&](ReportSink& report) -> std::int64_t {
     if (compiled) {
-      return files.check(tool.unit, name.view(), file_sites, report, options.ignored);
+      return files.check(tool.unit, run.source, name.view(), file_sites, report, options.ignored);
     }
     RewindText(run.source, judgement.bytes);
     NoteLookAlikes(run.source);

@@ -48,8 +48,11 @@ struct CheckerTool {
 struct CompiledFileCheck {
   FileKind own;
   // The check's findings into `report`, the codes `ignored` left out; returns their count.
-  std::int64_t (*check)(std::uint16_t unit, std::string_view name, const FileCheckSites& sites,
-                        ReportSink& report, const FindingCodeSet& ignored);
+  // It reads the file through `file`, the stream the run judged it by (never its name
+  // again), and closes it.
+  std::int64_t (*check)(std::uint16_t unit, TextStream& file, std::string_view name,
+                        const FileCheckSites& sites, ReportSink& report,
+                        const FindingCodeSet& ignored);
   std::string_view knows;
   std::string_view use_other;
 };

@@ -42,13 +42,24 @@ void RefuseFileKind(std::string_view name, std::string_view kind_text, std::stri
 
 namespace {
 
+// A record file of 1-byte records on the handle `file` has open, for the checks that
+// read a compiled file in blocks: it is never closed itself (closing `file` closes the
+// handle), and it reads where it seeks, whatever `file` read before.
+RecordFile ReadingThrough(const TextStream& file) {
+  RecordFile records;
+  records.handle = file.handle;
+  records.open = file.state == StreamState::kReading;
+  records.record_size = 1;
+  return records;
+}
+
 // One run of routechk on a listing and its data file: both files, the listing's block
 // and line at hand, the route before, the report. Made anew for every run.
 class RouteFilesRun {
  public:
-  RouteFilesRun(std::uint16_t unit, std::string_view listing, const FileCheckSites& sites,
-                ReportSink& report, const FindingCodeSet& ignored)
-      : unit_(unit), sites_(sites), listing_name_(listing), out_(report) {
+  RouteFilesRun(std::uint16_t unit, TextStream& file, std::string_view listing,
+                const FileCheckSites& sites, ReportSink& report, const FindingCodeSet& ignored)
+      : unit_(unit), sites_(sites), file_(file), listing_name_(listing), out_(report) {
     out_.Ignore(ignored);
   }
 
@@ -58,7 +69,8 @@ class RouteFilesRun {
       WriteHostErrorLine(data_name_.view(), texts::kDataNotFound, {unit_, sites_.data_not_found});
       StopProcess(1);
     }
-    OpenRecordFileForReading(listing_, listing_name_.view(), 1);
+    listing_ = ReadingThrough(file_);
+    SeekRecord(listing_, 0);
     Check(sites_.open_first);
     OpenRecordFileForReading(data_, data_name_.view(), kRouteValueSize);
     Check(sites_.open_data);
@@ -70,7 +82,7 @@ class RouteFilesRun {
     }
     if (seen_route_) CheckClosed(value_count_ + 1, true);
     CheckValues();
-    CloseRecordFile(listing_);
+    CloseText(file_);
     Check(sites_.close_first);
     CloseRecordFile(data_);
     Check(sites_.close_data);
@@ -222,6 +234,7 @@ class RouteFilesRun {
 
   std::uint16_t unit_;
   FileCheckSites sites_;
+  TextStream& file_;
   PathText listing_name_;
   PathText data_name_;
   RecordFile listing_;
@@ -239,15 +252,17 @@ class RouteFilesRun {
 // One run of aliaschk on a table. Made anew for every run.
 class AliasTableRun {
  public:
-  AliasTableRun(std::uint16_t unit, std::string_view table, const FileCheckSites& sites,
-                CodeTable& codes, ReportSink& report, const FindingCodeSet& ignored)
-      : unit_(unit), sites_(sites), table_name_(table), codes_(codes), out_(report) {
+  AliasTableRun(std::uint16_t unit, TextStream& file, std::string_view table,
+                const FileCheckSites& sites, CodeTable& codes, ReportSink& report,
+                const FindingCodeSet& ignored)
+      : unit_(unit), sites_(sites), file_(file), table_name_(table), codes_(codes), out_(report) {
     out_.Ignore(ignored);
   }
 
   std::int64_t Run() {
     ClearCodes(codes_);
-    OpenRecordFileForReading(table_, table_name_.view(), 1);
+    table_ = ReadingThrough(file_);
+    SeekRecord(table_, 0);
     Check(sites_.open_first);
     std::int64_t size = RecordCount(table_);
     Check(sites_.count);
@@ -265,7 +280,7 @@ class AliasTableRun {
       out_.Say(texts::kTableLengthEnd);
       out_.EndMessage();
     }
-    CloseRecordFile(table_);
+    CloseText(file_);
     Check(sites_.close_first);
     return out_.findings();
   }
@@ -352,6 +367,7 @@ class AliasTableRun {
 
   std::uint16_t unit_;
   FileCheckSites sites_;
+  TextStream& file_;
   PathText table_name_;
   CodeTable& codes_;
   RecordFile table_;
@@ -363,16 +379,16 @@ class AliasTableRun {
 
 }  // namespace
 
-std::int64_t CheckRouteFiles(std::uint16_t unit, std::string_view listing,
+std::int64_t CheckRouteFiles(std::uint16_t unit, TextStream& file, std::string_view listing,
                              const FileCheckSites& sites, ReportSink& report,
                              const FindingCodeSet& ignored) {
-  RouteFilesRun run(unit, listing, sites, report, ignored);
+  RouteFilesRun run(unit, file, listing, sites, report, ignored);
   return run.Run();
 }
 
-std::int64_t CheckAliasTable(std::uint16_t unit, std::string_view table,
+std::int64_t CheckAliasTable(std::uint16_t unit, TextStream& file, std::string_view table,
                              const FileCheckSites& sites, CodeTable& codes, ReportSink& report,
                              const FindingCodeSet& ignored) {
-  AliasTableRun run(unit, table, sites, codes, report, ignored);
+  AliasTableRun run(unit, file, table, sites, codes, report, ignored);
   return run.Run();
 }

@@ -21,7 +21,7 @@ struct FileCheckSites {
   std::uint16_t kind_read = 23;
   std::uint16_t refusal = 25;
   std::uint16_t data_not_found = 26;
-  std::uint16_t open_first = 27;  // the listing, or the table
+  std::uint16_t open_first = 27;  // the seek to the start of the listing, or the table
   std::uint16_t open_data = 28;
   std::uint16_t count = 29;
   std::uint16_t read = 30;
@@ -43,10 +43,14 @@ FileKind JudgeFileKindOf(TextStream& source, std::uint16_t unit, const FileCheck
 [[noreturn]] void RefuseFileKind(std::string_view name, std::string_view kind_text,
                                  std::string_view knows, std::string_view use, CheckSite site);
 
+// The two checks read their first file through `file`, the stream the run judged it
+// by (JudgeFileKindOf), from its start (a seek, checked at open_first), and close it
+// (close_first); only the route data file beside a listing is opened by name.
+//
 // routechk on the route listing `listing` and the route data file beside it: lines of
 // the listing's width, fields as routepak pads them, start indexes rising and inside
 // the data, every route's values closed by 0, the values as routepak writes them.
-std::int64_t CheckRouteFiles(std::uint16_t unit, std::string_view listing,
+std::int64_t CheckRouteFiles(std::uint16_t unit, TextStream& file, std::string_view listing,
                              const FileCheckSites& sites, ReportSink& report,
                              const FindingCodeSet& ignored);
 
@@ -56,6 +60,6 @@ std::int64_t CheckRouteFiles(std::uint16_t unit, std::string_view listing,
 // line in aliaslst's listing (record 0, the header, is line 1).
 // `codes` is the caller's storage for the codes seen.
 struct CodeTable;
-std::int64_t CheckAliasTable(std::uint16_t unit, std::string_view table,
+std::int64_t CheckAliasTable(std::uint16_t unit, TextStream& file, std::string_view table,
                              const FileCheckSites& sites, CodeTable& codes, ReportSink& report,
                              const FindingCodeSet& ignored);
