@@ -23,7 +23,8 @@ FileKind JudgeFileKindOf(TextStream& source, std::uint16_t unit, const FileCheck
     std::uint32_t n = ReadBlock(source);
     CheckIo({unit, sites.kind_read});
     if (n == 0) break;
-    for (std::uint32_t i = 0; i < n && count < kFileKindBytes; ++i) first[count++] = source.buffer[i];
+    for (std::uint32_t i = 0; i < n && count < kFileKindBytes; ++i)
+      first[count++] = source.buffer[i];
     size += n;
   }
   return JudgeFileKind(first, count, size);

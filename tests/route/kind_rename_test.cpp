@@ -59,8 +59,12 @@ Outcome Check(RequestMode mode, const std::string& file, const std::string& othe
   SetRequestMode(mode);
   int code = memory_host::RunTool(RunRoutechk, {kName});
   SetRequestMode(before);
-  return {code,           machine.output,  machine.error, machine.requests,
-          machine.renamed, machine.renamed_over_open};
+  return {code,
+          machine.output,
+          machine.error,
+          machine.requests,
+          machine.renamed,
+          machine.renamed_over_open};
 }
 
 TEST(KindRename, TheKindIsOfTheOpenFile) {
