@@ -389,6 +389,7 @@ bool FixFor(const DocumentFinding& finding, std::string_view line_text, QuickFix
       }
       return false;
     }
+    case FindingCode::kUnrecognisedLine:
     case FindingCode::kValueNotNumber:
     case FindingCode::kSecondNotNumber:
     case FindingCode::kKindOutOfRange:
