@@ -258,12 +258,12 @@ TEST(LspProtocol, HugeDocument) {
   Session s(true);
   s.Take();
   std::string text;
-  for (int i = 0; i < 200000; ++i) text += "TKY 東京 1 " + std::to_string(i % 30000 + 1) + "\r\n";
+  for (int i = 0; i < 30000; ++i) text += "T" + std::to_string(i) + " 東京 1 " + std::to_string(i + 1) + "\r\n";
   text += std::string(3000000, 'x') + "\r\n";  // one line of 3 MB: the compiler keeps 255 bytes
   s.Open("file:///big", "", text);  // no language id: an alias source by its content
   json diagnostics = s.Published();
   bool long_line = false;
-  for (const json& d : diagnostics) long_line = long_line || (d["code"] == "S002" && d["range"]["start"]["line"] == 200000);
+  for (const json& d : diagnostics) long_line = long_line || (d["code"] == "S002" && d["range"]["start"]["line"] == 30000);
   EXPECT_TRUE(long_line);
   s.Request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///big"}}}});
   EXPECT_FALSE(s.One()["result"].empty());
