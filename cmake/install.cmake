@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the six tools, their manual pages (English and
+# What `cmake --install` puts where: the six tools and the language server, their manual pages (English and
 # Japanese), and the documentation with the examples and the licence. Nothing else is
 # installed (no libraries, headers or test programs). Included from the top-level CMakeLists.txt after the tools.
 
@@ -12,7 +12,7 @@ else()
   set(TEVO_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-install(TARGETS routepak aliaspak aliaslst routelst routechk aliaschk
+install(TARGETS routepak aliaspak aliaslst routelst routechk aliaschk tevo-lsp
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Where there is no man (Windows), the manual pages go into the package as text,
@@ -20,7 +20,7 @@ install(TARGETS routepak aliaspak aliaslst routelst routechk aliaschk
 if(WIN32)
   find_program(TEVO_GROFF groff REQUIRED)
   set(texts)
-  foreach(tool routepak aliaspak aliaslst routelst routechk aliaschk)
+  foreach(tool routepak aliaspak aliaslst routelst routechk aliaschk tevo-lsp)
     foreach(lang en ja)
       if(lang STREQUAL "ja")
         set(page ${PROJECT_SOURCE_DIR}/man/ja/${tool}.1)
@@ -49,6 +49,7 @@ else()
     ${PROJECT_SOURCE_DIR}/man/routelst.1
     ${PROJECT_SOURCE_DIR}/man/routechk.1
     ${PROJECT_SOURCE_DIR}/man/aliaschk.1
+    ${PROJECT_SOURCE_DIR}/man/tevo-lsp.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The Japanese pages (UTF-8), found by man in a Japanese locale.
   install(FILES
@@ -58,6 +59,7 @@ else()
     ${PROJECT_SOURCE_DIR}/man/ja/routelst.1
     ${PROJECT_SOURCE_DIR}/man/ja/routechk.1
     ${PROJECT_SOURCE_DIR}/man/ja/aliaschk.1
+    ${PROJECT_SOURCE_DIR}/man/ja/tevo-lsp.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 endif()
 

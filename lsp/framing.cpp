@@ -33,6 +33,8 @@ void MessageReader::Resync() {
 }
 
 bool MessageReader::Next(FramedMessage* message) {
+  if (buffer_.size() < awaited_) return false;
+  awaited_ = 0;
   for (;;) {
     // Bytes that begin no header (what a wrong length left behind): skipped as one fault.
     constexpr std::string_view kPrefix = "content-";
@@ -86,7 +88,11 @@ bool MessageReader::Next(FramedMessage* message) {
       if (buffer_.compare(0, kLengthName.size(), kLengthName) != 0) Resync();
       return true;
     }
-    if (buffer_.size() - (end + 4) < length) return false;
+    if (buffer_.size() - (end + 4) < length) {
+      awaited_ = end + 4 + length;
+      buffer_.reserve(awaited_);
+      return false;
+    }
     *message = {false, buffer_.substr(end + 4, length)};
     buffer_.erase(0, end + 4 + length);
     return true;

@@ -21,15 +21,15 @@ class MessageReader {
   void Feed(std::string_view bytes) { buffer_.append(bytes); }
   // The next whole message or fault; false when more bytes are wanted.
   bool Next(FramedMessage* message);
-  // Puts bytes back in front of those not yet read: the part of a body that was the
-  // next message (a Content-Length that was too large).
-  void PutBack(std::string_view bytes) { buffer_.insert(0, bytes); }
 
  private:
   // Drops the bytes in front of the next "Content-Length" behind the first byte.
   void Resync();
 
   std::string buffer_;
+  // While a body is awaited: the bytes the buffer must hold before it is whole (its
+  // header block already read), so that a large body is not searched again per piece.
+  std::size_t awaited_ = 0;
 };
 
 // The frame of a body.

@@ -1,5 +1,6 @@
 // tevo-lsp: the language server on standard input and output. Options: --version,
-// --help, --findings-page=URI (where a diagnostic's code links to).
+// --help, --findings-page=URI (where a diagnostic's code links to), --debounce=MS
+// (the quiet spell before diagnostics are published).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,7 @@ std::string InstalledFindingsPage(const char* program) {
 
 int main(int argc, char** argv) {
   ServerOptions options;
+  int debounce = kDebounceMs;
   options.findings_page = InstalledFindingsPage(argc > 0 ? argv[0] : "tevo-lsp");
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     }
     if (argument == "--help" || argument == "-h") {
       std::fputs(
-          "usage: tevo-lsp [--findings-page=URI]\n"
+          "usage: tevo-lsp [--findings-page=URI] [--debounce=MS]\n"
           "The language server of the route and alias sources (LSP 3.17) on standard\n"
           "input and output; see man tevo-lsp.\n",
           stdout);
@@ -66,6 +68,16 @@ int main(int argc, char** argv) {
     }
     if (argument.rfind("--findings-page=", 0) == 0) {
       options.findings_page = argument.substr(std::strlen("--findings-page="));
+      continue;
+    }
+    if (argument.rfind("--debounce=", 0) == 0) {
+      char* end = nullptr;
+      long ms = std::strtol(argument.c_str() + std::strlen("--debounce="), &end, 10);
+      if (*end != '\0' || ms < 0 || ms > 10000) {
+        std::fprintf(stderr, "tevo-lsp: --debounce takes milliseconds, 0 to 10000\n");
+        return 1;
+      }
+      debounce = static_cast<int>(ms);
       continue;
     }
     if (argument == "--stdio") continue;  // what some clients pass
@@ -76,7 +88,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  int code = ServeStreams(stdin, stdout, options);
+  int code = ServeStreams(stdin, stdout, options, debounce);
   std::fflush(stdout);
   std::_Exit(code);
 }

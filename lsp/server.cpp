@@ -68,7 +68,8 @@ void LanguageServer::Log(int type, const std::string& text) {
 }
 
 void LanguageServer::Peek(const FramedMessage& message) {
-  if (message.fault) return;
+  // Only a message that names the method is parsed twice (a document's text is not).
+  if (message.fault || message.body.find("$/cancelRequest") == std::string::npos) return;
   json parsed = json::parse(message.body, nullptr, false);
   if (parsed.is_object() && parsed.value("method", "") == "$/cancelRequest" &&
       parsed.contains("params") && parsed["params"].is_object() &&
@@ -83,7 +84,8 @@ void LanguageServer::Receive(const FramedMessage& message) {
     Fail(nullptr, kParseError, message.body);
     return;
   }
-  json parsed = json::parse(message.body, nullptr, false);
+  const char* body = message.body.data();
+  json parsed = json::parse(body, body + message.body.size(), nullptr, false);
   if (parsed.is_discarded()) {
     Fail(nullptr, kParseError, "the body is not JSON");
     return;

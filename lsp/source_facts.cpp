@@ -360,7 +360,7 @@ bool FixFor(const DocumentFinding& finding, std::string_view line_text, QuickFix
       if (i + 1 >= points.size() || points[i] != U'#') return false;
       fix->title = ShiftJisToUtf8(texts::kFixBlankAfterHash);
       fix->column = fix->end_column = static_cast<std::int64_t>(i) + 2;
-      fix->text = " ";
+      fix->text.assign(1, ' ');
       return true;
     }
     case FindingCode::kIdeographicBlank: {

@@ -258,7 +258,10 @@ TEST(LspProtocol, HugeDocument) {
   Session s(true);
   s.Take();
   std::string text;
-  for (int i = 0; i < 30000; ++i) text += "T" + std::to_string(i) + " 東京 1 " + std::to_string(i + 1) + "\r\n";
+  for (int i = 0; i < 30000; ++i) {
+    text.append("T").append(std::to_string(i)).append(" 東京 1 ").append(std::to_string(i + 1));
+    text.append("\r\n");
+  }
   text += std::string(3000000, 'x') + "\r\n";  // one line of 3 MB: the compiler keeps 255 bytes
   s.Open("file:///big", "", text);  // no language id: an alias source by its content
   json diagnostics = s.Published();
