@@ -6,18 +6,23 @@
 #include "aliaschk/alias_check.h"
 #include "checker/driver.h"
 #include "common/texts.h"
+#include "formats/alias_record.h"
+#include "formats/alias_source.h"
+#include "frame/prologue.h"
+#include "frame/units.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0007:SSSS"): sites 1 to 14, 19 and 20,
 // all of them the checker driver's (CheckerSites).
-constexpr std::uint16_t kUnit = 7;
+constexpr std::uint16_t kUnit = unit::kAliaschk;
 
 const CheckerTool kAliaschk{
     {kUnit,
     texts::kAliaschkTitle,
     texts::kVersion,
     texts::kAliaschkUsage,
+    texts::kAliaschkUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {}},

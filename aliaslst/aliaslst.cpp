@@ -7,13 +7,14 @@
 #include "formats/alias_record.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
+#include "frame/units.h"
 #include "text/numbers.h"
 #include "text/routines.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0004:SSSS").
-constexpr std::uint16_t kUnit = 4;
+constexpr std::uint16_t kUnit = unit::kAliaslst;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -35,6 +36,7 @@ const ToolDescription kAliaslst{
     texts::kAliaslstTitle,
     texts::kVersionAlpha,
     texts::kAliaslstUsage,
+    texts::kAliaslstUsageEnglish,
     {texts::kSpecifyFileName, {}},
     {texts::kFileNotFound, {}},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

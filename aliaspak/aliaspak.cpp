@@ -10,13 +10,14 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "frame/units.h"
 #include "text/numbers.h"
 #include "text/routines.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0003:SSSS").
-constexpr std::uint16_t kUnit = 3;
+constexpr std::uint16_t kUnit = unit::kAliaspak;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -53,6 +54,7 @@ const ToolDescription kAliaspak{
     texts::kAliaspakTitle,
     texts::kVersion,
     texts::kAliaspakUsage,
+    texts::kAliaspakUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

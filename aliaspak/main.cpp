@@ -1,10 +1,7 @@
 #include "aliaspak/aliaspak.h"
-#include "common/io.h"
 #include "frame/prologue.h"
 #include "text/routines.h"
 
 int main(int argc, char** argv) {
-  StartTool(argc, argv);
-  OpenErrorChannel();
-  RunAliaspak();
+  ToolMain(argc, argv, RunAliaspak);
 }

@@ -51,6 +51,7 @@ const FindingCodeInfo kFindingCodeTable[] = {
     {FindingCode::kAfterNumber, 'A', 9, kW, "text-after-number", "Text behind the number"},
     {FindingCode::kDuplicateAlias, 'A', 10, kW, "duplicate-alias-code", "A code used twice in one part"},
     {FindingCode::kTooManyStations, 'A', 11, kW, "too-many-station-aliases", "More than 32767 station aliases"},
+    {FindingCode::kLookAlikeRead, 'S', 10, kN, "look-alike-read-as-its-code", "A character read as the Shift-JIS code it looks like"},
 };
 const std::size_t kFindingCodeCount = sizeof kFindingCodeTable / sizeof kFindingCodeTable[0];
 

@@ -69,6 +69,8 @@ enum class FindingCode : std::uint16_t {
   kAfterNumber,         // A009
   kDuplicateAlias,      // A010
   kTooManyStations,     // A011
+  // Added later, each at the end.
+  kLookAlikeRead,       // S010 (note)
 };
 
 struct FindingCodeInfo {

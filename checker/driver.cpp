@@ -212,6 +212,7 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
   SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
                                           {tool.unit, sites.scan_read});
   RewindText(run.source, judgement.bytes);
+  NoteLookAlikes(run.source);
   CheckIo({tool.unit, sites.open_source});
   StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
   source.SetEndMarkerSite({tool.unit, sites.end_marker});

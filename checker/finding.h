@@ -18,12 +18,14 @@ enum class FindingUnit : std::uint8_t { kLine, kValue };
 // One piece of a message.
 struct MessagePiece {
   enum class Kind : std::uint8_t {
-    kText,    // a fixed Shift-JIS text of the message
-    kNumber,  // a number, in decimal
-    kHex,     // a number in upper-case hexadecimal, at least `digits` digits
-    kByte,    // a byte (`number`) shown as <XX>
-    kQuoted,  // source text between 「」, shown with its unprintable bytes as <XX>
-    kKept,    // what the first `number` bytes of source text are as a byte-wise cut
+    kText,       // a fixed Shift-JIS text of the message
+    kNumber,     // a number, in decimal
+    kHex,        // a number in upper-case hexadecimal, at least `digits` digits
+    kByte,       // a byte (`number`) shown as <XX>
+    kCharacter,  // a character (`number`, a code point) shown itself in 「」 where the
+                 // report can show any character, else nothing (never in the C locale)
+    kQuoted,     // source text between 「」, shown with its unprintable bytes as <XX>
+    kKept,       // what the first `number` bytes of source text are as a byte-wise cut
             // leaves them, quoted (「東京」, or 「東京」と「駅」の前半 1 バイト)
   };
   Kind kind = Kind::kText;
@@ -98,6 +100,9 @@ class FindingWriter {
     Add({MessagePiece::Kind::kHex, {}, value, digits});
   }
   void SayByte(unsigned char byte) { Add({MessagePiece::Kind::kByte, {}, byte, 0}); }
+  void SayCharacter(char32_t point) {
+    Add({MessagePiece::Kind::kCharacter, {}, static_cast<std::int64_t>(point), 0});
+  }
   void SayQuoted(std::string_view source_text) {
     Add({MessagePiece::Kind::kQuoted, source_text, 0, 0});
   }

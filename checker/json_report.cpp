@@ -196,6 +196,12 @@ void JsonReport::PutMessage(const Finding& finding) {
    public:
     explicit Words(JsonReport& report) : report_(report) {}
     void Put(std::string_view text) override { report_.PutStringPart(text); }
+    // JSON is UTF-8: the character is always shown, as an escape.
+    void PutCharacter(char32_t point) override {
+      report_.PutStringPart(texts::kQuoteOpen);
+      report_.PutCodePoint(point);
+      report_.PutStringPart(texts::kQuoteClose);
+    }
 
    private:
     JsonReport& report_;
@@ -204,6 +210,22 @@ void JsonReport::PutMessage(const Finding& finding) {
   Words words(*this);
   WriteMessage(finding, words);
   Put("\"");
+}
+
+// A code point as a JSON escape: "\\uXXXX", a surrogate pair above U+FFFF.
+void JsonReport::PutCodePoint(char32_t point) {
+  auto unit = [&](unsigned value) {
+    const char escaped[6] = {'\\', 'u', HexDigit(value >> 12), HexDigit(value >> 8),
+                             HexDigit(value >> 4), HexDigit(value)};
+    Put(std::string_view(escaped, 6));
+  };
+  if (point > 0xFFFF) {
+    unsigned rest = static_cast<unsigned>(point) - 0x10000;
+    unit(0xD800 + (rest >> 10));
+    unit(0xDC00 + (rest & 0x3FF));
+  } else {
+    unit(static_cast<unsigned>(point));
+  }
 }
 
 // The bytes in upper-case hexadecimal, two digits each.

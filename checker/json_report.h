@@ -38,6 +38,7 @@ class JsonReport final : public ReportSink {
   void PutUri(std::string_view path);
   void PutMessage(const Finding& finding);
   void PutWritten(std::string_view bytes);
+  void PutCodePoint(char32_t point);
 
   TextStream& stream_;
   PathText source_;

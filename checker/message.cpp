@@ -61,6 +61,9 @@ void WriteMessage(const Finding& finding, MessageOutput& out) {
         out.Put(std::string_view(shown, 4));
         break;
       }
+      case MessagePiece::Kind::kCharacter:
+        out.PutCharacter(static_cast<char32_t>(piece.number));
+        break;
       case MessagePiece::Kind::kQuoted:
         PutQuoted(out, piece.text);
         break;

@@ -7,10 +7,13 @@
 
 #include "checker/finding.h"
 
-// Where the words go, a run of Shift-JIS text at a time.
+// Where the words go, a run of Shift-JIS text at a time, and a character named by its
+// code point (a piece of kind kCharacter), which an output shows in 「」 where it can
+// show any character, and leaves out where it cannot (the default).
 class MessageOutput {
  public:
   virtual void Put(std::string_view text) = 0;
+  virtual void PutCharacter(char32_t) {}
 
  protected:
   ~MessageOutput() = default;

@@ -6,6 +6,7 @@
 #include "common/texts.h"
 #include "text/bytes.h"
 #include "text/routines.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -103,7 +104,37 @@ void ReportReadAsUtf8(FindingWriter& out) {
   out.EndMessage();
 }
 
+namespace {
+
+// "文字 U+XXXX", with the character itself in 「」 behind "文字" where the report can
+// show it (never in the C locale, whose bytes stay as they were).
+void SayCharacterName(FindingWriter& out, char32_t point) {
+  out.Say(texts::kCharacterWord);
+  out.SayCharacter(point);
+  out.Say(texts::kCodePointMark);
+  out.SayHex(point, 4);
+}
+
+}  // namespace
+
 void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string_view compiler) {
+  // The bytes of a code the message names, kept here until the finding is handed on.
+  unsigned char bytes[2];
+  char hex[4];
+  if (fault.fault == Utf8Fault::kLookAlike) {
+    // A note: the character is read as the code it looks like, named with its bytes.
+    std::uint16_t code = LookAlikeCode(fault.point);
+    std::size_t size = CodeBytes(code, bytes, hex);
+    out.BeginFinding(FindingCode::kLookAlikeRead, fault.line);
+    SayCharacterName(out, fault.point);
+    out.Say(texts::kLookAlikeAs);
+    out.SayHex(code, static_cast<std::uint8_t>(2 * size));
+    out.Say(texts::kQuoteOpen);
+    out.Say(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    out.Say(texts::kLookAlikeEnd);
+    out.EndMessage();
+    return;
+  }
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
       out.BeginFinding(FindingCode::kNoShiftJisChar, fault.line);
@@ -113,13 +144,13 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
       break;
     case Utf8Fault::kCutAtEnd:
     case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // said above
       out.BeginFinding(FindingCode::kUtf8CutAtEnd, fault.line);
       break;
   }
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
-      out.Say(texts::kNoSjisChar);
-      out.SayHex(fault.point, 4);
+      SayCharacterName(out, fault.point);
       out.Say(texts::kNoSjisCharEnd);
       break;
     case Utf8Fault::kMalformed:
@@ -129,13 +160,25 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
       break;
     case Utf8Fault::kCutAtEnd:
     case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // a note, said above
       out.Say(texts::kUtf8CutAtEnd);
       break;
   }
   out.Say(compiler);
   out.Say(texts::kCompilerStops);
-  out.Say(fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter
-                                                : texts::kSaveAgainAsUtf8);
+  std::uint16_t stand_in = fault.fault == Utf8Fault::kNoShiftJis ? ReplacementCode(fault.point) : 0;
+  if (stand_in != 0) {
+    // Its usual stand-in, which Shift-JIS has.
+    std::size_t size = CodeBytes(stand_in, bytes, hex);
+    out.Say(texts::kReplaceKnown);
+    out.Say(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    out.Say(texts::kReplaceKnownCode);
+    out.SayHex(stand_in, static_cast<std::uint8_t>(2 * size));
+    out.Say(texts::kReplaceKnownEnd);
+  } else {
+    out.Say(fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter
+                                                  : texts::kSaveAgainAsUtf8);
+  }
   out.EndMessage();
 }
 

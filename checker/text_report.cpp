@@ -7,6 +7,7 @@
 #include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ void TextReport::WriteHeld() {
   }
   held_ = 0;
   CheckIo(site_);
+}
+
+// A character shown itself in 「」 where the stream can show any character (never in
+// the C locale, whose bytes stay as they were); else nothing.
+void TextReport::OutCharacter(char32_t point) {
+  if (!ShowsAnyCharacter(stream_)) return;
+  unsigned char utf8[4];
+  std::size_t size = EncodeUtf8(point, utf8);
+  Out(texts::kQuoteOpen);
+  Out(std::string_view(reinterpret_cast<const char*>(utf8), size), true);
+  Out(texts::kQuoteClose);
 }
 
 // A piece of a report line: written, or kept while the report is held.

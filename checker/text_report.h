@@ -57,12 +57,14 @@ class TextReport final : public ReportSink {
    public:
     explicit Words(TextReport& report) : report_(report) {}
     void Put(std::string_view text) override { report_.Out(text); }
+    void PutCharacter(char32_t point) override { report_.OutCharacter(point); }
 
    private:
     TextReport& report_;
   };
 
   void ReportGcc(const Finding& finding);
+  void OutCharacter(char32_t point);
   void Out(std::string_view text, bool host = false);
   void WriteHeld();
 

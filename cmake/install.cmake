@@ -12,7 +12,7 @@ else()
   set(TEVO_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-install(TARGETS routepak aliaspak aliaslst routelst routechk aliaschk tevo-lsp
+install(TARGETS ${TEVO_TOOLS} tevo-lsp
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Where there is no man (Windows), the manual pages go into the package as text,
@@ -20,7 +20,7 @@ install(TARGETS routepak aliaspak aliaslst routelst routechk aliaschk tevo-lsp
 if(WIN32)
   find_program(TEVO_GROFF groff REQUIRED)
   set(texts)
-  foreach(tool routepak aliaspak aliaslst routelst routechk aliaschk tevo-lsp)
+  foreach(tool ${TEVO_TOOLS} tevo-lsp)
     foreach(lang en ja)
       if(lang STREQUAL "ja")
         set(page ${PROJECT_SOURCE_DIR}/man/ja/${tool}.1)
@@ -42,25 +42,15 @@ if(WIN32)
   install(DIRECTORY ${PROJECT_BINARY_DIR}/man-text/
     DESTINATION ${TEVO_INSTALL_DOCDIR}/man FILES_MATCHING PATTERN "*.txt")
 else()
-  install(FILES
-    ${PROJECT_SOURCE_DIR}/man/routepak.1
-    ${PROJECT_SOURCE_DIR}/man/aliaspak.1
-    ${PROJECT_SOURCE_DIR}/man/aliaslst.1
-    ${PROJECT_SOURCE_DIR}/man/routelst.1
-    ${PROJECT_SOURCE_DIR}/man/routechk.1
-    ${PROJECT_SOURCE_DIR}/man/aliaschk.1
-    ${PROJECT_SOURCE_DIR}/man/tevo-lsp.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(pages)
+  set(pages_ja)
+  foreach(tool ${TEVO_TOOLS} tevo-lsp)
+    list(APPEND pages ${PROJECT_SOURCE_DIR}/man/${tool}.1)
+    list(APPEND pages_ja ${PROJECT_SOURCE_DIR}/man/ja/${tool}.1)
+  endforeach()
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The Japanese pages (UTF-8), found by man in a Japanese locale.
-  install(FILES
-    ${PROJECT_SOURCE_DIR}/man/ja/routepak.1
-    ${PROJECT_SOURCE_DIR}/man/ja/aliaspak.1
-    ${PROJECT_SOURCE_DIR}/man/ja/aliaslst.1
-    ${PROJECT_SOURCE_DIR}/man/ja/routelst.1
-    ${PROJECT_SOURCE_DIR}/man/ja/routechk.1
-    ${PROJECT_SOURCE_DIR}/man/ja/aliaschk.1
-    ${PROJECT_SOURCE_DIR}/man/ja/tevo-lsp.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+  install(FILES ${pages_ja} DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 endif()
 
 install(FILES

@@ -2,7 +2,7 @@
 # man: 78 columns, no escape sequences, no overstriking.
 #   cmake -DGROFF=... -DPAGE=man/ja/routepak.1 -DOUT=.../routepak.txt -P render-man.cmake
 execute_process(
-  COMMAND ${GROFF} -man -K utf8 -T utf8 -P -cbou -rLL=78n -rLT=78n ${PAGE}
+  COMMAND ${GROFF} -man -t -K utf8 -T utf8 -P -cbou -rLL=78n -rLT=78n ${PAGE}
   OUTPUT_FILE ${OUT}
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)

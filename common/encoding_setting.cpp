@@ -13,6 +13,11 @@ struct Setting {
 };
 Setting gSetting;
 
+// The spellings of each encoding that the usual tools take for it.
+constexpr std::string_view kUtf8Names[] = {"UTF-8", "UTF8"};
+constexpr std::string_view kShiftJisNames[] = {"Shift_JIS", "Shift-JIS",   "SJIS",
+                                               "CP932",     "Windows-31J", "MS932"};
+
 // True when `value` is `name` but for the case of its ASCII letters.
 bool SameName(std::string_view value, std::string_view name) {
   if (value.size() != name.size()) return false;
@@ -39,12 +44,12 @@ void ReadEncodingSetting() {
   std::string_view value = static_cast<std::uint32_t>(length) <= kValueCapacity
                                ? EncodingSettingValue()
                                : std::string_view();
-  if (SameName(value, "UTF-8")) {
-    gSetting.setting = EncodingSetting::kUtf8;
-  } else if (SameName(value, "Shift_JIS")) {
-    gSetting.setting = EncodingSetting::kShiftJis;
-  } else {
-    gSetting.setting = EncodingSetting::kInvalid;
+  gSetting.setting = EncodingSetting::kInvalid;
+  for (std::string_view name : kUtf8Names) {
+    if (SameName(value, name)) gSetting.setting = EncodingSetting::kUtf8;
+  }
+  for (std::string_view name : kShiftJisNames) {
+    if (SameName(value, name)) gSetting.setting = EncodingSetting::kShiftJis;
   }
 }
 

@@ -1,6 +1,7 @@
 // The family's one setting of the text encoding, the environment variable
-// TEVO_ENCODING, read once when a run starts: unset (or empty), UTF-8 or Shift_JIS
-// (in any case of letters); any other value is kInvalid, which the prologue refuses.
+// TEVO_ENCODING, read once when a run starts: unset (or empty), UTF-8 (also UTF8) or
+// Shift_JIS (also Shift-JIS, SJIS, CP932, Windows-31J, MS932), in any case of letters;
+// any other value is kInvalid, which the prologue refuses.
 #pragma once
 
 #include <cstdint>

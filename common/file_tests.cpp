@@ -4,24 +4,31 @@
 #include "common/io_status.h"
 #include "common/request_log.h"
 
+namespace {
+
+// Applies a test's result to the run's status: the play before it, and a break. The
+// test's own failure is its caller's to report. Returns kHostBreak when a halt is
+// pending afterwards, else the test's answer.
+HostError Answer(request_log::Result result) {
+  HostError error = result.error;
+  if (error != kHostBreak) result.error = kHostOk;
+  return Note(result) ? kHostBreak : error;
+}
+
+}  // namespace
+
 std::uint16_t ProbeFile(std::string_view name, HostKind* kind) {
   HostKind found = HostKind::kDisk;
   if (kind == nullptr) kind = &found;
   *kind = HostKind::kDisk;
   if (Pending()) return Layer().status.error != 0 ? Layer().status.error : kHostBreak;
-  if (Note(request_log::Direct())) return kHostBreak;
-  HostError error = HostProbe(HostName(name).bytes, kind);
-  if (error == kHostBreak) Note(error);
-  return error;
+  return Answer(request_log::Probe(HostName(name).bytes, kind));
 }
 
 HostError TestSameFile(std::string_view first, std::string_view second, bool* same) {
   *same = false;
   if (Halted()) return kHostBreak;
-  if (Note(request_log::Direct())) return kHostBreak;
-  HostError error = HostSameFile(HostName(first).bytes, HostName(second).bytes, same);
-  if (error == kHostBreak) Note(error);
-  return error;
+  return Answer(request_log::SameFile(HostName(first).bytes, HostName(second).bytes, same));
 }
 
 bool WritesToStandard(int number, std::string_view name) {

@@ -1,8 +1,6 @@
 #include "common/io_status.h"
 
-#include <cstring>
-
-#include "common/terminal.h"
+#include "common/text_buffer.h"
 
 namespace {
 
@@ -62,24 +60,8 @@ bool Note(const request_log::Result& result) {
 bool Note(const request_log::Result& result, FailedRequest request) {
   const request_log::PlayedFailure& failure = result.played;
   if (failure.error != kHostOk) {
-    // Standard output is put back to what it held when the model made the request: a
-    // failed delivery of its own holds nothing more.
-    TextStream& output = gRun.output;
-    bool broken = failure.error == kHostBreak;
-    if (failure.on_output) {
-      output.count = 0;
-      output.failed = !broken;
-    } else if (output.state == StreamState::kWriting) {
-      if (failure.held_bytes != nullptr) {
-        std::memcpy(output.buffer, failure.held_bytes, failure.held);
-      }
-      output.count = failure.held;
-    }
-    // Field ends behind the bytes put back belong to bytes the model never held.
-    for (std::uint32_t i = output.count; i < kTextBufferSize; ++i) {
-      MarkFieldEnd(output.field_ends, i, false);
-    }
-    if (broken || failure.error == kHostReaderGone) {
+    RestoreAtFailure(gRun.output, failure);
+    if (failure.error == kHostBreak || failure.error == kHostReaderGone) {
       Note(failure.error);
     } else if (failure.checked) {
       if (gRun.status.halt == Halt::kNone) {
@@ -94,6 +76,10 @@ bool Note(const request_log::Result& result, FailedRequest request) {
     }
   }
   return Note(result.error, request);
+}
+
+bool NotePlayed(const request_log::Result& result) {
+  return Note(request_log::Result{kHostOk, result.played});
 }
 
 void Fail(std::uint16_t error) {

@@ -4,7 +4,8 @@
 // keyboard break and a reader that went away are statuses that travel up to the tool
 // frame (frame/run.h), which alone ends the run. A played failure of the coalesced
 // mode (common/request_log.h) is applied here: standard output is put back to what the
-// model left it, and where the model stopped at a check, the stop is pending with it.
+// model left it (RestoreAtFailure, common/text_buffer.h), and where the model stopped
+// at a check, the stop is pending with it.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 // Identifies one CheckIo call in the run-time error report: "UUUU:SSSS", the unit
 // (1 the shared routines, 2 routepak, 3 aliaspak, 4 aliaslst, 5 routelst, 6 routechk,
-// 7 aliaschk) and a site number fixed in that unit's source.
+// 7 aliaschk: frame/units.h) and a site number fixed in that unit's source.
 struct CheckSite {
   std::uint16_t unit;
   std::uint16_t site;
@@ -109,6 +110,9 @@ bool Note(HostError error);
 // pending in place of any other), then the request's own answer as Note does. True
 // when a halt is pending afterwards: the caller returns at once.
 bool Note(const request_log::Result& result);
+// Applies only the failure of the play before a request (as Note does), for a caller
+// that takes the request's own answer apart.
+bool NotePlayed(const request_log::Result& result);
 // Sets `error` pending unless a failure or halt already is.
 void Fail(std::uint16_t error);
 

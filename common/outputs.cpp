@@ -17,14 +17,11 @@ void EmptyAwaitingOutputs() {
       const AwaitingOutput& output = awaiting.outputs[i];
       if (output.created != (pass == 0)) continue;
       if (Pending()) break;
-      if (Note(request_log::Direct())) {
-        stopped = true;
-        break;
-      }
       HostHandle handle = output.handle;
-      HostError error = output.created ? HostPublish(handle, output.name) : HostTruncate(handle);
-      stopped = Note(error, On(output.created ? Request::kCreate : Request::kEmpty, handle)) ||
-                error != kHostOk;
+      request_log::Result result = output.created ? request_log::Publish(handle, output.name)
+                                                  : request_log::Truncate(handle);
+      stopped = Note(result, On(output.created ? Request::kCreate : Request::kEmpty, handle)) ||
+                result.error != kHostOk;
       if (stopped) break;
       // Empty now, the output's writes may go through the log.
       if (!HostIsCharacterDevice(handle)) request_log::AdoptForWriting(handle, false);

@@ -16,14 +16,14 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   if (Pending()) return;
   HostHandle handle = kNoHandle;
   HostName host_name(name);
-  if (Note(request_log::Direct())) return;
   int entry = TakeName(name);
   bool created = false;
   HostCreation creation = fresh ? HostCreation::kNew : HostCreation::kEither;
-  HostError error = create ? HostCreate(host_name.bytes, creation, &handle, &created)
-                           : HostOpen(host_name.bytes, access, hold, &handle);
-  if (Note(error, OnNamed(create ? Request::kCreate : Request::kOpen, entry))) return;
-  if (error != kHostOk) return;
+  request_log::Result result =
+      create ? request_log::Create(host_name.bytes, creation, &handle, &created)
+             : request_log::Open(host_name.bytes, access, hold, &handle);
+  if (Note(result, OnNamed(create ? Request::kCreate : Request::kOpen, entry))) return;
+  if (result.error != kHostOk) return;
   BindName(entry, handle);
   if (!create) request_log::AdoptForReading(handle);
   file.handle = handle;
@@ -32,10 +32,11 @@ void OpenRecords(RecordFile& file, std::string_view name, std::uint16_t record_s
   if (create) AwaitEmptying(handle, created ? host_name.bytes : nullptr);
 }
 
-// True when `file` may be used now: no failure is pending (so the second record of a
-// pair is not written when the first failed) and it is open (else 103, a failure of a
-// request of kind `what`).
-bool Usable(RecordFile& file, Request what) {
+// Readies `file` for a request of kind `what`: the outputs still waiting are emptied
+// first (common/outputs.h), then true when it may be used now: no failure is pending
+// (so the second record of a pair is not written when the first failed) and it is open
+// (else 103, a failure of a request of kind `what`).
+bool ReadyForUse(RecordFile& file, Request what) {
   if (Halted()) return false;
   if (Layer().awaiting.count != 0) EmptyAwaitingOutputs();
   if (Pending()) return false;
@@ -58,11 +59,11 @@ void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint
 }
 
 void ReadRecord(RecordFile& file, unsigned char* record) {
-  if (!Usable(file, Request::kRead)) return;
+  if (!ReadyForUse(file, Request::kRead)) return;
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(file.handle, record, file.record_size, &done);
   if (result.error == kHostOk && result.played.error == kHostOk) {
-    // Nothing failed: the status is the one Usable found, with nothing pending.
+    // Nothing failed: the status is the one ReadyForUse found, with nothing pending.
     if (done < file.record_size) Fail(kErrorDiskRead, On(Request::kRead, file.handle));
     return;
   }
@@ -72,12 +73,12 @@ void ReadRecord(RecordFile& file, unsigned char* record) {
 }
 
 void WriteRecord(RecordFile& file, const unsigned char* record) {
-  if (!Usable(file, Request::kWrite)) return;
+  if (!ReadyForUse(file, Request::kWrite)) return;
   std::uint32_t done = 0;
   request_log::Result result =
       request_log::Write(file.handle, record, file.record_size, &done, HeldStandardOutput());
   if (result.error == kHostOk && result.played.error == kHostOk) {
-    // Nothing failed: the status is the one Usable found, with nothing pending.
+    // Nothing failed: the status is the one ReadyForUse found, with nothing pending.
     if (done < file.record_size) Fail(kErrorDiskWrite, On(Request::kWrite, file.handle));
     return;
   }
@@ -87,7 +88,7 @@ void WriteRecord(RecordFile& file, const unsigned char* record) {
 }
 
 std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t size) {
-  if (!Usable(file, Request::kRead)) return 0;
+  if (!ReadyForUse(file, Request::kRead)) return 0;
   std::uint32_t total = 0;
   while (total < size) {
     std::uint32_t done = 0;
@@ -100,27 +101,27 @@ std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t si
 }
 
 void SeekRecord(RecordFile& file, std::int64_t n) {
-  if (!Usable(file, Request::kSeek)) return;
+  if (!ReadyForUse(file, Request::kSeek)) return;
   std::int64_t position = 0;
   Note(request_log::Seek(file.handle, n * file.record_size, HostOrigin::kStart, &position),
        On(Request::kSeek, file.handle));
 }
 
 std::int64_t RecordCount(RecordFile& file) {
-  if (!Usable(file, Request::kSeek)) return 0;
+  if (!ReadyForUse(file, Request::kSeek)) return 0;
   std::int64_t here = 0;
   std::int64_t length = 0;
   std::int64_t back = 0;
   // Each seek's result is taken at once (a failure of the play before it included).
   request_log::Result result = request_log::Seek(file.handle, 0, HostOrigin::kCurrent, &here);
-  if (Note(request_log::Result{kHostOk, result.played})) return 0;
+  if (NotePlayed(result)) return 0;
   if (result.error == kHostOk) {
     result = request_log::Seek(file.handle, 0, HostOrigin::kEnd, &length);
-    if (Note(request_log::Result{kHostOk, result.played})) return 0;
+    if (NotePlayed(result)) return 0;
   }
   if (result.error == kHostOk) {
     result = request_log::Seek(file.handle, here, HostOrigin::kStart, &back);
-    if (Note(request_log::Result{kHostOk, result.played})) return 0;
+    if (NotePlayed(result)) return 0;
   }
   if (Note(result.error, On(Request::kSeek, file.handle))) return 0;
   if (result.error != kHostOk || file.record_size == 0) return 0;

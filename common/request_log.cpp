@@ -45,8 +45,41 @@ struct WriteSlot {
 };
 unsigned char gSlotData[kSlots][kSlotBytes];
 
-using request_log::Entry;
+// A run of logged model requests with consecutive numbers from `first`, each `length`
+// bytes, on one slot, their bytes back to back in the slot's data in log order.
+struct Entry {
+  std::uint32_t first;
+  std::uint16_t count;
+  std::uint16_t length;
+  std::uint8_t slot;
+  std::uint8_t held;  // bytes standard output held at these requests
+};
 Entry gEntries[kEntries];
+
+// A place in the log: request `sub` of entry `entry`, whose bytes begin at `byte` of its
+// slot's data.
+struct Place {
+  std::uint32_t entry;
+  std::uint32_t sub;
+  std::uint32_t byte;
+};
+
+// The host call in progress: none (a call the layer makes for itself, a seek to replay
+// from, a cut), one request (`number`), or a played write of `slot` whose bytes
+// [start, end) in the slot's data begin in request `sub` of entry `entry`.
+struct HostCall {
+  enum Kind : std::uint8_t { kNone, kSingle, kSlot };
+  Kind kind = kNone;
+  std::uint32_t number = 0;
+  std::uint32_t slot = 0;
+  std::uint32_t entry = 0;
+  std::uint32_t sub = 0;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  // How far request_log::Carried has walked the carried requests: to request `walked`.
+  std::uint32_t walked = 0;
+  Place place{};
+};
 
 // A CheckIo that followed logged requests: every logged request numbered up to `number`
 // and above the previous mark's belongs to it. Kept apart from the entries, so that a
@@ -95,8 +128,8 @@ struct LogRun {
     std::uint32_t slot = 0;
     std::uint32_t left = 0;
   } run_on;
-  // The model requests the host call in progress carries (published, see the header).
-  request_log::HostCall call;
+  // The model requests the host call in progress carries (request_log::Carried).
+  HostCall call;
 };
 LogRun gRun;
 
@@ -105,13 +138,13 @@ std::uint32_t Begin() {
 }
 
 void CarrySingle() {
-  gRun.call = request_log::HostCall{};
-  gRun.call.kind = request_log::HostCall::kSingle;
+  gRun.call = HostCall{};
+  gRun.call.kind = HostCall::kSingle;
   gRun.call.number = gRun.number;
 }
 
 void CarryNone() {
-  gRun.call.kind = request_log::HostCall::kNone;
+  gRun.call.kind = HostCall::kNone;
 }
 
 std::uint32_t SlotOf(HostHandle handle) {
@@ -125,14 +158,6 @@ std::uint32_t SlotOf(HostHandle handle) {
 bool Ok(HostError error) {
   return error == kHostOk || error == kHostBreak;
 }
-
-// A place in the log: request `sub` of entry `entry`, whose bytes begin at `byte` of its
-// slot's data.
-struct Place {
-  std::uint32_t entry;
-  std::uint32_t sub;
-  std::uint32_t byte;
-};
 
 // The first request of slot `s` at or after `from` in the log (sub 0); entry
 // gRun.entry_count when there is none.
@@ -177,15 +202,7 @@ Place Locate(std::uint32_t s, std::uint32_t byte) {
 
 HostError SlotWrite(std::uint32_t s, const Place& from, std::uint32_t start, std::uint32_t end,
                     std::uint32_t* done) {
-  gRun.call = request_log::HostCall{request_log::HostCall::kSlot,
-                                    0,
-                                    s,
-                                    from.entry,
-                                    from.sub,
-                                    start,
-                                    end,
-                                    gEntries,
-                                    gRun.entry_count};
+  gRun.call = HostCall{HostCall::kSlot, 0, s, from.entry, from.sub, start, end, 0, {}};
   HostError error = HostWrite(gRun.slots[s].handle, gSlotData[s] + start, end - start, done);
   CarryNone();
   if (error == kHostBreak) gRun.break_seen = true;
@@ -335,7 +352,6 @@ bool EndsRun(const request_log::PlayedFailure& played) {
 // that the request that asked must not be made.
 bool PlayFirst(request_log::PlayedFailure* played) {
   CarryNone();
-  if (gRun.mode == RequestMode::kModel) return false;
   return PlayAll(played);
 }
 
@@ -371,7 +387,7 @@ HostError ReturnReadAhead(ReadSlot& reader) {
 HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::uint32_t size,
                    std::uint32_t* done) {
   ReadSlot* reader = ReaderOf(handle);
-  if (reader != nullptr && gRun.mode == RequestMode::kCoalesced) ReturnReadAhead(*reader);
+  if (reader != nullptr) ReturnReadAhead(*reader);
   Begin();
   CarrySingle();
   HostError error = HostWrite(handle, buffer, size, done);
@@ -391,10 +407,6 @@ HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::
   request_log::Result result;
   *done = 0;
   std::uint32_t s = SlotOf(handle);
-  if (gRun.mode == RequestMode::kModel) {
-    result.error = WriteNow(s, handle, buffer, size, done);
-    return result;
-  }
   WriteSlot* slot = s == kNoSlot ? nullptr : &gRun.slots[s];
   bool appending = slot != nullptr && (slot->output || slot->position == slot->length);
   if (!appending || size > kSlotBytes || size == 0 || size > 0xFFFF) {
@@ -442,19 +454,70 @@ HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::
   return result;
 }
 
+// The host call of the request that Alone numbered last: it carries that request, and
+// the calls after it carry none.
+template <typename Call>
+HostError Carrying(Call call) {
+  CarrySingle();
+  HostError error = call();
+  CarryNone();
+  return error;
+}
+
+// True when Alone's request is to be made: neither a played failure that ended the run
+// nor a break stands before it.
+bool Made(const request_log::Result& result) {
+  return result.error != kHostBreak && !EndsRun(result.played);
+}
+
 }  // namespace
 
 void SetRequestMode(RequestMode mode) {
   gChosenMode = mode;
 }
 
-RequestMode CurrentRequestMode() {
+RequestMode ChosenRequestMode() {
   return gChosenMode;
 }
 
 namespace request_log {
 
-const HostCall& gHostCall = gRun.call;
+bool Carried(std::uint32_t i, CarriedRequest* carried) {
+  HostCall& call = gRun.call;
+  if (call.kind == HostCall::kSingle) {
+    if (i != 0) return false;
+    *carried = CarriedRequest{call.number, 0, 0, 0};
+    return true;
+  }
+  if (call.kind != HostCall::kSlot) return false;
+  // The walk starts at the first carried request and resumes where the previous
+  // question left it.
+  std::uint32_t& walked = call.walked;
+  Place& place = call.place;
+  if (i == 0 || i < walked) {
+    walked = 0;
+    std::uint32_t entry_start = 0;
+    for (std::uint32_t e = NextEntryOf(call.slot, 0); e < call.entry;
+         e = NextEntryOf(call.slot, e + 1)) {
+      entry_start += static_cast<std::uint32_t>(gEntries[e].count) * gEntries[e].length;
+    }
+    place = Place{call.entry, call.sub, entry_start + call.sub * gEntries[call.entry].length};
+  }
+  for (; walked < i; ++walked) {
+    place.byte += gEntries[place.entry].length;
+    if (++place.sub == gEntries[place.entry].count) {
+      place.sub = 0;
+      place.entry = NextEntryOf(call.slot, place.entry + 1);
+    }
+  }
+  if (place.entry >= gRun.entry_count || place.byte >= call.end) return false;
+  const Entry& entry = gEntries[place.entry];
+  carried->number = entry.first + place.sub;
+  carried->offset = place.byte > call.start ? place.byte - call.start : 0;
+  carried->before = place.byte < call.start ? call.start - place.byte : 0;
+  carried->length = entry.length;
+  return true;
+}
 
 void Reset() {
   gRun = LogRun{};
@@ -493,13 +556,59 @@ void PlayBeforeOtherFiles(HostHandle handle) {
   gRun.played_first = handle;
 }
 
-Result Direct() {
+Result Alone() {
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   Begin();
-  CarrySingle();
   result.error = TakeBreak(kHostOk);
   return result;
+}
+
+Result Open(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostOpen(name, access, hold, handle); });
+  return result;
+}
+
+Result Create(const char* name, HostCreation creation, HostHandle* handle, bool* created) {
+  Result result = Alone();
+  if (Made(result)) {
+    result.error = Carrying([&] { return HostCreate(name, creation, handle, created); });
+  }
+  return result;
+}
+
+Result Publish(HostHandle handle, const char* name) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostPublish(handle, name); });
+  return result;
+}
+
+Result Truncate(HostHandle handle) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostTruncate(handle); });
+  return result;
+}
+
+Result Probe(const char* name, HostKind* kind) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostProbe(name, kind); });
+  return result;
+}
+
+Result SameFile(const char* first, const char* second, bool* same) {
+  Result result = Alone();
+  if (Made(result)) result.error = Carrying([&] { return HostSameFile(first, second, same); });
+  return result;
+}
+
+HostError WriteAlone(HostHandle handle, const void* buffer, std::uint32_t size,
+                     std::uint32_t* done) {
+  return Carrying([&] { return HostWrite(handle, buffer, size, done); });
+}
+
+HostError WriteConsoleAlone(HostHandle handle, const char16_t* units, std::uint32_t count) {
+  return Carrying([&] { return HostWriteConsole(handle, units, count); });
 }
 
 Result Play() {
@@ -541,7 +650,7 @@ Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uin
 Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   Result result;
   *done = 0;
-  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  ReadSlot* reader = ReaderOf(handle);
   if (reader != nullptr && size > 0) {
     unsigned char* data = gReadData[reader - gRun.readers];
     std::uint32_t unread = reader->count - reader->position;
@@ -594,7 +703,7 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
 Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position) {
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
-  ReadSlot* reader = gRun.mode == RequestMode::kCoalesced ? ReaderOf(handle) : nullptr;
+  ReadSlot* reader = ReaderOf(handle);
   if (reader != nullptr) {
     if (origin == HostOrigin::kCurrent) offset -= reader->count - reader->position;
     reader->position = reader->count = 0;

@@ -9,11 +9,14 @@
 // played as one large write per file; reads of opened files take large blocks and serve
 // the model's requests from them. Whatever the mode, every observable outcome is the
 // model's: each file's bytes, standard output, standard error, the exit code and the
-// location of the run-time error report.
+// location of the run-time error report. The model mode is coalesced with nothing
+// adopted: the mode is looked at only where a file would be adopted (AdoptForWriting,
+// AdoptForReading), so in it every request goes to the host as it comes and the log
+// stays empty.
 //
-// Every model request is numbered, from 1 in each run, in the order the model issues
-// it; the host call in progress is described in gHostCall (the model requests it
-// carries), so that a test host can fail exactly the request the model would.
+// Every model request goes to the host through this unit. It is numbered, from 1 in each
+// run, in the order the model issues it; the requests the host call in progress carries
+// are told by Carried, so that a test host can fail exactly the request the model would.
 //
 // The log is played before every request that goes to the host on its own (an open, a
 // close, a seek, a read that needs the host, a delivery to the error channel or to a
@@ -33,9 +36,10 @@
 enum class RequestMode : std::uint8_t { kModel, kCoalesced };
 
 // Chooses how the requests reach the host, for every run that starts afterwards (set it
-// before StartTool). The tools start in the mode the build chose (TEVO_REQUEST_MODE).
+// before StartTool); the run in progress keeps its mode. The tools start in the mode the
+// build chose (TEVO_REQUEST_MODE). ChosenRequestMode is the mode the next run takes.
 void SetRequestMode(RequestMode mode);
-RequestMode CurrentRequestMode();
+RequestMode ChosenRequestMode();
 
 namespace request_log {
 
@@ -48,7 +52,7 @@ struct PlayedFailure {
   bool checked = false;      // a CheckIo followed the request: the model stopped there
   std::uint16_t unit = 0;    // that CheckIo's location (when checked)
   std::uint16_t site = 0;
-  bool on_output = false;  // the request was a delivery of standard output
+  bool on_output = false;         // the request was a delivery of standard output
   HostHandle handle = kNoHandle;  // the file (or standard output) it went to
   // Bytes standard output held undelivered when the model made the request, and where
   // they are now: `held_bytes`, or (when null) the start of the stream's own buffer.
@@ -84,10 +88,27 @@ void AdoptForReading(HostHandle handle);
 // emptied otherwise.
 void PlayBeforeOtherFiles(HostHandle handle);
 
-// A model request that goes to the host on its own (an open, a create, an existence or
-// identity test, the report): plays the log first, then numbers the request. The call
-// itself follows at once. Its error is kHostBreak when a break arrived while playing.
-Result Direct();
+// The model requests that go to the host on their own: an open, a create, the naming of
+// a file created new, an emptying, an existence and an identity test. Each plays the
+// log first; when a played request failed and the model stopped there (see Result), or
+// a break arrived while playing (the error is then kHostBreak), the request is not
+// made. Otherwise it is numbered and made, its host call carrying it alone; the result
+// has the host's answer.
+Result Open(const char* name, HostAccess access, HostHold hold, HostHandle* handle);
+Result Create(const char* name, HostCreation creation, HostHandle* handle, bool* created);
+Result Publish(HostHandle handle, const char* name);
+Result Truncate(HostHandle handle);
+Result Probe(const char* name, HostKind* kind);
+Result SameFile(const char* first, const char* second, bool* same);
+// A write that goes to the host on its own (a delivery to a terminal, the report), in
+// two steps, so that the caller applies the play's outcome before it converts what it
+// writes: Alone plays the log and numbers the request, as the calls above do (the
+// request is not to be made when applying its result halts the run); then WriteAlone or
+// WriteConsoleAlone (for a delivery of nothing, no call) makes it.
+Result Alone();
+HostError WriteAlone(HostHandle handle, const void* buffer, std::uint32_t size,
+                     std::uint32_t* done);
+HostError WriteConsoleAlone(HostHandle handle, const char16_t* units, std::uint32_t count);
 // Plays the log (before an immediate delivery, at the end of a run, at a break).
 Result Play();
 
@@ -104,33 +125,20 @@ Result Close(HostHandle handle);
 // (kept as one mark beside the entries, so entries run on across checks).
 void Checked(std::uint16_t unit, std::uint16_t site);
 
-// A run of logged model requests with consecutive numbers from `first`, each `length`
-// bytes, on one slot, their bytes back to back in the slot's data in log order.
-struct Entry {
-  std::uint32_t first;
-  std::uint16_t count;
-  std::uint16_t length;
-  std::uint8_t slot;
-  std::uint8_t held;  // bytes standard output held at these requests
+// One model request the host call in progress carries, for a host that must know which
+// requests it performs (the in-memory test host): its number, the offset in the call's
+// bytes where its part begins, how many of its bytes went to the host in an earlier
+// call (the rest of a request a short write cut), and its length (0: all of the call).
+struct CarriedRequest {
+  std::uint32_t number;
+  std::uint32_t offset;
+  std::uint32_t before;
+  std::uint32_t length;
 };
-
-// The host call in progress, as data for a host that must know which model requests
-// it performs (the in-memory test host): none (a call the layer makes for itself, a
-// seek to replay from, a cut), one request (`number`), or a played write of `slot`
-// whose bytes [start, end) in the slot's data begin in request `sub` of entry `entry`
-// of the log `entries[0..entry_count)`. The layer only writes it.
-struct HostCall {
-  enum Kind : std::uint8_t { kNone, kSingle, kSlot };
-  Kind kind = kNone;
-  std::uint32_t number = 0;
-  std::uint32_t slot = 0;
-  std::uint32_t entry = 0;
-  std::uint32_t sub = 0;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  const Entry* entries = nullptr;
-  std::uint32_t entry_count = 0;
-};
-extern const HostCall& gHostCall;
+// The `i`-th (from 0) model request the host call in progress carries, in order; false
+// past the last one. A call the layer makes for itself (a seek to replay from, a cut)
+// carries none, a request on its own one, and a played write those whose bytes it
+// writes. Asked in order from 0, each answer resumes the walk where the last one left it.
+bool Carried(std::uint32_t i, CarriedRequest* carried);
 
 }  // namespace request_log

@@ -1,10 +1,15 @@
-// What a text stream is made of: one host handle and one 128-byte buffer. The data
-// only; the operations on it are in common/text_stream.h.
+// What a text stream is made of: one host handle and one 128-byte buffer. The data,
+// and how a failed play of the request log puts standard output back; the operations
+// on it are in common/text_stream.h.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "common/request_log.h"
+#include "common/terminal.h"
 #include "host/host.h"
+#include "text/utf8.h"
 #include "text/utf8_source.h"
 
 enum class StreamState : std::uint8_t { kClosed, kReading, kWriting };
@@ -35,3 +40,22 @@ struct TextStream {
   std::uint8_t field_ends[kTextBufferSize / 8] = {};  // bit i: buffer[i] ends a field
   SourceConversion source;                            // a reading stream's source
 };
+
+// Puts standard output back to what it held when the model made the request that a play
+// of the request log found failed (common/request_log.h): the bytes it held then, or,
+// when that request was a delivery of its own, nothing, and (unless a break cut it) it
+// never delivers again. The run's status applies it with the played failure
+// (common/io_status.h).
+inline void RestoreAtFailure(TextStream& output, const request_log::PlayedFailure& failure) {
+  if (failure.on_output) {
+    output.count = 0;
+    output.failed = failure.error != kHostBreak;
+  } else if (output.state == StreamState::kWriting) {
+    if (failure.held_bytes != nullptr) std::memcpy(output.buffer, failure.held_bytes, failure.held);
+    output.count = failure.held;
+  }
+  // Field ends behind the bytes put back belong to bytes the model never held.
+  for (std::uint32_t i = output.count; i < kTextBufferSize; ++i) {
+    MarkFieldEnd(output.field_ends, i, false);
+  }
+}

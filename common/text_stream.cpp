@@ -48,13 +48,13 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
     char16_t units[kTextBufferSize];
     std::uint32_t n = ConvertForConsole(stream.buffer, stream.host_bits, stream.field_ends, count,
                                         hold_back, units, &held);
-    if (n > 0) error = HostWriteConsole(stream.handle, units, n);
+    if (n > 0) error = request_log::WriteConsoleAlone(stream.handle, units, n);
   } else {
     unsigned char bytes[3 * kTextBufferSize];
     std::uint32_t n = ConvertForUtf8(stream.buffer, stream.host_bits, stream.field_ends, count,
                                      hold_back, bytes, &held);
     std::uint32_t done = 0;
-    if (n > 0) error = HostWrite(stream.handle, bytes, n, &done);
+    if (n > 0) error = request_log::WriteAlone(stream.handle, bytes, n, &done);
   }
   // A terminal is a character device: the count it took is not compared.
   KeepHeldByte(stream, count, held);
@@ -72,7 +72,7 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
 void Deliver(TextStream& stream, bool buffer_full = false) {
   if (stream.on_terminal && !stream.failed) {
     // A terminal write goes to the host on its own, behind everything logged before it.
-    if (Note(request_log::Direct())) return;
+    if (Note(request_log::Alone())) return;
     if (Pending()) {
       KeepHeldByte(stream, stream.count, 0);
       return;
@@ -102,8 +102,8 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   std::uint32_t done = 0;
   request_log::Result result = request_log::Write(stream.handle, bytes, size, &done, held_output);
   if (result.played.error != kHostOk) {
-    // The model's state at the failed request is back in the buffer (common/io_status.h).
-    if (Note(request_log::Result{kHostOk, result.played})) return;
+    // The model's state at the failed request is back in the buffer (common/text_buffer.h).
+    if (NotePlayed(result)) return;
   } else if (stream.conversion != HostTerminal::kNone) {
     KeepHeldByte(stream, count, held);
   }
@@ -155,8 +155,10 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
   }
 }
 
-// True when `stream` may be written now; sets 105 for a stream not open for writing.
-bool Writable(TextStream& stream) {
+// Readies `stream` for a write: a file's write first empties the outputs still waiting
+// (common/outputs.h); then true when it may be written now (105 for a stream not open
+// for writing).
+bool ReadyForWriting(TextStream& stream) {
   if (Halted()) return false;
   if (!stream.standard) EmptyAwaitingOutputs();
   if (Pending()) return false;
@@ -167,8 +169,10 @@ bool Writable(TextStream& stream) {
   return true;
 }
 
-// True when `stream` may be read now; sets 104 for a stream not open for reading.
-bool Readable(TextStream& stream) {
+// Readies `stream` for a read: a file's read first empties the outputs still waiting
+// (common/outputs.h); then true when it may be read now (104 for a stream not open for
+// reading).
+bool ReadyForReading(TextStream& stream) {
   if (Halted()) return false;
   if (!stream.standard && Layer().awaiting.count != 0) EmptyAwaitingOutputs();
   if (Pending()) return false;
@@ -308,11 +312,11 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
   EmptyAwaitingOutputs();
   if (Pending()) return;
   HostHandle handle = kNoHandle;
-  if (Note(request_log::Direct())) return;
   int entry = TakeName(name);
-  HostError error = HostOpen(HostName(name).bytes, HostAccess::kRead, hold, &handle);
-  if (Note(error, OnNamed(Request::kOpen, entry))) return;
-  if (error == kHostOk) {
+  request_log::Result result =
+      request_log::Open(HostName(name).bytes, HostAccess::kRead, hold, &handle);
+  if (Note(result, OnNamed(Request::kOpen, entry))) return;
+  if (result.error == kHostOk) {
     BindName(entry, handle);
     Reset(stream, handle, StreamState::kReading, false, false);
     request_log::AdoptForReading(handle);
@@ -321,7 +325,8 @@ void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
 
 // How a standard stream open for writing converts on delivery, by the setting
 // (common/encoding_setting.h): unset, a terminal that shows Unicode gets its own
-// encoding and every other handle the Shift-JIS bytes; UTF-8, a terminal as unset and
+// encoding and every other handle the locale's (HostLocaleIsUtf8: UTF-8, else the
+// Shift-JIS bytes, as in the C locale); UTF-8, a terminal as unset and
 // every other handle UTF-8; Shift_JIS, the bytes everywhere. A standard output converted
 // to UTF-8 is not logged as a file is (common/request_log.h): the bytes it holds at a
 // failed write to another file could not be put back from converted ones.
@@ -335,15 +340,16 @@ void ChooseConversion(TextStream& stream) {
       stream.on_terminal = terminal != HostTerminal::kNone;
       return;
     case EncodingSetting::kUnset:
-    case EncodingSetting::kInvalid:  // refused by the prologue, in today's encoding
-      stream.conversion = terminal;
+    case EncodingSetting::kInvalid:  // refused by the prologue, in the locale's encoding
+      stream.conversion =
+          terminal == HostTerminal::kNone && HostLocaleIsUtf8() ? HostTerminal::kUtf8 : terminal;
       stream.on_terminal = terminal != HostTerminal::kNone;
       return;
   }
 }
 
 void PutText(TextStream& stream, std::string_view text, int width, bool host) {
-  if (!Writable(stream)) return;
+  if (!ReadyForWriting(stream)) return;
   if (static_cast<long>(text.size()) < width) {
     PutBytes(stream, nullptr, static_cast<std::size_t>(width) - text.size(), host);
   }
@@ -386,14 +392,13 @@ void CreateText(TextStream& stream, std::string_view name, bool fresh) {
   if (stream.state != StreamState::kClosed) CloseText(stream);
   if (Pending()) return;
   HostHandle handle = kNoHandle;
-  if (Note(request_log::Direct())) return;
   int entry = TakeName(name);
   HostName host_name(name);
   bool created = false;
-  HostError error = HostCreate(host_name.bytes, fresh ? HostCreation::kNew : HostCreation::kEither,
-                               &handle, &created);
-  if (Note(error, OnNamed(Request::kCreate, entry))) return;
-  if (error == kHostOk) {
+  request_log::Result result = request_log::Create(
+      host_name.bytes, fresh ? HostCreation::kNew : HostCreation::kEither, &handle, &created);
+  if (Note(result, OnNamed(Request::kCreate, entry))) return;
+  if (result.error == kHostOk) {
     BindName(entry, handle);
     Reset(stream, handle, StreamState::kWriting, false, HostIsCharacterDevice(handle));
     AwaitEmptying(handle, created ? host_name.bytes : nullptr);
@@ -408,7 +413,7 @@ void ReadTextLine(TextStream& stream, ShortText& line) {
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
   LineReader reader;
   StartLine(reader, line);
-  if (Readable(stream)) {
+  if (ReadyForReading(stream)) {
     // The buffer is refilled only while the line wants more bytes, as Peek refills it.
     while (!reader.done) {
       if (stream.position == stream.count && (stream.ended || Halted() || !Fill(stream))) {
@@ -423,7 +428,7 @@ void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
 }
 
 std::int64_t CountBytesFromEndMarker(TextStream& stream) {
-  if (!Readable(stream) || Peek(stream) != kEndOfStream || stream.position == stream.count) {
+  if (!ReadyForReading(stream) || Peek(stream) != kEndOfStream || stream.position == stream.count) {
     return 0;
   }
   // Behind the marker the bytes are counted as the stream takes them (a UTF-8 source
@@ -454,6 +459,10 @@ void SetSourceBytes(TextStream& stream, SourceBytes bytes) {
   stream.source.utf8 = bytes == SourceBytes::kUtf8;
 }
 
+void NoteLookAlikes(TextStream& stream) {
+  stream.source.state.note_look_alikes = true;
+}
+
 bool ReadsUtf8(const TextStream& stream) {
   return stream.source.utf8;
 }
@@ -463,7 +472,7 @@ bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* f
 }
 
 std::uint32_t ReadBlock(TextStream& stream) {
-  if (!Readable(stream) || stream.ended) return 0;
+  if (!ReadyForReading(stream) || stream.ended) return 0;
   stream.position = 0;
   stream.count = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
   if (stream.count == 0) stream.ended = true;
@@ -501,7 +510,7 @@ void RewindText(TextStream& stream, SourceBytes bytes) {
 }
 
 bool AtEndOfText(TextStream& stream) {
-  if (!Readable(stream)) return true;
+  if (!ReadyForReading(stream)) return true;
   return Peek(stream) == kEndOfStream;
 }
 
@@ -509,12 +518,16 @@ void WriteText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, false);
 }
 
+bool ShowsAnyCharacter(const TextStream& stream) {
+  return stream.conversion != HostTerminal::kNone && HostTextIsUtf8();
+}
+
 void WriteHostText(TextStream& stream, std::string_view text, int width) {
   PutText(stream, text, width, true);
 }
 
 void WriteField(TextStream& stream, std::string_view text) {
-  if (!Writable(stream) || text.empty()) return;
+  if (!ReadyForWriting(stream) || text.empty()) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   PutBytes(stream, bytes, text.size() - 1, false);
   // The mark goes in before the byte, which may fill the buffer and deliver it.
@@ -525,14 +538,14 @@ void WriteField(TextStream& stream, std::string_view text) {
 }
 
 void WriteChar(TextStream& stream, unsigned char byte, int width) {
-  if (!Writable(stream)) return;
+  if (!ReadyForWriting(stream)) return;
   for (int i = 1; i < width; ++i) PutByte(stream, ' ');
   PutByte(stream, byte);
 }
 
 void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
                std::span<const std::size_t> field_ends) {
-  if (!Writable(stream)) return;
+  if (!ReadyForWriting(stream)) return;
   const auto* line = reinterpret_cast<const unsigned char*>(bytes);
   bool converts = stream.conversion != HostTerminal::kNone;
   if (!converts && n + 2 < kTextBufferSize - stream.count) {
@@ -559,14 +572,14 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
 }
 
 void WriteLineEnd(TextStream& stream) {
-  if (!Writable(stream)) return;
+  if (!ReadyForWriting(stream)) return;
   PutByte(stream, kCR);
   PutByte(stream, kLF);
   FinishWrite(stream);
 }
 
 void FinishWrite(TextStream& stream) {
-  if (!Writable(stream)) return;
+  if (!ReadyForWriting(stream)) return;
   if (stream.immediate) Deliver(stream);
 }
 

@@ -63,6 +63,10 @@ void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
 // or as a byte-order mark at the start decides (for a source that can be read once).
 // Set it before the first read.
 void SetSourceBytes(TextStream& stream, SourceBytes bytes);
+// Asks a stream that converts its source from UTF-8 to report, as a fault of the kind
+// kLookAlike taken with the others (TakeSourceFault), the first character of each line
+// that was read as the code it looks like (LookAlikeCode), for a checker's note.
+void NoteLookAlikes(TextStream& stream);
 // True when the stream converts its source from UTF-8 (for kBomDecides: once the
 // first read has seen the mark).
 bool ReadsUtf8(const TextStream& stream);
@@ -97,6 +101,10 @@ void WriteText(TextStream& stream, std::string_view text, int width = 0);
 // path built from one): they are in the host's own encoding, not Shift-JIS, and no
 // conversion for the reader (a terminal) may touch them.
 void WriteHostText(TextStream& stream, std::string_view text, int width = 0);
+// True when the stream shows any character: it converts for its reader (a terminal that
+// shows Unicode, or UTF-8 by the locale or the setting) and the host's own text, in
+// which such a character goes, is UTF-8 (HostTextIsUtf8). Never in the C locale.
+bool ShowsAnyCharacter(const TextStream& stream);
 // Writes `text` as one text field (a column, a quoted text), which may end inside a
 // character: a stream that converts shows a lead byte at its end as U+FFFD, never paired
 // with the byte written behind it. The bytes themselves are WriteText's.

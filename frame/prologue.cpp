@@ -1,18 +1,21 @@
 #include "frame/prologue.h"
 
 #include "common/errors.h"
-#include "host/host.h"
 #include "common/texts.h"
+#include "frame/units.h"
+#include "host/host.h"
 
-namespace {
-
-constexpr std::uint16_t kUnit = 1;
-
-}  // namespace
+void ToolMain(int argc, char** argv, void (*run)()) {
+  StartTool(argc, argv);
+  OpenErrorChannel();
+  run();
+  // Every tool's run ends the process itself; one that returned would end complete.
+  StopProcess(kExitComplete);
+}
 
 void OpenErrorChannel() {
   OpenStandardText(gErrorChannel, 2, true, Delivery::kImmediate);
-  CheckIo({kUnit, 1});
+  CheckIo(Shared(SharedSite::kErrorChannel));
 }
 
 void WriteBanner(std::string_view title, std::string_view version, CheckSite first) {
@@ -21,23 +24,32 @@ void WriteBanner(std::string_view title, std::string_view version, CheckSite fir
                  {first.unit, static_cast<std::uint16_t>(first.site + 1)});
 }
 
-void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage) {
+void AnswerHelpOrVersion(const ToolDescription& tool) {
   PathText first = Argument(1);
   bool version_asked = first.view() == "--version";
   bool help_asked = first.view() == "--help" || first.view() == "-h" ||
                     (first.view() == "/?" && HostTakesSlashHelp());
   if (!version_asked && !help_asked) return;
-  WriteText(gStandardOutput, title);
-  WriteLineEnd(gStandardOutput);
-  WriteText(gStandardOutput, version);
-  WriteText(gStandardOutput, texts::kMakerNotice);
-  WriteLineEnd(gStandardOutput);
-  if (help_asked) {
+  if (version_asked) {
+    WriteText(gStandardOutput, ToolNameOf(tool.unit));
+    WriteText(gStandardOutput, texts::kVersionLines);
+  } else if (HostReaderIsJapanese()) {
+    WriteText(gStandardOutput, tool.title);
     WriteLineEnd(gStandardOutput);
-    WriteText(gStandardOutput, usage);
-    FinishWrite(gStandardOutput);
+    WriteText(gStandardOutput, tool.version);
+    WriteText(gStandardOutput, texts::kMakerNotice);
+    WriteLineEnd(gStandardOutput);
+    WriteLineEnd(gStandardOutput);
+    WriteText(gStandardOutput, tool.usage);
+  } else {
+    WriteText(gStandardOutput, ToolNameOf(tool.unit));
+    WriteText(gStandardOutput, texts::kVersionLines.substr(0, texts::kVersionLines.find('\r')));
+    WriteLineEnd(gStandardOutput);
+    WriteLineEnd(gStandardOutput);
+    WriteText(gStandardOutput, tool.usage_english);
   }
-  CheckIo({kUnit, 10});
+  FinishWrite(gStandardOutput);
+  CheckIo(Shared(SharedSite::kHelpOrVersion));
   StopProcess(kExitComplete);
 }
 
@@ -59,7 +71,8 @@ bool FileExists(std::string_view path) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
   // A file another run holds is there: calling it missing would be false.
-  if (error == kErrorSharingViolation) RuntimeErrorStopForTest(error, {kUnit, 7}, path);
+  if (error == kErrorSharingViolation)
+    RuntimeErrorStopForTest(error, Shared(SharedSite::kExistenceTest), path);
   return error == 0;
 }
 
@@ -67,7 +80,8 @@ bool SameFile(std::string_view first, std::string_view second) {
   bool same = false;
   HostError error = TestSameFile(first, second, &same);
   StopIfHalted();
-  if (error != kHostOk) RuntimeErrorStopForTest(error, {kUnit, 8}, first, second);
+  if (error != kHostOk)
+    RuntimeErrorStopForTest(error, Shared(SharedSite::kSameFileTest), first, second);
   return same;
 }
 
@@ -77,11 +91,13 @@ bool OutputExists(std::string_view path) {
   HostKind kind = HostKind::kDisk;
   std::uint16_t error = ProbeFile(path, &kind);
   StopIfHalted();
-  if (error != 0 && error != kErrorFileNotFound) RuntimeErrorStopForTest(error, {kUnit, 6}, path);
+  if (error != 0 && error != kErrorFileNotFound) {
+    RuntimeErrorStopForTest(error, Shared(SharedSite::kOutputTest), path);
+  }
   // A FIFO would wait for a reader, a socket or a disk device take bytes meant for a
   // file: none is written. A character device (the null device) takes them harmlessly.
   if (error == 0 && (kind == HostKind::kPipe || kind == HostKind::kOther)) {
-    WriteHostErrorLine(path, texts::kNotAFileToWrite, {kUnit, 12});
+    WriteHostErrorLine(path, texts::kNotAFileToWrite, Shared(SharedSite::kNotAFile));
     StopProcess(1);
   }
   return error == 0;
@@ -96,17 +112,17 @@ void ConfirmOverwrite(std::string_view path, bool exists) {
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);
-    CheckIo({kUnit, 2});
+    CheckIo(Shared(SharedSite::kCreatedNew));
     return;
   }
   WriteHostText(gErrorChannel, path);
   WriteText(gErrorChannel, texts::kAlreadyExists);
   WriteText(gErrorChannel, texts::kOverwritePrompt);
   FinishWrite(gErrorChannel);
-  CheckIo({kUnit, 3});
+  CheckIo(Shared(SharedSite::kOverwritePrompt));
   ShortText answer;
   ReadTextLine(gStandardInput, answer);
-  CheckIo({kUnit, 4});
+  CheckIo(Shared(SharedSite::kOverwriteAnswer));
   if (answer.view() == "Y" || answer.view() == "y") return;
   StopDeclined();
 }

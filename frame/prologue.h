@@ -7,6 +7,12 @@
 #include <string_view>
 
 #include "frame/run.h"
+#include "frame/tool.h"
+
+// The whole process of a tool, the one call of its main (and of the page's module):
+// starts the run (StartTool), opens the error channel and runs `run`, which ends the
+// process.
+[[noreturn]] void ToolMain(int argc, char** argv, void (*run)());
 
 // Opens the error channel on handle 2; every write to it is delivered at once.
 void OpenErrorChannel();
@@ -17,13 +23,16 @@ void OpenErrorChannel();
 void WriteBanner(std::string_view title, std::string_view version, CheckSite first);
 
 // Answers a first argument that asks for help ("--help" or "-h", and "/?" where the
-// host's own programs take it) or for the version ("--version"): writes the banner
-// lines (`title`, then `version` and the maker's notice) on standard output, for help
-// followed by `usage` (whole lines, each ended with CR LF), and ends the process with
-// exit code 0. Nothing goes to standard error. Returns at once for any other first
-// argument and for none, so "./--help" still names a file. Call it first in a tool's
-// run, before its banner.
-void AnswerHelpOrVersion(std::string_view title, std::string_view version, std::string_view usage);
+// host's own programs take it) or for the version ("--version") on standard output,
+// and ends the process with exit code 0; nothing goes to standard error. The version:
+// "<name> (tevo-udtools) 1.0.0" (the name of the tool's unit, frame/units.h), then the
+// copyright and licence lines. Help for a reader of Japanese (HostReaderIsJapanese):
+// the banner lines (`title`, then `version` and the maker's notice), an empty line and
+// `usage`; for any other reader the
+// version's first line, an empty line and `usage_english` (whole lines, each ended
+// with CR LF). Returns at once for any other first argument and for none, so
+// "./--help" still names a file. Call it first in a tool's run, before its banner.
+void AnswerHelpOrVersion(const ToolDescription& tool);
 
 // Writes `first` and `second` as one line on the error channel, checked at `site`.
 void WriteErrorLine(std::string_view first, std::string_view second, CheckSite site);

@@ -7,6 +7,7 @@
 #include "common/outputs.h"
 #include "common/request_log.h"
 #include "common/texts.h"
+#include "frame/units.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 // Where the end sequence checks the last delivery of standard output, and the emptying
 // of outputs a complete run opened and never used.
-constexpr CheckSite kSiteFinalDelivery = {1, 5};
-constexpr CheckSite kSiteFinalEmptying = {1, 9};
+constexpr CheckSite kSiteFinalDelivery = Shared(SharedSite::kFinalDelivery);
+constexpr CheckSite kSiteFinalEmptying = Shared(SharedSite::kFinalEmptying);
 
 // What the end says on a terminal behind everything else (see run.h).
 enum class Said : std::uint8_t { kNothing, kStop, kRefusal, kDeclined };
@@ -30,13 +31,6 @@ struct Words {
 
 // The tool's unit, for its name in a refusal's hint (0 while none is named).
 std::uint16_t gToolUnit = 0;
-
-// The program names by unit (common/io_status.h numbers the units).
-std::string_view ToolName(std::uint16_t unit) {
-  constexpr std::string_view kNames[] = {"",         "",         "routepak", "aliaspak",
-                                         "aliaslst", "routelst", "routechk", "aliaschk"};
-  return unit < sizeof kNames / sizeof kNames[0] ? kNames[unit] : std::string_view();
-}
 
 // The words for the pending failure of the layer, as its status records it.
 Words WordsOfStatus() {
@@ -163,7 +157,7 @@ void SayOnTerminal(Said said, std::uint16_t error, const Words& words) {
   } else if (said == Said::kDeclined) {
     WriteText(channel, texts::kDeclined);
   } else {
-    std::string_view name = ToolName(gToolUnit);
+    std::string_view name = ToolNameOf(gToolUnit);
     if (name.empty()) return;
     WriteText(channel, texts::kHelpHint);
     WriteText(channel, name);
@@ -188,8 +182,8 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   line[32] = '\n';
   std::uint32_t done = 0;
   // The log is empty here (the end sequence played it); the report is a request of its own.
-  request_log::Direct();
-  HostWrite(HostStandardHandle(1), line, sizeof line, &done);
+  request_log::Alone();
+  request_log::WriteAlone(HostStandardHandle(1), line, sizeof line, &done);
 }
 
 [[noreturn]] void EndSequence(int code, bool report, std::uint16_t error, CheckSite site,

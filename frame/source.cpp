@@ -2,22 +2,56 @@
 
 #include "common/encoding_setting.h"
 #include "common/errors.h"
+#include "common/terminal.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 
+namespace {
+
+// "文字 U+XXXX", with the character itself in 「」 behind "文字" where the stream can
+// show it (never in the C locale, whose bytes stay as they were).
+void WriteCharacterName(TextStream& stream, char32_t point) {
+  WriteText(stream, texts::kCharacterWord);
+  if (ShowsAnyCharacter(stream)) {
+    unsigned char utf8[4];
+    std::size_t size = EncodeUtf8(point, utf8);
+    WriteText(stream, texts::kQuoteOpen);
+    WriteHostText(stream, std::string_view(reinterpret_cast<const char*>(utf8), size));
+    WriteText(stream, texts::kQuoteClose);
+  }
+  WriteText(stream, texts::kCodePointMark);
+  char hex[6];
+  WriteText(stream, std::string_view(hex, CodePointHex(point, hex)));
+}
+
+// What to do about a character without a Shift-JIS form: its usual stand-in where one
+// is known (ReplacementCode), else any character Shift-JIS has.
+void WriteReplaceAdvice(TextStream& stream, char32_t point) {
+  std::uint16_t code = ReplacementCode(point);
+  if (code == 0) {
+    WriteText(stream, texts::kReplaceCharacter);
+    return;
+  }
+  unsigned char bytes[2];
+  char hex[4];
+  std::size_t size = CodeBytes(code, bytes, hex);
+  WriteText(stream, texts::kReplaceKnown);
+  WriteText(stream, std::string_view(reinterpret_cast<const char*>(bytes), size));
+  WriteText(stream, texts::kReplaceKnownCode);
+  WriteText(stream, std::string_view(hex, 2 * size));
+  WriteText(stream, texts::kReplaceKnownEnd);
+}
+
+}  // namespace
+
 void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
   char hex[8];
-  int n = 0;
   switch (fault.fault) {
     case Utf8Fault::kNoShiftJis:
-      for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || (fault.point >> shift) != 0) hex[n++] = HexDigit(fault.point >> shift);
-      }
-      WriteText(stream, texts::kNoSjisChar);
-      WriteText(stream, std::string_view(hex, static_cast<std::size_t>(n)));
+      WriteCharacterName(stream, fault.point);
       WriteText(stream, texts::kNoSjisCharEnd);
       break;
     case Utf8Fault::kMalformed:
@@ -29,6 +63,7 @@ void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
       break;
     case Utf8Fault::kCutAtEnd:
     case Utf8Fault::kNone:
+    case Utf8Fault::kLookAlike:  // never taken by a compiler: no look-alike is noted
       WriteText(stream, texts::kUtf8CutAtEnd);
       break;
   }
@@ -114,8 +149,11 @@ void StopAtSourceFault(std::string_view name, const SourceFault& fault, CheckSit
   WriteText(gErrorChannel, texts::kColon);
   WriteSourceFault(gErrorChannel, fault);
   WriteText(gErrorChannel, partway ? texts::kWrittenPartway : texts::kNothingWritten);
-  WriteText(gErrorChannel, fault.fault == Utf8Fault::kNoShiftJis ? texts::kReplaceCharacter
-                                                                 : texts::kSaveAgainAsUtf8);
+  if (fault.fault == Utf8Fault::kNoShiftJis) {
+    WriteReplaceAdvice(gErrorChannel, fault.point);
+  } else {
+    WriteText(gErrorChannel, texts::kSaveAgainAsUtf8);
+  }
   WriteLineEnd(gErrorChannel);
   CheckIo(site);
   StopProcess(kExitUnconvertible);

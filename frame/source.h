@@ -4,6 +4,7 @@
 // character that has no Shift-JIS form (exit code kExitUnconvertible).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
+#include "frame/units.h"
 #include "text/bytes.h"
 #include "text/routines.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // Where the refusal of a bad encoding setting is checked: a site of the shared
 // routines, the same for every tool.
-constexpr CheckSite kSiteBadSetting = {1, 11};
+constexpr CheckSite kSiteBadSetting = Shared(SharedSite::kBadSetting);
 
 // The most bytes of a refused setting shown; a longer value is cut and marked.
 constexpr std::size_t kMostShown = 32;
@@ -54,7 +55,7 @@ void WriteShownValue(std::string_view value) {
 
 PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* options) {
   NameTool(tool.unit);
-  AnswerHelpOrVersion(tool.title, tool.version, tool.usage);
+  AnswerHelpOrVersion(tool);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
     WriteText(gErrorChannel, texts::kBadEncoding);

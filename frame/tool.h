@@ -32,7 +32,8 @@ struct ToolDescription {
   std::uint16_t unit;  // the "UUUU" of the run-time error report
   std::string_view title;
   std::string_view version;
-  std::string_view usage;
+  std::string_view usage;          // --help for a Japanese reader
+  std::string_view usage_english;  // --help for any other reader
   ToolRefusal no_argument;
   ToolRefusal not_found;
   PrologueSites sites;

@@ -1,6 +1,6 @@
-// Which model requests the host call in progress carries, read from the layer's
-// published description of it (request_log::gHostCall): for the in-memory host, which
-// numbers faults by the model's requests.
+// Which model requests the host call in progress carries, as the layer tells them
+// (request_log::Carried), in the in-memory host's terms: for that host, which numbers
+// faults by the model's requests.
 #pragma once
 
 #include <cstdint>

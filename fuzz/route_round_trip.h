@@ -145,7 +145,7 @@ inline bool CheckSource(const std::string& source) {
 // for a short run, a spread of them else), in both request modes: the files it leaves
 // are a pair routelst takes apart without a start index past the values written.
 inline void CheckKilledRuns(const std::string& source) {
-  const RequestMode before = CurrentRequestMode();
+  const RequestMode before = ChosenRequestMode();
   for (RequestMode mode : {RequestMode::kModel, RequestMode::kCoalesced}) {
     SetRequestMode(mode);
     memory_host::Machine& machine = memory_host::Current();

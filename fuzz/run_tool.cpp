@@ -1,7 +1,6 @@
 #include "fuzz/run_tool.h"
 
 #include "frame/prologue.h"
-#include "frame/run.h"
 #include "fuzz/carried_request.h"
 #include "host/host_memory.h"
 
@@ -16,9 +15,7 @@ int RunTool(void (*run)(), const std::vector<std::string>& args) {
   SetCarriedRequests(CarriedRequest);
   int code = -1;
   try {
-    StartTool(static_cast<int>(strings.size()), argv.data());
-    OpenErrorChannel();
-    run();
+    ToolMain(static_cast<int>(strings.size()), argv.data(), run);
   } catch (const MemoryExit& exit) {
     code = exit.code;
   }

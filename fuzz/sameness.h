@@ -39,7 +39,7 @@ namespace fuzz {
 // coalesced mode.
 class ModelRequests {
  public:
-  ModelRequests() : before_(CurrentRequestMode()) { SetRequestMode(RequestMode::kModel); }
+  ModelRequests() : before_(ChosenRequestMode()) { SetRequestMode(RequestMode::kModel); }
   ~ModelRequests() { SetRequestMode(before_); }
   ModelRequests(const ModelRequests&) = delete;
   ModelRequests& operator=(const ModelRequests&) = delete;
@@ -102,7 +102,7 @@ inline ModeOutcome RunInMode(const Scenario& scenario, RequestMode mode,
   machine.file_limit = conditions.file_limit;
   machine.output_limit = conditions.output_limit;
   machine.disk_limit = conditions.disk_limit;
-  RequestMode before = CurrentRequestMode();
+  RequestMode before = ChosenRequestMode();
   SetRequestMode(mode);
   int code = memory_host::RunTool(scenario.run, scenario.args);
   SetRequestMode(before);

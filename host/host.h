@@ -130,6 +130,16 @@ enum class HostTerminal : std::uint8_t { kNone, kUtf8, kConsole };
 HostTerminal HostTerminalOf(HostHandle handle);
 // Writes `count` UTF-16 units to the console `handle` (kConsole only).
 HostError HostWriteConsole(HostHandle handle, const char16_t* units, std::uint32_t count);
+// True when the user's locale writes text in UTF-8, for a standard stream that is no
+// terminal (a pipe, a file): POSIX the character set of LC_CTYPE as setlocale and
+// nl_langinfo(CODESET) report it (the C locale is none), Windows the process's ANSI
+// code page 65001. False where the locale's character set is Shift-JIS or anything else.
+bool HostLocaleIsUtf8();
+// True when the user reads messages in Japanese: POSIX the locale of messages as gettext
+// finds it (LANGUAGE, then LC_ALL, LC_MESSAGES and LANG; LANGUAGE is passed over in the
+// C locale), Windows the user's UI language. False for the C locale and for any other
+// language.
+bool HostReaderIsJapanese();
 // True when `byte` begins a double-byte character of the host's own (ANSI) code page,
 // in which arguments and paths come; always false where that is UTF-8 (POSIX).
 bool HostIsLeadByte(unsigned char byte);
@@ -139,6 +149,10 @@ std::uint32_t HostTextToUtf16(const unsigned char* bytes, std::uint32_t size, ch
 // Converts `size` bytes in the host's own code page into UTF-8 (at most 3 bytes per
 // byte) and returns their number: unchanged where that code page is UTF-8 (POSIX).
 std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, unsigned char* out);
+// True when the host's own text (arguments, paths; see HostTextToUtf8) is UTF-8, so
+// that any character can be written as host text: POSIX, and Windows with the ANSI
+// code page 65001.
+bool HostTextIsUtf8();
 // True when the host's own programs also take "/?" as a request for help (Windows).
 bool HostTakesSlashHelp();
 // The value of the environment variable `name` (ASCII): its first `capacity` bytes go

@@ -370,6 +370,19 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
   return size;
 }
 
+// The memory host's runs write today's bytes and read as a Japanese reader.
+bool HostTextIsUtf8() {
+  return false;
+}
+
+bool HostLocaleIsUtf8() {
+  return false;
+}
+
+bool HostReaderIsJapanese() {
+  return true;
+}
+
 bool HostTakesSlashHelp() {
   return false;
 }

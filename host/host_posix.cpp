@@ -618,6 +618,53 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
   return size;
 }
 
+bool HostTextIsUtf8() {
+  return true;
+}
+
+bool HostLocaleIsUtf8() {
+#ifdef __EMSCRIPTEN__
+  // The page's module: the page reads its standard streams as the Shift-JIS bytes.
+  return false;
+#else
+  return LocaleIsUtf8();
+#endif
+}
+
+namespace {
+
+// The value of `name` when it is set and not empty, else null.
+const char* SetValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// True when the locale name `name` (language[_territory][.codeset][@modifier]) is
+// Japanese.
+bool IsJapaneseName(const char* name) {
+  return name[0] == 'j' && name[1] == 'a' &&
+         (name[2] == '\0' || name[2] == '_' || name[2] == '.' || name[2] == '@' || name[2] == ':');
+}
+
+}  // namespace
+
+bool HostReaderIsJapanese() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page is in Japanese
+#else
+  const char* locale = SetValue("LC_ALL");
+  if (locale == nullptr) locale = SetValue("LC_MESSAGES");
+  if (locale == nullptr) locale = SetValue("LANG");
+  if (locale == nullptr) return false;  // the C locale
+  bool c_locale = std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0 ||
+                  std::strncmp(locale, "C.", 2) == 0;
+  if (c_locale) return false;
+  // LANGUAGE lists languages by preference; its first one is the reader's.
+  if (const char* languages = SetValue("LANGUAGE")) return IsJapaneseName(languages);
+  return IsJapaneseName(locale);
+#endif
+}
+
 bool HostTakesSlashHelp() {
   return false;
 }

@@ -496,6 +496,18 @@ std::uint32_t HostTextToUtf8(const unsigned char* bytes, std::uint32_t size, uns
   return k;
 }
 
+bool HostTextIsUtf8() {
+  return GetACP() == CP_UTF8;
+}
+
+bool HostLocaleIsUtf8() {
+  return GetACP() == CP_UTF8;
+}
+
+bool HostReaderIsJapanese() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
+
 bool HostTakesSlashHelp() {
   return true;
 }

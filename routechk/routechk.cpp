@@ -5,19 +5,21 @@
 
 #include "checker/driver.h"
 #include "common/texts.h"
+#include "frame/units.h"
 #include "routechk/route_check.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 20,
 // all of them the checker driver's (CheckerSites), the reader ahead's among them.
-constexpr std::uint16_t kUnit = 6;
+constexpr std::uint16_t kUnit = unit::kRoutechk;
 
 const CheckerTool kRoutechk{
     {kUnit,
     texts::kRoutechkTitle,
     texts::kVersion,
     texts::kRoutechkUsage,
+    texts::kRoutechkUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {}},

@@ -13,6 +13,7 @@
 #include "formats/route_listing.h"
 #include "frame/prologue.h"
 #include "frame/tool.h"
+#include "frame/units.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // Where each check stands, for the run-time error report ("0005:SSSS").
-constexpr std::uint16_t kUnit = 5;
+constexpr std::uint16_t kUnit = unit::kRoutelst;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -53,6 +54,7 @@ const ToolDescription kRoutelst{
     texts::kRoutelstTitle,
     texts::kVersion,
     texts::kRoutelstUsage,
+    texts::kRoutelstUsageEnglish,
     {texts::kSpecifyFileName, {}},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
@@ -61,9 +63,12 @@ const ToolDescription kRoutelst{
 constexpr unsigned char kCR = kListingLineEnd[0];
 constexpr unsigned char kLF = kListingLineEnd[1];
 
-// The source goes out in UTF-8 (TEVO_ENCODING=UTF-8), to be read back by routepak.
+// The source goes out in UTF-8, to be read back by routepak: by the setting
+// (TEVO_ENCODING=UTF-8), or to a pipe or a file in a UTF-8 locale. A terminal that
+// only shows it in UTF-8 is read by a person, not by routepak.
 bool SourceInUtf8() {
-  return CurrentEncodingSetting() == EncodingSetting::kUtf8;
+  return CurrentEncodingSetting() == EncodingSetting::kUtf8 ||
+         (gStandardOutput.conversion == HostTerminal::kUtf8 && !gStandardOutput.on_terminal);
 }
 
 // True when every character of `token` comes back from UTF-8 as the same bytes (see

@@ -10,13 +10,14 @@
 #include "frame/prologue.h"
 #include "frame/source.h"
 #include "frame/tool.h"
+#include "frame/units.h"
 #include "text/numbers.h"
 #include "text/routines.h"
 
 namespace {
 
 // Where each check stands, for the run-time error report ("0002:SSSS").
-constexpr std::uint16_t kUnit = 2;
+constexpr std::uint16_t kUnit = unit::kRoutepak;
 enum Site : std::uint16_t {
   kSiteBannerTitle = 1,
   kSiteBannerVersion = 2,  // checked by WriteBanner, behind the title
@@ -53,6 +54,7 @@ const ToolDescription kRoutepak{
     texts::kRoutepakTitle,
     texts::kVersion,
     texts::kRoutepakUsage,
+    texts::kRoutepakUsageEnglish,
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},

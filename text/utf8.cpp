@@ -111,6 +111,37 @@ std::size_t EncodeCp932(char32_t point, unsigned char* out) {
   return 2;
 }
 
+std::uint16_t LookAlikeCode(char32_t point) {
+  struct LookAlike {
+    char32_t point;
+    std::uint16_t code;
+  };
+  static constexpr LookAlike kLookAlikes[] = {
+      {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x005C}, {0x00AC, 0x81CA}, {0x2014, 0x815C},
+      {0x2016, 0x8161}, {0x203E, 0x007E}, {0x2212, 0x817C}, {0x301C, 0x8160},
+  };
+  for (const LookAlike& alike : kLookAlikes) {
+    if (alike.point == point) return alike.code;
+  }
+  return 0;
+}
+
+std::uint16_t ReplacementCode(char32_t point) {
+  switch (point) {
+    case 0x00A0:
+      return 0x0020;
+    case 0x00B7:
+    case 0x2022:
+    case 0x2219:
+      return 0x8145;
+    case 0x2012:
+    case 0x2013:
+      return 0x815D;
+    default:
+      return 0;
+  }
+}
+
 std::size_t SurvivesUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::uint32_t used = 1;
@@ -222,8 +253,18 @@ std::size_t ConvertUtf8ToSjis(Utf8ToSjis& state, const unsigned char* bytes, std
     if (first && point == kByteOrderMark) continue;
     std::size_t length = EncodeCp932(point, out + n);
     if (length == 0) {
-      Fail(state, Utf8Fault::kNoShiftJis, sequence[0], point);
-      break;
+      std::uint16_t code = LookAlikeCode(point);
+      if (code == 0) {
+        Fail(state, Utf8Fault::kNoShiftJis, sequence[0], point);
+        break;
+      }
+      if (code > 0xFF) out[n++] = static_cast<unsigned char>(code >> 8);
+      out[n++] = static_cast<unsigned char>(code & 0xFF);
+      if (state.note_look_alikes) {
+        Fail(state, Utf8Fault::kLookAlike, sequence[0], point);
+        break;
+      }
+      continue;
     }
     n += length;
   }
@@ -291,4 +332,23 @@ std::size_t ConvertSjisToUtf8(SjisToUtf8& state, const unsigned char* bytes, std
     i += used;
   }
   return n;
+}
+
+std::size_t CodePointHex(char32_t point, char* hex) {
+  std::size_t n = 0;
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    if (shift < 16 || (point >> shift) != 0) hex[n++] = HexDigit(point >> shift);
+  }
+  return n;
+}
+
+std::size_t CodeBytes(std::uint16_t code, unsigned char* bytes, char* hex) {
+  std::size_t size = 0;
+  if (code > 0xFF) bytes[size++] = static_cast<unsigned char>(code >> 8);
+  bytes[size++] = static_cast<unsigned char>(code & 0xFF);
+  for (std::size_t i = 0; i < size; ++i) {
+    hex[2 * i] = HexDigit(bytes[i] >> 4);
+    hex[2 * i + 1] = HexDigit(bytes[i]);
+  }
+  return size;
 }

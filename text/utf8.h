@@ -24,10 +24,29 @@ char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32
 // an NEC and an IBM form of one character, the code the cp932 encoder writes). Returns
 // the bytes written, 0 when the character has no Shift-JIS form.
 std::size_t EncodeCp932(char32_t point, unsigned char* out);
+// The Shift-JIS code (one or two bytes, the high byte first) that a UTF-8 source's
+// `point` is read as when it has no form of its own but is one character to the user
+// with a code's character: the seven whose Unicode form differs between the JIS tables
+// and code page 932 (U+301C 〜 0x8160, U+2016 ‖ 0x8161, U+2212 − 0x817C, U+00A2 ¢
+// 0x8191, U+00A3 £ 0x8192, U+00AC ¬ 0x81CA, U+2014 — 0x815C), and U+00A5 ¥ 0x5C and
+// U+203E ‾ 0x7E, as Japanese systems show those bytes. 0 for any other point.
+std::uint16_t LookAlikeCode(char32_t point);
+// The Shift-JIS code of a character that is the usual stand-in for `point`, a
+// character without any Shift-JIS form: U+00A0 (no-break space) the blank 0x20, the
+// dots U+00B7, U+2022 and U+2219 the middle dot 0x8145 (・), the dashes U+2012 and
+// U+2013 the hyphen 0x815D (‐). 0 where none is known.
+std::uint16_t ReplacementCode(char32_t point);
 // The bytes of the Shift-JIS character at the front of `text` (not empty) when it reads
 // back from UTF-8 as the same bytes, else 0: a byte that is no character (it reads as
 // U+FFFD) or the second code of a character with two (an NEC or IBM duplicate).
 std::size_t SurvivesUtf8(std::string_view text);
+
+// The hexadecimal digits of `point` (at least four) into `hex` (room for 6); returns
+// their number.
+std::size_t CodePointHex(char32_t point, char* hex);
+// The bytes of the Shift-JIS `code` (one byte up to 0xFF, else two) into `bytes` and
+// their hexadecimal digits into `hex` (room for 4); returns the number of bytes.
+std::size_t CodeBytes(std::uint16_t code, unsigned char* bytes, char* hex);
 
 // ---- Judging a source ------------------------------------------------------------
 
@@ -53,8 +72,9 @@ SourceEncodingKind JudgeUtf8Detector(const Utf8Detector& detector);
 // ---- UTF-8 to Shift-JIS ------------------------------------------------------------
 
 // Converts a UTF-8 source to Shift-JIS in pieces: a character split between two
-// pieces is carried over. A byte-order mark at the very start is dropped; CR, LF and
-// every ASCII byte pass unchanged, so the lines stay the lines they were. The first
+// pieces is carried over. A character without a form of its own is read as the code
+// it looks like (LookAlikeCode) where there is one. A byte-order mark at the very start is dropped;
+// CR, LF and every ASCII byte pass unchanged, so the lines stay the lines they were. The first
 // fault stops the conversion for good: `fault` says what, `fault_line` on which line
 // (from 1; CR, CR LF and LF end a line), with the character or the byte.
 enum class Utf8Fault : std::uint8_t {
@@ -62,6 +82,10 @@ enum class Utf8Fault : std::uint8_t {
   kNoShiftJis,  // `fault_point` is a character with no Shift-JIS form
   kMalformed,   // `fault_byte` begins or breaks a sequence that is no UTF-8
   kCutAtEnd,    // the source ends inside a sequence that `fault_byte` began
+  // No fault: `fault_point` was read as the code of the character it looks like
+  // (LookAlikeCode), reported only where `note_look_alikes` asks for it, and the
+  // conversion goes on once the caller has cleared `fault`.
+  kLookAlike,
 };
 struct Utf8ToSjis {
   unsigned char carry[3] = {};  // the bytes of a sequence the last piece ended in
@@ -74,6 +98,7 @@ struct Utf8ToSjis {
   std::int64_t fault_line = 0;
   char32_t fault_point = 0;
   unsigned char fault_byte = 0;
+  bool note_look_alikes = false;  // report each look-alike read (kLookAlike)
 };
 // Converts the next `size` bytes of the source into `out`, which has room for
 // size + 1 bytes (no more ever comes out: no character gets longer), and returns the

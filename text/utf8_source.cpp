@@ -2,11 +2,13 @@
 
 namespace {
 
-// Keeps the first fault of each line for TakeSourceFault.
+// Keeps the first fault of each line for TakeSourceFault, and apart from it the first
+// look-alike read on the line.
 void RecordFault(SourceConversion& source) {
   const Utf8ToSjis& state = source.state;
-  if (source.fault_count > 0 && source.faults[source.fault_count - 1].line == state.fault_line) {
-    return;
+  bool alike = state.fault == Utf8Fault::kLookAlike;
+  for (int i = source.fault_count - 1; i >= 0 && source.faults[i].line == state.fault_line; --i) {
+    if ((source.faults[i].fault == Utf8Fault::kLookAlike) == alike) return;
   }
   if (source.fault_count == kMostSourceFaults) {
     source.faults_lost = true;
@@ -33,6 +35,13 @@ std::uint32_t DecodeSourceBytes(SourceConversion& source, unsigned char* out, st
   while (count + 2 <= room && source.raw_position < source.raw_count) {
     unsigned char byte = source.raw[source.raw_position++];
     count += static_cast<std::uint32_t>(ConvertUtf8ToSjis(state, &byte, 1, out + count));
+    if (state.fault == Utf8Fault::kLookAlike) {
+      // Read as the code it looks like, which is in the text: kept, and the fill ends.
+      RecordFault(source);
+      state.fault = Utf8Fault::kNone;
+      *faulted = true;
+      break;
+    }
     if (state.fault != Utf8Fault::kNone) {
       RecordFault(source);
       count += PutSubstitute(out + count);

@@ -43,6 +43,8 @@ struct SourceConversion {
 // until the raw bytes are used up, fewer than 2 bytes of room are left, or a fault is
 // met: it is kept, 〓 stands in its place, `*faulted` becomes true and the conversion
 // goes on behind it at the next call (a byte that broke a sequence begins the next).
+// A look-alike (Utf8Fault::kLookAlike, where asked for) is kept and ends the call the
+// same way, with the code it was read as in the text and no 〓.
 // Returns the bytes written.
 std::uint32_t DecodeSourceBytes(SourceConversion& source, unsigned char* out, std::uint32_t room,
                                 bool* faulted);

@@ -15,12 +15,13 @@ EXIT_CODES = (
 )
 # The setting of the whole family, in every usage text.
 SETTING = (
-    "環境変数 TEVO_ENCODING で文字コードを選べます:\n"
-    "  未設定     端末には端末の文字コードで、パイプやファイルには Shift_JIS で\n"
-    "             書き出します。\n"
-    "  UTF-8      標準出力と標準エラー出力を UTF-8 で書き出します。\n"
-    "  Shift_JIS  端末にも Shift_JIS で書き出し、ソースは常に Shift_JIS として\n"
-    "             読みます。\n"
+    "標準出力と標準エラー出力は、ロケール（LC_CTYPE）の文字コードで書き出します。\n"
+    "UTF-8 のロケールでは UTF-8、C ロケールやそのほかのロケールでは Shift_JIS です\n"
+    "（Windows では、端末には端末の文字コードで、パイプやファイルには ANSI コード\n"
+    "ページで決まります）。環境変数 TEVO_ENCODING はロケールより優先します:\n"
+    "  UTF-8      （utf8 も可）どの標準出力にも UTF-8 で書き出します。\n"
+    "  Shift_JIS  （Shift-JIS、sjis、cp932、Windows-31J、MS932 も可）端末にも\n"
+    "             Shift_JIS で書き出し、ソースは常に Shift_JIS として読みます。\n"
     "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
     "\n"
 )
@@ -125,17 +126,29 @@ ROUTELST_USAGE = (
     + MORE.format(tool="routelst")
 )
 
+# The checkers' options, in their usage texts.
+CHECKER_OPTIONS = (
+    "オプション:\n"
+    "  --format=text|gcc|json|sarif\n"
+    "         指摘の書き方です。text（既定）は上の形、gcc はエディタや CI が読む\n"
+    "         「ファイル:行:列: warning: 内容 [コード]」の形で、列は文字で数えます。\n"
+    "         json と sarif（SARIF 2.1.0）は、どの設定でも UTF-8 で書き出します。\n"
+    "  --ignore=コード,...\n"
+    "         そのコードの指摘を書き出さず、件数にも数えません。\n"
+    "\n"
+)
 ROUTECHK_USAGE = (
-    "使い方: routechk 経路ソースファイル\n"
+    "使い方: routechk [オプション] 経路ソースファイル\n"
     "        routechk --help | -h | --version\n"
     "\n"
     "経路ソースファイルを routepak と同じように読み、routepak が警告を出さずに\n"
     "切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に\n"
     "書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 R005] 指摘です。件数に数えます。R005 は指摘の種類のコードです。\n"
+    "  [注意 R011] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
@@ -144,21 +157,185 @@ ROUTECHK_USAGE = (
 )
 
 ALIASCHK_USAGE = (
-    "使い方: aliaschk エイリアスソースファイル\n"
+    "使い方: aliaschk [オプション] エイリアスソースファイル\n"
     "        aliaschk --help | -h | --version\n"
     "\n"
     "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が警告を\n"
     "出さずに切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で\n"
     "標準出力に書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告] 指摘です。件数に数えます。\n"
-    "  [注意] 知っておくとよいことです。件数には数えません。\n"
+    "  [警告 A005] 指摘です。件数に数えます。A005 は指摘の種類のコードです。\n"
+    "  [注意 A002] 知っておくとよいことです。件数には数えません。\n"
     "\n"
+    + CHECKER_OPTIONS
     + SOURCE_ENCODING
     + SETTING
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
                         extra="  2      指摘がありました。\n")
     + MORE.format(tool="aliaschk")
+)
+
+# ---- English --help and --version (a reader whose messages are not Japanese) ----
+# The usage texts in English, for the same tools, in the same order of parts.
+EN_EXIT_CODES = (
+    "Exit status:\n"
+    "  0      the run completed.\n"
+    "  1      the run was stopped ({refusals}).\n"
+    "{extra}"
+    "  255    interrupted by Ctrl-C.\n"
+    "  other  the error number of a file operation; the last line on standard\n"
+    "         output is \"Runtime error NUMBER at PLACE.\"\n"
+)
+EN_SETTING = (
+    "Standard output and standard error are written in the character set of the\n"
+    "locale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\n"
+    "or a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\n"
+    "other. The environment variable TEVO_ENCODING overrides the locale:\n"
+    "  UTF-8      (or utf8) UTF-8 on every standard stream.\n"
+    "  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\n"
+    "             everywhere, a terminal too; a source is always read as Shift_JIS.\n"
+    "The TEVO files are written in Shift_JIS whatever the setting. Messages are in\n"
+    "Japanese; this text is in English because the locale's language is not.\n"
+    "\n"
+)
+EN_SOURCE_ENCODING = (
+    "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\n"
+    "(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\n"
+    "more; otherwise it is read as Shift_JIS.\n"
+    "\n"
+)
+EN_EXIT_UNCONVERTIBLE = (
+    "  120    a UTF-8 source holds a character that Shift_JIS lacks (or a byte that\n"
+    "         is no UTF-8); nothing was written.\n"
+)
+EN_MORE = "See \"man {tool}\" for more.\n"
+EN_MORE_WINDOWS = (
+    "See doc\\man\\{tool}.txt (the manual) and doc\\README.md in the unpacked\n"
+    "folder for more.\n"
+)
+EN_OPTIONS = "--help | -h | --version\n"
+
+ROUTEPAK_USAGE_EN = (
+    "Usage: routepak ROUTE-SOURCE\n"
+    "       routepak " + EN_OPTIONS +
+    "\n"
+    "Reads the route source (Shift_JIS or UTF-8 text) and writes the route listing\n"
+    "TEVO_USD.RT and the route data file TEVO_URT.DAT in its directory. Before it\n"
+    "replaces a file that exists, it asks (Y goes on).\n"
+    "\n"
+    "The first character of a line's first token tells what the line is:\n"
+    "  ; comment             skipped.\n"
+    "  # CODE NAME KIND      a route; a blank must follow the \"#\". The code takes\n"
+    "                        up to 9 bytes, the name up to 14.\n"
+    "  VALUE1 VALUE2         route data; the line begins with a digit. Values are\n"
+    "                        decimal; the second may also be hexadecimal (\"$1F\").\n"
+    "  0                     writes the 0 that ends a route's data.\n"
+    "Any other line is ignored with a warning.\n"
+    "\n"
+    + EN_SOURCE_ENCODING
+    + EN_SETTING
+    + EN_EXIT_CODES.format(refusals="no input file given or found, an overwrite\n"
+                           "         declined, and the like", extra=EN_EXIT_UNCONVERTIBLE)
+    + EN_MORE.format(tool="routepak")
+)
+
+ALIASPAK_USAGE_EN = (
+    "Usage: aliaspak ALIAS-SOURCE\n"
+    "       aliaspak " + EN_OPTIONS +
+    "\n"
+    "Reads the alias source (Shift_JIS or UTF-8 text) and writes the alias table\n"
+    "TEVO_USD.DAT in its directory; the records and their count go to standard\n"
+    "output. Before it replaces a file that exists, it asks (Y goes on). An alias\n"
+    "source has no comments.\n"
+    "\n"
+    "One record a line:\n"
+    "  CODE NAME KIND NUMBER\n"
+    "The code takes up to 9 bytes, the name up to 14. KIND and NUMBER are decimal,\n"
+    "or hexadecimal after a \"$\". A line without a code or a name (an empty line)\n"
+    "is a break: the records before the first break are station aliases, those\n"
+    "after it readings of route data.\n"
+    "\n"
+    + EN_SOURCE_ENCODING
+    + EN_SETTING
+    + EN_EXIT_CODES.format(refusals="no input file given or found, an overwrite\n"
+                           "         declined, and the like", extra=EN_EXIT_UNCONVERTIBLE)
+    + EN_MORE.format(tool="aliaspak")
+)
+
+ALIASLST_USAGE_EN = (
+    "Usage: aliaslst ALIAS-TABLE\n"
+    "       aliaslst " + EN_OPTIONS +
+    "\n"
+    "Reads the alias table (TEVO_USD.DAT, as aliaspak writes it) and writes one line\n"
+    "a record to standard output; the file is not changed. Each line holds the code\n"
+    "(9 bytes), the name (14 bytes), the kind and the number, separated by tabs. The\n"
+    "first line is the header record; its number is the count of station aliases.\n"
+    "\n"
+    + EN_SETTING
+    + EN_EXIT_CODES.format(refusals="no file given or found", extra="")
+    + EN_MORE.format(tool="aliaslst")
+)
+
+ROUTELST_USAGE_EN = (
+    "Usage: routelst ROUTE-LISTING\n"
+    "       routelst " + EN_OPTIONS +
+    "\n"
+    "Reads the route listing (TEVO_USD.RT, as routepak writes it) and the route data\n"
+    "file TEVO_URT.DAT in its directory, and writes a route source to standard\n"
+    "output that routepak compiles back to the same two files. No file is changed.\n"
+    "\n"
+    "  routelst TEVO_USD.RT > ROUTE.TXT    (replaces a ROUTE.TXT that exists)\n"
+    "\n"
+    "What a source cannot hold (a negative value, a broken line) is told on\n"
+    "standard error and kept in the source as a comment line.\n"
+    "\n"
+    + EN_SETTING
+    + EN_EXIT_CODES.format(refusals="no file given or found",
+                           extra="  2      something was kept as a comment line.\n")
+    + EN_MORE.format(tool="routelst")
+)
+
+ROUTECHK_USAGE_EN = (
+    "Usage: routechk ROUTE-SOURCE\n"
+    "       routechk " + EN_OPTIONS +
+    "\n"
+    "Reads the route source as routepak does and writes, one a line on standard\n"
+    "output, what routepak would cut, drop or turn into another value without a\n"
+    "warning. No file is written.\n"
+    "\n"
+    "  [警告] a warning, counted.\n"
+    "  [注意] a note, worth knowing, not counted.\n"
+    "\n"
+    + EN_SOURCE_ENCODING
+    + EN_SETTING
+    + EN_EXIT_CODES.format(refusals="no input file given or found",
+                           extra="  2      there were warnings.\n")
+    + EN_MORE.format(tool="routechk")
+)
+
+ALIASCHK_USAGE_EN = (
+    "Usage: aliaschk ALIAS-SOURCE\n"
+    "       aliaschk " + EN_OPTIONS +
+    "\n"
+    "Reads the alias source as aliaspak does and writes, one a line on standard\n"
+    "output, what aliaspak would cut, drop or turn into another value without a\n"
+    "warning. No file is written.\n"
+    "\n"
+    "  [警告] a warning, counted.\n"
+    "  [注意] a note, worth knowing, not counted.\n"
+    "\n"
+    + EN_SOURCE_ENCODING
+    + EN_SETTING
+    + EN_EXIT_CODES.format(refusals="no input file given or found",
+                           extra="  2      there were warnings.\n")
+    + EN_MORE.format(tool="aliaschk")
+)
+
+# What --version prints behind the line "<tool> (tevo-udtools) 1.0.0".
+VERSION_LINES = (
+    " (tevo-udtools) 1.0.0\n"
+    "Copyright (c) 2026 tevo-udtools contributors\n"
+    "License MIT: <https://opensource.org/licenses/MIT>. There is NO WARRANTY.\n"
 )
 
 # (name, text, expected byte count or None, what it is)
@@ -336,8 +513,8 @@ TEXTS = [
     ("kStartNotNumber", ": 開始位置が 1 から 32767 までの数ではありません。", None, "a start index field that does not parse"),
     ("kStartGoesDown", ": 開始位置が前の経路の開始位置より小さくなっています。", None, "a start index below the one before"),
     ("kStartPastValues", ": 開始位置が経路データの値の個数 + 1 を超えています。", None, "a start index past the values"),
-    ("kCodeNoUtf8", ": 経路コードに UTF-8 では同じバイトに戻らない文字があります（TEVO_ENCODING=UTF-8）。", None, "a code whose bytes a UTF-8 source cannot give back"),
-    ("kNameNoUtf8", ": 経路名に UTF-8 では同じバイトに戻らない文字があります（TEVO_ENCODING=UTF-8）。", None, "a name whose bytes a UTF-8 source cannot give back"),
+    ("kCodeNoUtf8", ": 経路コードに UTF-8 では同じバイトに戻らない文字があります。", None, "a code whose bytes a UTF-8 source cannot give back"),
+    ("kNameNoUtf8", ": 経路名に UTF-8 では同じバイトに戻らない文字があります。", None, "a name whose bytes a UTF-8 source cannot give back"),
     ("kKindNoUtf8", " は UTF-8 のソースに書けません。種別の文字（種別 + 0x30）が UTF-8 では同じバイトに戻りません。", None, "behind a kind whose byte a UTF-8 source cannot give back"),
     ("kNegativeValue", ": 負の値はソースに書けません。", None, "a value below 0"),
     ("kOddLength", ": ファイルの長さが奇数です。最後の 1 バイトは値になりません。", None, "a data file of odd length"),
@@ -349,11 +526,26 @@ TEXTS = [
     ("kRoutelstUsage", ROUTELST_USAGE, None, "usage text of routelst"),
     ("kRoutechkUsage", ROUTECHK_USAGE, None, "usage text of routechk"),
     ("kAliaschkUsage", ALIASCHK_USAGE, None, "usage text of aliaschk"),
+    ("UsageEnglish", None, None, "Usage texts for --help in English, and --version, each line ended with CR LF"),
+    ("kRoutepakUsageEnglish", ROUTEPAK_USAGE_EN, None, "English usage text of routepak"),
+    ("kAliaspakUsageEnglish", ALIASPAK_USAGE_EN, None, "English usage text of aliaspak"),
+    ("kAliaslstUsageEnglish", ALIASLST_USAGE_EN, None, "English usage text of aliaslst"),
+    ("kRoutelstUsageEnglish", ROUTELST_USAGE_EN, None, "English usage text of routelst"),
+    ("kRoutechkUsageEnglish", ROUTECHK_USAGE_EN, None, "English usage text of routechk"),
+    ("kAliaschkUsageEnglish", ALIASCHK_USAGE_EN, None, "English usage text of aliaschk"),
+    ("kVersionLines", VERSION_LINES, None, "--version behind the tool's name"),
     ("UTF-8", None, None, "A source read as UTF-8 and the setting TEVO_ENCODING"),
     ("kReadAsUtf8", " を UTF-8 のテキストとして読みます。TEVO のファイルには Shift_JIS で書き込みます。", None, "behind the source path: a compiler's note on the error channel"),
     ("kNoteReadAsUtf8", "UTF-8 のテキストとして読みました。TEVO のファイルには Shift_JIS に変換して書き込まれます。", None, "a checker's note on a UTF-8 source"),
     ("kNoSjisChar", "文字 U+", None, "a character with no Shift-JIS form, before its code point in hexadecimal"),
     ("kNoSjisCharEnd", " は Shift_JIS にありません。", None, "behind that code point"),
+    ("kLookAlikeAs", " は Shift_JIS にないので、同じ文字の 0x", None, "a checker's note on a look-alike, behind its code point, before the code in hexadecimal"),
+    ("kLookAlikeEnd", "」として読みます。", None, "behind the character of that code"),
+    ("kCharacterWord", "文字", None, "before a character named by its code point (kCodePointMark)"),
+    ("kCodePointMark", " U+", None, "before the code point in hexadecimal, behind kCharacterWord and the character where it is shown"),
+    ("kReplaceKnown", "Shift_JIS にある文字（たとえば「", None, "what to do about a character with a known stand-in, before it"),
+    ("kReplaceKnownCode", "」0x", None, "behind the stand-in, before its code in hexadecimal"),
+    ("kReplaceKnownEnd", "）に置き換えてください。", None, "behind that code"),
     ("kNotUtf8Byte", "UTF-8 として読めないバイト 0x", None, "a byte that breaks UTF-8 in a source with a BOM, before it in hexadecimal"),
     ("kNotUtf8ByteEnd", " があります。", None, "behind that byte"),
     ("kUtf8CutAtEnd", "ファイルの終わりで UTF-8 の文字が途切れています。", None, "a UTF-8 source that ends inside a character"),
@@ -451,12 +643,27 @@ def windows_usage(usage: str, tool: str) -> str:
     )
 
 
+def windows_usage_english(usage: str, tool: str) -> str:
+    """The English usage text as a Windows build prints it (see windows_usage)."""
+    more = EN_MORE.format(tool=tool)
+    assert usage.endswith(more), tool
+    assert usage.count(EN_OPTIONS) == 1, tool
+    return usage[: -len(more)].replace(EN_OPTIONS, "--help | -h | /? | --version\n") + (
+        EN_MORE_WINDOWS.format(tool=tool)
+    )
+
+
 # The names whose text differs in a Windows build, with that text.
 WINDOWS_TEXTS = {
     name: windows_usage(text, name[1:-len("Usage")].lower())
     for name, text, _, _ in TEXTS
     if text is not None and name.endswith("Usage")
 }
+WINDOWS_TEXTS.update({
+    name: windows_usage_english(text, name[1:-len("UsageEnglish")].lower())
+    for name, text, _, _ in TEXTS
+    if text is not None and name.endswith("UsageEnglish")
+})
 
 HEX = set("0123456789abcdefABCDEF")
 

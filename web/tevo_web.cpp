@@ -2,28 +2,30 @@
 // it are the tool's own. Each run is a fresh module instance, so it starts as a new
 // process does: an empty working directory, empty standard input, nothing held.
 // Exit codes are the tool's; 64 when argv[1] names no tool (nothing else is done then).
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "aliaschk/aliaschk.h"
 #include "aliaslst/aliaslst.h"
 #include "aliaspak/aliaspak.h"
 #include "frame/prologue.h"
-#include "frame/run.h"
+#include "frame/units.h"
 #include "routechk/routechk.h"
 #include "routelst/routelst.h"
 #include "routepak/routepak.h"
 
 namespace {
 
+// Each tool's run, by its unit (its name is the unit's, frame/units.h).
 struct Tool {
-  const char* name;
+  std::uint16_t unit;
   void (*run)();
 };
 
 constexpr Tool kTools[] = {
-    {"routepak", RunRoutepak}, {"aliaspak", RunAliaspak}, {"aliaslst", RunAliaslst},
-    {"routelst", RunRoutelst}, {"routechk", RunRoutechk}, {"aliaschk", RunAliaschk},
+    {unit::kRoutepak, RunRoutepak}, {unit::kAliaspak, RunAliaspak}, {unit::kAliaslst, RunAliaslst},
+    {unit::kRoutelst, RunRoutelst}, {unit::kRoutechk, RunRoutechk}, {unit::kAliaschk, RunAliaschk},
 };
 
 }  // namespace
@@ -31,15 +33,18 @@ constexpr Tool kTools[] = {
 int main(int argc, char** argv) {
   if (argc >= 2) {
     for (const Tool& tool : kTools) {
-      if (std::strcmp(argv[1], tool.name) != 0) continue;
+      if (ToolNameOf(tool.unit) != argv[1]) continue;
       // The tool sees its own name as the program and the rest as its arguments, as
       // its native main does.
-      StartTool(argc - 1, argv + 1);
-      OpenErrorChannel();
-      tool.run();  // never returns: the tool ends the process with its exit code
+      ToolMain(argc - 1, argv + 1, tool.run);
     }
   }
-  std::fputs("usage: tevo_web routepak|aliaspak|aliaslst|routelst|routechk|aliaschk ARG...\n",
-             stderr);
+  std::fputs("usage: tevo_web ", stderr);
+  for (const Tool& tool : kTools) {
+    std::string_view name = ToolNameOf(tool.unit);
+    if (tool.unit != kTools[0].unit) std::fputc('|', stderr);
+    std::fwrite(name.data(), 1, name.size(), stderr);
+  }
+  std::fputs(" ARG...\n", stderr);
   return 64;
 }

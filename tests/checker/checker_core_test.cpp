@@ -43,6 +43,9 @@ class RecordingSink final : public ReportSink {
         case MessagePiece::Kind::kHex:
           seen.arguments.push_back(std::to_string(piece.number));
           break;
+        case MessagePiece::Kind::kCharacter:
+          seen.arguments.push_back("U+" + std::to_string(piece.number));
+          break;
         case MessagePiece::Kind::kByte:
           seen.arguments.push_back("byte " + std::to_string(piece.number));
           break;

@@ -12,7 +12,7 @@
 class InBothModes : public ::testing::TestWithParam<RequestMode> {
  protected:
   void SetUp() override {
-    before_ = CurrentRequestMode();
+    before_ = ChosenRequestMode();
     SetRequestMode(GetParam());
     request_log::Reset();
   }

@@ -19,6 +19,7 @@
 #include "modes.h"
 #include "support/files.h"
 #include "support/sjis.h"
+#include "support/test_locale.h"
 #include "text/routines.h"
 
 namespace fs = std::filesystem;

@@ -69,7 +69,7 @@ void WriteUntilTheLimit(RequestMode mode, const fs::path& out, const fs::path& t
 class RequestModeTest : public ::testing::Test {
  protected:
   // Each test chooses its mode; the next test finds the mode it was started in.
-  void SetUp() override { before_ = CurrentRequestMode(); }
+  void SetUp() override { before_ = ChosenRequestMode(); }
   void TearDown() override {
     SetRequestMode(before_);
     request_log::Reset();

@@ -219,6 +219,47 @@ TEST(Utf8ToSjis, ChoosesTheWindowsCodeOfSeveral) {
   }
 }
 
+// The nine characters without a form of their own that are one character to the user
+// with a code's: each is read as that code, in pieces cut anywhere; where the look-alikes
+// are noted, each one stops the piece as kLookAlike with its line, and the conversion
+// goes on behind it once that is cleared.
+TEST(Utf8ToSjis, ReadsTheLookAlikesAsTheirCodes) {
+  const struct {
+    const char* text;
+    char32_t point;
+    std::string code;
+  } cases[] = {
+      {"〜", 0x301C, "\x81\x60"}, {"‖", 0x2016, "\x81\x61"}, {"−", 0x2212, "\x81\x7C"},
+      {"¢", 0x00A2, "\x81\x91"},  {"£", 0x00A3, "\x81\x92"}, {"¬", 0x00AC, "\x81\xCA"},
+      {"—", 0x2014, "\x81\x5C"},  {"¥", 0x00A5, "\x5C"},     {"‾", 0x203E, "\x7E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LookAlikeCode(c.point), c.code.size() == 2
+                                          ? (static_cast<unsigned char>(c.code[0]) << 8 |
+                                             static_cast<unsigned char>(c.code[1]))
+                                          : static_cast<unsigned char>(c.code[0]));
+    const std::string text = std::string("東\r\n") + c.text + "x";
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+      Converted result = ToSjis(text, {split});
+      EXPECT_TRUE(result.finished);
+      EXPECT_EQ(Show(result.bytes), Show(Sjis("東\r\n") + c.code + "x"));
+    }
+    // Noted: the piece ends behind the code, and the rest converts afterwards.
+    Utf8ToSjis state;
+    state.note_look_alikes = true;
+    unsigned char out[32];
+    std::size_t n = ConvertUtf8ToSjis(state, Bytes(text), text.size(), out);
+    EXPECT_EQ(state.fault, Utf8Fault::kLookAlike);
+    EXPECT_EQ(state.fault_line, 2);
+    EXPECT_EQ(Hex(state.fault_point), Hex(c.point));
+    EXPECT_EQ(Show(std::string(reinterpret_cast<const char*>(out), n)),
+              Show(Sjis("東\r\n") + c.code));
+  }
+  EXPECT_EQ(LookAlikeCode(0xFF5E), 0);  // ～ has a form of its own (0x8160)
+  EXPECT_EQ(LookAlikeCode(0x2603), 0);
+}
+
 TEST(Utf8ToSjis, NamesTheFaultWithItsLine) {
   struct Case {
     std::string text;
@@ -232,9 +273,9 @@ TEST(Utf8ToSjis, NamesTheFaultWithItsLine) {
       {"東京\r\n# A1 𠮷野家 1\r\n", Utf8Fault::kNoShiftJis, 2, 0x20BB7, 0xF0,
        Sjis("東京\r\n# A1 ")},
       {"a\nb\n\nc 😀", Utf8Fault::kNoShiftJis, 4, 0x1F600, 0xF0, "a\nb\n\nc "},
-      {"a\r\rb\r\n\r\n−", Utf8Fault::kNoShiftJis, 5, 0x2212, 0xE2, "a\r\rb\r\n\r\n"},  // one-way
-      {"a\r\n〜", Utf8Fault::kNoShiftJis, 2, 0x301C, 0xE3, "a\r\n"},  // WAVE DASH: one-way
-      {"A" + kBom, Utf8Fault::kNoShiftJis, 1, 0xFEFF, 0xEF, "A"},     // no BOM after the start
+      {"a\r\rb\r\n\r\n☃", Utf8Fault::kNoShiftJis, 5, 0x2603, 0xE2, "a\r\rb\r\n\r\n"},
+      {"a\r\n〜é", Utf8Fault::kNoShiftJis, 2, 0x00E9, 0xC3, "a\r\n\x81\x60"},  // 〜 reads
+      {"A" + kBom, Utf8Fault::kNoShiftJis, 1, 0xFEFF, 0xEF, "A"},  // no BOM after the start
       {kBom + kBom, Utf8Fault::kNoShiftJis, 1, 0xFEFF, 0xEF, ""},
       {kBom + "x\n" + Sjis("東"), Utf8Fault::kMalformed, 2, 0, 0x93, "x\n"},
       {kBom + "東\xE4"

@@ -16,8 +16,15 @@
 #     from a fixed seed), made of the lines of the examples and corpora, mutated, plus
 #     a few large ones, each taken through the same runs as a corpus source.
 # Exit status 0 when every run was identical, 1 when one differed. KEEP=1 keeps the
-# scratch directory.
+# scratch directory. TEVO_COMPARE_WITHOUT_CODES=1 takes the codes of the checkers'
+# findings out of the new build's standard output before the comparison ("[警告 R005] "
+# becomes "[警告] ", in Shift-JIS and in UTF-8), to hold a build that added them against
+# one without.
 set -euo pipefail
+# The tools run in the C locale, so that their texts are the Shift-JIS bytes whatever
+# the caller's locale (a Windows build under Wine gets its own, with code page 932).
+export LC_ALL=C
+unset LANGUAGE
 [ "$#" -eq 2 ] || { echo "usage: $0 OLD_BUILD_DIR NEW_BUILD_DIR" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 declare -A build prefix
@@ -193,6 +200,10 @@ run_case() {
   done
   cases=$((cases + 1))
   runs=$((runs + $(find "$work/old/$name/log" -name '*.code' | wc -l)))
+  if [ -n "${TEVO_COMPARE_WITHOUT_CODES:-}" ]; then
+    find "$work/new/$name/log" -name '*.out' -exec perl -0777 -pi -e \
+      's/\[(\x8Cx\x8D\x90|\x92\x8D\x88\xD3|\xE8\xAD\xA6\xE5\x91\x8A|\xE6\xB3\xA8\xE6\x84\x8F) [SRA][0-9]{3}\] /[$1] /g' {} +
+  fi
   if ! diff -r "$work/old/$name" "$work/new/$name" >/dev/null; then
     status=1
     differing=$((differing + 1))

@@ -26,7 +26,7 @@ using namespace expect;
 // A value that names no encoding is refused right after the banner, before the
 // arguments are looked at: exit code 1, nothing on standard output, no file touched.
 TEST(EncodingSettingTest, EveryToolRefusesAValueThatNamesNoEncoding) {
-  for (const std::string value : {"UTF8", "SJIS", "utf-16", "Shift-JIS", " UTF-8", "x"}) {
+  for (const std::string value : {"UTF_8", "S-JIS", "utf-16", "Shift JIS", " UTF-8", "x"}) {
     ScopedEnvironment setting("TEVO_ENCODING", value);
     for (const Tool& tool : Tools()) {
       SCOPED_TRACE(std::string(tool.name) + " TEVO_ENCODING=" + value);
@@ -47,7 +47,7 @@ TEST(EncodingSettingTest, HelpIsAnsweredWithABadValue) {
   ScopedEnvironment setting("TEVO_ENCODING", "nonsense");
   for (const Tool& tool : Tools()) {
     TempDir dir;
-    ExpectOutcome(RunTool(tool, dir, {"--version"}), dir, "", 0, {}, tool.banner);
+    ExpectOutcome(RunTool(tool, dir, {"--version"}), dir, "", 0, {}, VersionText(tool.name));
   }
 }
 
@@ -63,7 +63,8 @@ TEST(EncodingSettingTest, EmptyAndShiftJisValuesBehaveAsUnsetOnPipes) {
       unset = RunTool(tool, dir, {"MISSING.TXT"});
     }
     EXPECT_EQ(unset.exit_code, 1);
-    for (const std::string value : {"", "Shift_JIS", "SHIFT_JIS", "shift_jis"}) {
+    for (const std::string value : {"", "Shift_JIS", "SHIFT_JIS", "shift_jis", "Shift-JIS", "sjis",
+                                    "CP932", "windows-31j", "MS932"}) {
       SCOPED_TRACE(std::string(tool.name) + " TEVO_ENCODING=" + value);
       ScopedEnvironment setting("TEVO_ENCODING", value);
       ExpectOutcome(RunTool(tool, dir, {"MISSING.TXT"}), dir, unset.err, 1, {}, unset.out);
@@ -73,7 +74,7 @@ TEST(EncodingSettingTest, EmptyAndShiftJisValuesBehaveAsUnsetOnPipes) {
 
 // UTF-8 in any case of letters is taken: the run is not refused.
 TEST(EncodingSettingTest, Utf8IsTakenInAnyCase) {
-  for (const std::string value : {"UTF-8", "utf-8", "Utf-8"}) {
+  for (const std::string value : {"UTF-8", "utf-8", "Utf-8", "UTF8", "utf8"}) {
     ScopedEnvironment setting("TEVO_ENCODING", value);
     TempDir dir;
     const std::string source = Lines({"# A1 TOKYO 3", "12"});
@@ -138,8 +139,9 @@ Outcome RunOnSource(const char* exe, const char* source, const std::string& byte
 
 // The compiler and the checker on `sjis` and on `utf8`, the same text: the same exit
 // codes, files and outputs, but for the note on the compiler's error channel and the
-// note on the checker's report.
-void ExpectReadAlike(const Pair& pair, const std::string& sjis, const std::string& utf8) {
+// note on the checker's report (with the `notes` the checker gives behind it).
+void ExpectReadAlike(const Pair& pair, const std::string& sjis, const std::string& utf8,
+                     const std::string& notes = "") {
   Outcome plain = RunOnSource(pair.compiler, pair.source, sjis);
   Outcome twin = RunOnSource(pair.compiler, pair.source, utf8);
   EXPECT_EQ(twin.run.exit_code, plain.run.exit_code);
@@ -155,10 +157,119 @@ void ExpectReadAlike(const Pair& pair, const std::string& sjis, const std::strin
   Outcome checked_twin = RunOnSource(pair.checker, pair.source, utf8);
   EXPECT_EQ(checked_twin.run.exit_code, checked.run.exit_code);
   EXPECT_EQ(Show(checked_twin.run.err), Show(checked.run.err));
-  EXPECT_EQ(Show(WithoutNote(checked_twin.run.out, CheckerNote(pair.source))),
+  EXPECT_EQ(Show(WithoutNote(checked_twin.run.out, CheckerNote(pair.source) + notes)),
             Show(checked.run.out));
   EXPECT_TRUE(checked_twin.files.empty());
 }
+
+// The checker's note on a character read as the code it looks like.
+std::string LookAlikeNote(const std::string& source, int line, const std::string& point,
+                          const std::string& code) {
+  std::string hex;
+  for (unsigned char byte : code) {
+    hex += "0123456789ABCDEF"[byte >> 4];
+    hex += "0123456789ABCDEF"[byte & 15];
+  }
+  return Sjis("[注意 S010] ") + source + ": line No." + Right(line, 5) + Sjis(": 文字 U+") + point +
+         Sjis(" は Shift_JIS にないので、同じ文字の 0x") + hex + Sjis("「") + code +
+         Sjis("」として読みます。") + kCRLF;
+}
+
+// The nine characters other systems type for a Shift-JIS code compile from UTF-8 to
+// that code, as the same source in Shift-JIS does (ExpectReadAlike); the listers give
+// the codes back, and the checker notes the first of them on each line, right behind its
+// note on the UTF-8 source, naming the character and the code.
+TEST(Utf8SourceTest, LookAlikesCompileToTheirCodes) {
+  const std::string wave = "\x81\x60", bar = "\x81\x61", minus = "\x81\x7C", cent = "\x81\x91",
+                    pound = "\x81\x92", lnot = "\x81\xCA", dash = "\x81\x5C";
+  const std::string route_utf8 =
+      WithLineEnds("# A1 東京〜大阪 1\n12\n# A2 ¢£¬—‖− 2\n34\n# A3 ¥‾ 3\n56\n", true);
+  const std::string route_sjis = Lines({Sjis("# A1 東京") + wave + Sjis("大阪 1"), "12",
+                                        "# A2 " + cent + pound + lnot + dash + bar + minus + " 2",
+                                        "34", "# A3 \x5C\x7E 3", "56"});
+  const std::string notes = LookAlikeNote("R.TXT", 1, "301C", wave) +
+                            LookAlikeNote("R.TXT", 3, "00A2", cent) +
+                            LookAlikeNote("R.TXT", 5, "00A5", "\x5C");
+  ExpectReadAlike(kRoute, route_sjis, route_utf8, notes);
+  Outcome compiled = RunOnSource(ROUTEPAK_EXE, "R.TXT", route_utf8);
+  const std::string listing = Entry("A1", Sjis("東京") + wave + Sjis("大阪"), 1, 1) +
+                              Entry("A2", cent + pound + lnot + dash + bar + minus, 2, 2) +
+                              Entry("A3", "\x5C\x7E", 3, 3);
+  EXPECT_TRUE(SameFiles({{"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values({12, 34, 56})}},
+                        compiled.files));
+  // Listed back: routelst writes the codes themselves.
+  TempDir dir;
+  WriteBytes(dir.path() / "TEVO_USD.RT", listing);
+  WriteBytes(dir.path() / "TEVO_URT.DAT", Values({12, 34, 56}));
+  RunResult listed = ::Run(ToolChild(ROUTELST_EXE, dir, {"TEVO_USD.RT"}));
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_NE(listed.out.find(Sjis("# A1 東京") + wave + Sjis("大阪 1\r\n12\r\n")), std::string::npos)
+      << Show(listed.out);
+  EXPECT_NE(listed.out.find("# A3 \x5C\x7E 3\r\n56\r\n"), std::string::npos) << Show(listed.out);
+
+  // The alias tools: the table holds the codes, aliaslst lists them, aliaschk notes them.
+  const std::string alias_utf8 = WithLineEnds("1130101 東京〜 1 1\n¥1 ¬‾ 2 2\n", true);
+  const std::string alias_sjis = Lines({Sjis("1130101 東京") + wave + " 1 1",
+                                        "\x5C"
+                                        "1 " +
+                                            lnot + "\x7E 2 2"});
+  ExpectReadAlike(
+      kAlias, alias_sjis, alias_utf8,
+      LookAlikeNote("A.TXT", 1, "301C", wave) + LookAlikeNote("A.TXT", 2, "00A5", "\x5C"));
+  Outcome table = RunOnSource(ALIASPAK_EXE, "A.TXT", alias_utf8);
+  TempDir table_dir;
+  WriteBytes(table_dir.path() / "TEVO_USD.DAT", table.files["TEVO_USD.DAT"]);
+  RunResult aliases = ::Run(ToolChild(ALIASLST_EXE, table_dir, {"TEVO_USD.DAT"}));
+  EXPECT_EQ(Show(aliases.out),
+            Show(Listed("", "", 0, 2) + Listed("1130101", Sjis("東京") + wave, 1, 1) +
+                 Listed("\x5C"
+                        "1",
+                        lnot + "\x7E", 2, 2)));
+}
+
+#ifndef _WIN32
+// A character still without a Shift-JIS form is named by its code point, and shown
+// itself where the output is UTF-8 (never in the C locale, whose bytes stay); where a
+// usual stand-in is known, the advice names it.
+TEST(Utf8SourceTest, ACharacterWithoutAFormIsShownWhereTheOutputCanCarryIt) {
+  struct Case {
+    std::string character;
+    std::string point;
+    std::string advice;  // UTF-8
+  };
+  const Case cases[] = {
+      {"😀", "1F600", "Shift_JIS にある文字に置き換えてください。"},
+      {"·", "00B7", "Shift_JIS にある文字（たとえば「・」0x8145）に置き換えてください。"},
+      {"\u00A0", "00A0", "Shift_JIS にある文字（たとえば「 」0x20）に置き換えてください。"},
+      {"–", "2013", "Shift_JIS にある文字（たとえば「‐」0x815D）に置き換えてください。"},
+  };
+  for (const Case& c : cases) {
+    const std::string source = WithLineEnds("# A1 東京 1\n# A2 x" + c.character + " 2\n", true);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+      SCOPED_TRACE(std::string(locale) + " U+" + c.point);
+      ScopedEnvironment environment("LC_ALL", std::string(locale));
+      const bool utf8 = std::string(locale) != "C";
+      const std::string named =
+          "文字" + (utf8 ? "「" + c.character + "」" : std::string()) + " U+" + c.point;
+      Outcome compiled = RunOnSource(ROUTEPAK_EXE, "R.TXT", source);
+      EXPECT_EQ(compiled.run.exit_code, 120);
+      const std::string error = "[エラー] R.TXT: line No.    2: " + named +
+                                " は Shift_JIS にありません。何も書き込まずに終了します。" +
+                                c.advice + "\r\n";
+      const std::string err = utf8 ? compiled.run.err : Utf8(compiled.run.err);
+      ASSERT_GE(err.size(), error.size());
+      EXPECT_EQ(Show(err.substr(err.size() - error.size())), Show(error));
+      Outcome checked = RunOnSource(ROUTECHK_EXE, "R.TXT", source);
+      const std::string finding = "[警告 S005] R.TXT: line No.    2: " + named +
+                                  " は Shift_JIS にありません。routepak はこのソースから何も書き込"
+                                  "まずに終了します。" +
+                                  c.advice + "\r\n";
+      const std::string out = utf8 ? checked.run.out : Utf8(checked.run.out);
+      EXPECT_NE(out.find(finding), std::string::npos) << out;
+    }
+  }
+}
+#endif
 
 // Sources in UTF-8 literals, with the findings and outcomes of their kind: comments with
 // an ideographic blank, entries, values, names cut inside a character, half-width

@@ -14,6 +14,7 @@
 #include "support/call_site.h"
 #include "support/files.h"
 #include "support/sjis.h"
+#include "support/test_locale.h"
 #include "support/tool_run.h"
 
 namespace expect {

@@ -1,13 +1,16 @@
-// --help, -h and --version as the first argument: the banner and a usage text on
-// standard output, nothing on standard error, exit code 0, no file touched. Any other
+// --help, -h and --version as the first argument: the version, or the banner and a
+// usage text (in English for a reader of another language), on standard output,
+// nothing on standard error, exit code 0, no file touched. Any other
 // spelling, or the same name in another place, is a file name as before.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/expect.h"
 #include "e2e/tools.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
@@ -16,10 +19,11 @@ namespace {
 
 using namespace expect;
 
-TEST(HelpTest, VersionPrintsTheBannerOnStandardOutput) {
+TEST(HelpTest, VersionPrintsTheNameVersionCopyrightAndLicence) {
   for (const Tool& tool : Tools()) {
     TempDir dir;
-    ExpectOutcome(RunTool(tool, dir, {"--version", "ignored"}), dir, "", 0, {}, tool.banner);
+    ExpectOutcome(RunTool(tool, dir, {"--version", "ignored"}), dir, "", 0, {},
+                  VersionText(tool.name));
   }
 }
 
@@ -66,6 +70,76 @@ TEST(HelpTest, HelpPrintsTheBannerAndTheUsage) {
     }
   }
 }
+
+#ifndef _WIN32
+// The language of --help follows the locale of messages as gettext finds it: Japanese
+// where that is Japanese, English otherwise (the C locale too). The spec'd messages
+// stay Japanese either way (the refusal of a missing file here).
+TEST(HelpTest, HelpIsInEnglishWhereTheMessagesAreNotJapanese) {
+  struct Case {
+    std::optional<std::string> lc_all, lc_messages, lang, language;
+    bool japanese;
+  };
+  const std::optional<std::string> unset;
+  const std::vector<Case> cases = {
+      {unset, unset, unset, unset, false},
+      {"C", unset, "ja_JP.UTF-8", unset, false},
+      {unset, unset, "ja_JP.UTF-8", unset, true},
+      {unset, unset, "ja_JP", unset, true},
+      {"en_US.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", unset, false},
+      {unset, "ja_JP.UTF-8", "en_US.UTF-8", unset, true},
+      {unset, unset, "C.UTF-8", unset, false},
+      {unset, unset, "en_US.UTF-8", "ja", true},
+      {unset, unset, "ja_JP.UTF-8", "en_US:ja", false},
+      {unset, unset, "C", "ja", false},         // LANGUAGE is passed over in the C locale
+      {"", unset, "ja_JP.UTF-8", unset, true},  // an empty variable is none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("LC_ALL=" + c.lc_all.value_or("(unset)") + " LC_MESSAGES=" +
+                 c.lc_messages.value_or("(unset)") + " LANG=" + c.lang.value_or("(unset)") +
+                 " LANGUAGE=" + c.language.value_or("(unset)"));
+    ScopedEnvironment all("LC_ALL", c.lc_all);
+    ScopedEnvironment messages("LC_MESSAGES", c.lc_messages);
+    ScopedEnvironment lang("LANG", c.lang);
+    ScopedEnvironment language("LANGUAGE", c.language);
+    ScopedEnvironment ctype("LC_CTYPE", "C");
+    for (const Tool& tool : Tools()) {
+      SCOPED_TRACE(tool.name);
+      TempDir dir;
+      RunResult got = RunTool(tool, dir, {"--help"});
+      EXPECT_EQ(Show(got.err), "");
+      EXPECT_EQ(got.exit_code, 0);
+      const std::string name = tool.name;
+      if (c.japanese) {
+        EXPECT_EQ(got.out.rfind(tool.banner + kCRLF + Sjis("使い方: ") + name + " ", 0), 0u)
+            << Utf8(got.out);
+        continue;
+      }
+      // The version's first line, an empty line, then the usage in English, which
+      // names the exit statuses, the setting and the manual page, in whole lines.
+      const std::string head = name + " (tevo-udtools) 1.0.0\r\n\r\nUsage: " + name + " ";
+      EXPECT_EQ(Show(got.out.substr(0, head.size())), Show(head));
+      EXPECT_NE(got.out.find("\r\nExit status:\r\n  0 "), std::string::npos) << got.out;
+      EXPECT_NE(got.out.find("TEVO_ENCODING"), std::string::npos);
+      const std::string tail = "See \"man " + name + "\" for more.\r\n";
+      ASSERT_GE(got.out.size(), tail.size());
+      EXPECT_EQ(got.out.substr(got.out.size() - tail.size()), tail);
+      std::size_t start = 0;
+      for (std::size_t end = got.out.find(kCRLF); end != std::string::npos;
+           end = got.out.find(kCRLF, start)) {
+        EXPECT_LE(end - start, 79u) << got.out.substr(start, end - start);
+        start = end + 2;
+      }
+      EXPECT_EQ(start, got.out.size());
+      // A refusal is the spec'd Japanese text whatever the reader's language.
+      if (name == "aliaspak") {
+        ExpectOutcome(RunTool(tool, dir, {"NONE.TXT"}), dir,
+                      PakBanner() + Sjis("NONE.TXT が見つかりません。\r\n"), 1, {});
+      }
+    }
+  }
+}
+#endif
 
 // Other spellings are names; a file called "--help" is reached as "./--help"; and only
 // the first argument is looked at.

@@ -5,6 +5,8 @@
 // routelst's UTF-8 source holds only what routepak reads back to the same files.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -104,6 +106,61 @@ TEST(OutputEncodingTest, EachSettingGivesTheSameTextsInItsEncoding) {
   }
 }
 
+#ifndef _WIN32
+// True when this machine has the locale `name` (ja_JP.UTF-8 must be generated).
+bool HasLocale(const char* name) {
+  bool has = std::setlocale(LC_CTYPE, name) != nullptr;
+  std::setlocale(LC_CTYPE, "C");
+  return has;
+}
+
+// With TEVO_ENCODING unset, a pipe and a file get the character set of the locale
+// (LC_CTYPE, as LC_ALL, LC_CTYPE or LANG set it): the C locale the Shift-JIS bytes,
+// a UTF-8 locale the same texts in UTF-8; the files for TEVO never change.
+TEST(OutputEncodingTest, UnsetFollowsTheLocaleOnPipesAndFiles) {
+  struct Locale {
+    const char* variable;
+    const char* value;
+    bool utf8;
+  };
+  const std::vector<Locale> locales = {{"LC_ALL", "C", false},
+                                       {"LC_ALL", "POSIX", false},
+                                       {"LC_ALL", "C.UTF-8", true},
+                                       {"LC_CTYPE", "C.UTF-8", true},
+                                       {"LC_ALL", "ja_JP.UTF-8", true}};
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Outcome today = RunWith(c, std::string("Shift_JIS"));
+    for (const Locale& locale : locales) {
+      SCOPED_TRACE(std::string(locale.variable) + "=" + locale.value);
+      if (!HasLocale(locale.value)) {
+        // Only where the machine lacks it (CI generates ja_JP.UTF-8 first).
+        std::printf("skipped %s: not installed (locale-gen it)\n", locale.value);
+        continue;
+      }
+      ScopedEnvironment environment(locale.variable, std::string(locale.value));
+      Outcome piped = RunWith(c, std::nullopt);
+      const std::string out = locale.utf8 ? Utf8(today.run.out) : today.run.out;
+      const std::string err = locale.utf8 ? Utf8(today.run.err) : today.run.err;
+      EXPECT_EQ(Show(piped.run.out), Show(out));
+      EXPECT_EQ(Show(piped.run.err), Show(err));
+      EXPECT_EQ(piped.run.exit_code, today.run.exit_code);
+      EXPECT_TRUE(SameFiles(today.files, piped.files));
+      // Standard output into a file: the same bytes as through the pipe.
+      ScopedEnvironment setting("TEVO_ENCODING", std::nullopt);
+      TempDir dir;
+      for (const auto& [path, bytes] : c.files) WriteBytes(dir.path() / path, bytes);
+      ChildRun child = ToolChild(c.exe, dir, c.args, c.input);
+      child.stdout_path = "OUT.BIN";
+      RunResult filed = ::Run(child);
+      EXPECT_EQ(Show(ReadBytes(dir.path() / "OUT.BIN")), Show(out));
+      EXPECT_EQ(Show(filed.err), Show(err));
+      EXPECT_EQ(filed.exit_code, today.run.exit_code);
+    }
+  }
+}
+#endif
+
 // The 14-byte name and the 9-byte code cut inside a kanji, and a path of the host's
 // own (UTF-8) bytes: in UTF-8 each cut shows U+FFFD and 「を」 stays whole, the path
 // keeps its bytes; with Shift_JIS every byte is the one written today.
@@ -157,7 +214,7 @@ TEST(OutputEncodingTest, RoutelstInUtf8KeepsOnlyWhatComesBack) {
   RunResult lst = ::Run(ToolChild(ROUTELST_EXE, dir, {"TEVO_USD.RT"}));
   EXPECT_EQ(lst.exit_code, 2);
   const std::string kept = "ソースにはコメント行として残しました。\r\n";
-  const std::string back = "では同じバイトに戻らない文字があります（TEVO_ENCODING=UTF-8）。";
+  const std::string back = "では同じバイトに戻らない文字があります。";
   EXPECT_EQ(Show(lst.err),
             Show(Utf8(RoutelstBanner()) + "[エラー] TEVO_USD.RT: line No.    2: 経路名に UTF-8 " +
                  back + kept + "[エラー] TEVO_USD.RT: line No.    3: 経路コードに UTF-8 " + back +
@@ -188,5 +245,24 @@ TEST(OutputEncodingTest, RoutelstInUtf8KeepsOnlyWhatComesBack) {
                          {"TEVO_URT.DAT", data}},
                         Snapshot(dir.path())));
 }
+
+#ifndef _WIN32
+// In a UTF-8 locale without the setting, routelst's source into a file or a pipe is
+// UTF-8 as under TEVO_ENCODING=UTF-8, with the same findings for what would not come
+// back.
+TEST(OutputEncodingTest, RoutelstInAUtf8LocaleWritesAsUnderTheSetting) {
+  const std::string ibm = "\xED\x40";  // 纊 in its NEC-selected row
+  const Files files = {{"TEVO_USD.RT", Entry("A1", Sjis("東京"), 3, 1) + Entry("A2", ibm, 1, 2)},
+                       {"TEVO_URT.DAT", Values({12, 34})}};
+  const Case c{"routelst", ROUTELST_EXE, files, {"TEVO_USD.RT"}, ""};
+  Outcome set = RunWith(c, std::string("UTF-8"));
+  EXPECT_EQ(set.run.exit_code, 2);
+  ScopedEnvironment locale("LC_ALL", std::string("C.UTF-8"));
+  Outcome by_locale = RunWith(c, std::nullopt);
+  EXPECT_EQ(Show(by_locale.run.out), Show(set.run.out));
+  EXPECT_EQ(Show(by_locale.run.err), Show(set.run.err));
+  EXPECT_EQ(by_locale.run.exit_code, 2);
+}
+#endif
 
 }  // namespace

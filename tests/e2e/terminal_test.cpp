@@ -4,6 +4,8 @@
 // written are the same either way.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +25,15 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUtf8Locale = "C.UTF-8";
 constexpr const char* kCLocale = "C";
+constexpr const char* kJapaneseLocale = "ja_JP.UTF-8";
+
+// True when this machine has the locale `name` (ja_JP.UTF-8 must be generated).
+bool HasLocale(const char* name) {
+  bool has = std::setlocale(LC_CTYPE, name) != nullptr;
+  std::setlocale(LC_CTYPE, "C");
+  if (!has) std::printf("skipped %s: not installed (locale-gen it)\n", name);
+  return has;
+}
 
 TerminalResult OnTerminal(const char* exe, const TempDir& dir, std::vector<std::string> args,
                           const char* locale, std::vector<std::string> answers = {}) {
@@ -59,15 +70,17 @@ TEST(TerminalTest, RoutepakAsksWarnsAndWritesTheSameFiles) {
       ": line No.    4: 内容を無視しました。\r\n";
   const std::string today =
       RouteBanner() + Asked(listing_path) + Asked(data_path) + Warning(kRouteSource, 4);
-  for (const char* locale : {kUtf8Locale, kCLocale}) {
+  for (const char* locale : {kUtf8Locale, kJapaneseLocale, kCLocale}) {
     SCOPED_TRACE(locale);
+    if (!HasLocale(locale)) continue;  // ja_JP.UTF-8 where the machine lacks it
+    const bool utf8_locale = locale != std::string(kCLocale);
     TempDir dir;
     WriteBytes(dir.path() / kRouteSource, source);
     WriteBytes(dir.path() / listing_path, "old");
     WriteBytes(dir.path() / data_path, "old");
     // Each answer is typed only once its question is on the terminal.
     TerminalResult got = OnTerminal(ROUTEPAK_EXE, dir, {kRouteSource}, locale, {"Y\r", "Y\r"});
-    EXPECT_EQ(Show(got.shown), Show(locale == kUtf8Locale ? utf8 : today));
+    EXPECT_EQ(Show(got.shown), Show(utf8_locale ? utf8 : today));
     EXPECT_EQ(got.exit_code, 0);
     EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
   }

@@ -8,6 +8,7 @@
 
 #include "e2e/expect.h"
 #include "support/files.h"
+#include "support/test_locale.h"
 #include "support/tool_run.h"
 
 namespace expect {
@@ -25,6 +26,14 @@ inline std::vector<Tool> Tools() {
           {"routelst", ROUTELST_EXE, RoutelstBanner()},
           {"routechk", ROUTECHK_EXE, ChkBanner("ROUTECHK")},
           {"aliaschk", ALIASCHK_EXE, ChkBanner("ALIASCHK")}};
+}
+
+// What --version prints: the command's name with the family and its version, then the
+// copyright and the licence.
+inline std::string VersionText(const std::string& name) {
+  return name + " (tevo-udtools) 1.0.0\r\n" +
+         "Copyright (c) 2026 tevo-udtools contributors\r\n"
+         "License MIT: <https://opensource.org/licenses/MIT>. There is NO WARRANTY.\r\n";
 }
 
 // Runs `tool` in `dir` with `args` and no standard input.

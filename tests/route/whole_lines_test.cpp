@@ -49,7 +49,7 @@ Outcome List(RequestMode mode, long long fault_at) {
   machine.files[kListing] = "";
   machine.files[kData] = Data(1100);
   machine.fault_at = fault_at;
-  RequestMode before = CurrentRequestMode();
+  RequestMode before = ChosenRequestMode();
   SetRequestMode(mode);
   int code = memory_host::RunTool(RunRoutelst, {kListing});
   SetRequestMode(before);

@@ -15,8 +15,10 @@ struct TerminalChild {
   std::string exe;  // absolute path
   std::vector<std::string> args;
   std::filesystem::path cwd;
-  // LC_ALL and LANG of the child.
+  // LC_CTYPE and LANG of the child (no LC_ALL).
   std::string locale;
+  // LC_MESSAGES of the child; when empty, the test process's own (when it has one).
+  std::string messages;
   // Each time the output holds `prompt` once more, the next answer is typed (so an
   // answer is only there after the question was shown). After the last answer the
   // terminal input is left open and empty.
@@ -38,5 +40,4 @@ struct TerminalResult {
 
 // Runs `child` to its end; a start failure, a child still waiting for an answer
 // after the timeout, or a child killed by a signal fails the test at the caller.
-TerminalResult RunOnTerminal(const TerminalChild& child,
-                             CallSite where = CallSite::Current());
+TerminalResult RunOnTerminal(const TerminalChild& child, CallSite where = CallSite::Current());

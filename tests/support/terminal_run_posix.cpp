@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/sjis.h"
@@ -50,8 +51,14 @@ TerminalResult RunOnTerminal(const TerminalChild& child, CallSite where) {
       env_strings.emplace_back(*e);
     }
   }
-  env_strings.push_back("LC_ALL=" + child.locale);
+  env_strings.push_back("LC_CTYPE=" + child.locale);
   env_strings.push_back("LANG=" + child.locale);
+  const char* own_messages = std::getenv("LC_MESSAGES");
+  if (!child.messages.empty()) {
+    env_strings.push_back("LC_MESSAGES=" + child.messages);
+  } else if (own_messages != nullptr) {
+    env_strings.push_back(std::string("LC_MESSAGES=") + own_messages);
+  }
   std::vector<char*> env;
   for (std::string& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);

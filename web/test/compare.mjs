@@ -28,11 +28,17 @@ const TevoRun = require(path.join(site, 'run.js'));
 const wasm = await TevoRun.compile(fs.readFileSync(path.join(site, 'tevo_web.wasm')));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tevo-web-compare-'));
 
+// The native tools run as the page's module does: the C locale's character set (the
+// Shift-JIS bytes) and a Japanese reader (the Japanese --help).
+const nativeEnv = {...process.env, LANG: 'C', LC_CTYPE: 'C', LC_MESSAGES: 'ja_JP.UTF-8'};
+delete nativeEnv.LC_ALL;
+delete nativeEnv.LANGUAGE;
+
 function runNative(tool, args, files, stdin) {
   const dir = fs.mkdtempSync(path.join(scratch, 'run-'));
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
   const r = spawnSync(path.join(native, tool, tool), args,
-                      {cwd: dir, input: stdin || Buffer.alloc(0), maxBuffer: 1 << 26});
+                      {cwd: dir, input: stdin || Buffer.alloc(0), maxBuffer: 1 << 26, env: nativeEnv});
   if (r.error) throw r.error;
   const left = {};
   for (const name of fs.readdirSync(dir).sort()) left[name] = fs.readFileSync(path.join(dir, name));
