@@ -144,20 +144,14 @@ void AppendNumber(std::string& out, std::int64_t value) {
   out += std::to_string(value);
 }
 
-// The Shift-JIS characters that stand for the Unicode ones a converter of another
-// convention writes (the wave dash and its kin): the fix of a character with no form.
-char32_t ShiftJisLookAlike(char32_t point) {
-  switch (point) {
-    case 0x301C: return 0xFF5E;  // 〜 → ～
-    case 0x2016: return 0x2225;  // ‖ → ∥
-    case 0x2212: return 0xFF0D;  // − → －
-    case 0x00A2: return 0xFFE0;  // ¢ → ￠
-    case 0x00A3: return 0xFFE1;  // £ → ￡
-    case 0x00AC: return 0xFFE2;  // ¬ → ￢
-    case 0x2014: return 0x2015;  // — → ―
-    case 0x00A6: return 0xFFE4;  // ¦ → ￤
-    default: return 0;
-  }
+// The character that usually stands in for `point`, one with no Shift-JIS form (a
+// no-break space, a bullet, an en dash), as the text library names it; 0 for none.
+char32_t StandIn(char32_t point) {
+  std::uint16_t code = ReplacementCode(point);
+  if (code == 0) return 0;
+  unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)};
+  std::uint32_t used = 0;
+  return code < 0x100 ? static_cast<char32_t>(code) : DecodeCp932(bytes, 2, &used);
 }
 
 // The code points of a UTF-8 line.
@@ -377,9 +371,9 @@ bool FixFor(const DocumentFinding& finding, std::string_view line_text, QuickFix
       return true;
     }
     case FindingCode::kNoShiftJisChar: {
-      // The fault's column is its character's; the line holds it in the editor's text.
+      // The first character of the line with no Shift-JIS form and a usual stand-in.
       for (std::size_t i = 0; i < points.size(); ++i) {
-        char32_t look_alike = ShiftJisLookAlike(points[i]);
+        char32_t look_alike = StandIn(points[i]);
         if (look_alike == 0) continue;
         fix->title = ShiftJisToUtf8(texts::kFixShiftJisChar);
         fix->column = static_cast<std::int64_t>(i) + 1;

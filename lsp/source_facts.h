@@ -28,8 +28,10 @@ struct DocumentFinding {
 };
 
 // The findings routechk (kRoute) or aliaschk (kAlias) reports on the text, but the
-// note that a source is read as UTF-8: the editor's text is checked as its Shift-JIS
-// form, and a character with no such form is the finding the checkers report for it.
+// notes that a source is read as UTF-8 and that a character is read as the code it
+// looks like: the editor sends text whatever the file's encoding, which is checked as
+// its Shift-JIS form (a look-alike read as a compiler reads it), and a character with
+// no such form is the finding the checkers report for it.
 std::vector<DocumentFinding> CheckDocument(std::string_view utf8_text, SourceLanguage language);
 
 // What the compiler writes for line `line` (from 1), in UTF-8 Markdown; empty for a

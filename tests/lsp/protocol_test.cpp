@@ -176,7 +176,7 @@ TEST(LspProtocol, QuickFixesWhereCertain) {
   const Case cases[] = {
       {"tevo-route", "#JY01 線 1\n1 2\n", "R003", Range(0, 1, 1), " "},
       {"tevo-route", "# JY01 線 1\n１２ 3\n", "R002", Range(1, 0, 6), "12"},
-      {"tevo-alias", "TKY 東京〜 1 2\n", "S005", Range(0, 10, 13), "～"},
+      {"tevo-alias", "TKY 東京• 1 2\n", "S005", Range(0, 10, 13), "・"},
       {"tevo-alias", "TKY 東京 １ 2\n", "A007", Range(0, 11, 14), "1"},
   };
   for (const Case& c : cases) {
