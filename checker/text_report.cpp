@@ -9,22 +9,6 @@
 #include "text/routines.h"
 #include "text/utf8.h"
 
-namespace {
-
-std::string_view SeverityPrefix(Severity severity) {
-  switch (severity) {
-    case Severity::kWarning:
-      return texts::kWarning;
-    case Severity::kNote:
-      return texts::kNote;
-    case Severity::kError:
-      return texts::kError;
-  }
-  return texts::kWarning;
-}
-
-}  // namespace
-
 TextReport::TextReport(TextStream& stream, std::string_view source, CheckSite site,
                        TextReportStyle style)
     : stream_(stream), source_(source), site_(site), style_(style) {}
@@ -87,16 +71,17 @@ void TextReport::Report(const Finding& finding) {
     ReportGcc(finding);
     return;
   }
-  if (finding.code == FindingCode::kUnassigned) {
-    Out(SeverityPrefix(finding.severity));
+  if (finding.severity == Severity::kError) {
+    Out(style_.error);
   } else {
-    // "[警告 R012] ": the code inside the brackets of the severity.
+    // "[警告 R012] ": the code inside the brackets of the severity (every warning and
+    // note of a checker has one).
     Out(finding.severity == Severity::kNote ? texts::kNoteOpen : texts::kWarningOpen);
     Out(FindingCodeName(finding.code).view());
     Out(texts::kCodeClose);
   }
   Out(finding.file.empty() ? source_.view() : finding.file, true);
-  Out(finding.unit == FindingUnit::kValue ? texts::kValueNo : texts::kLineNo);
+  Out(finding.unit == FindingUnit::kValue ? style_.value_label : texts::kLineNo);
   Out(FormatInteger(finding.line, 5).view());
   Out(style_.after_number);
   Words words(*this);

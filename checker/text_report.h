@@ -21,9 +21,13 @@
 // message in the same words, without a closing line.
 enum class ReportFormat : std::uint8_t { kText, kGcc };
 
+// What a report's lines hold beside the finding: the words of the face that writes it
+// (a checker's report says none of routelst's, and the other way round).
 struct TextReportStyle {
   std::string_view after_number = texts::kColon;  // between the number and the message
   std::string_view closing = {};                  // behind the message
+  std::string_view error = {};                    // in front of an error ("[エラー] ")
+  std::string_view value_label = {};              // before a value's number (": value No.")
   ReportFormat format = ReportFormat::kText;
 };
 

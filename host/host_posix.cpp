@@ -631,6 +631,9 @@ bool HostLocaleIsUtf8() {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
+// The reader's language from the environment, as the native tools read it (the page's
+// module is in Japanese whatever its environment says, so it has no need of these).
 namespace {
 
 // The value of `name` when it is set and not empty, else null.
@@ -647,6 +650,7 @@ bool IsJapaneseName(const char* name) {
 }
 
 }  // namespace
+#endif
 
 bool HostReaderIsJapanese() {
 #ifdef __EMSCRIPTEN__

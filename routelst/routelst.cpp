@@ -370,7 +370,10 @@ class RoutelstRun {
   std::int64_t next_value_ = 1;   // number of the next value to take from the data file
   bool held_ = false;             // the next value has been read ahead
   std::int16_t held_value_ = 0;
-  TextReport report_{gErrorChannel, {}, {kUnit, kSiteFinding}, {{}, texts::kKeptAsComment}};
+  TextReport report_{gErrorChannel,
+                     {},
+                     {kUnit, kSiteFinding},
+                     {{}, texts::kKeptAsComment, texts::kError, texts::kValueNo}};
   FindingWriter findings_{report_};
 };
 

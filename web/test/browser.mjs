@@ -43,11 +43,15 @@ const same = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a)
 
 // ---- The native side -----------------------------------------------------------------
 
+// The native tools run as the page runs them: Shift-JIS on their pipes (the C locale),
+// whatever the caller's locale.
+const nativeEnv = {...process.env, LANG: 'C', LC_CTYPE: 'C', LC_MESSAGES: 'ja_JP.UTF-8'};
+delete nativeEnv.LC_ALL;
 // One run of a native tool in a fresh directory holding `files`; stdin empty.
 function runNative(tool, args, files) {
   const dir = fs.mkdtempSync(path.join(scratch, 'native-'));
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
-  const r = spawnSync(path.join(native, tool, tool), args, {cwd: dir, input: '', maxBuffer: 1 << 26});
+  const r = spawnSync(path.join(native, tool, tool), args, {cwd: dir, input: '', maxBuffer: 1 << 26, env: nativeEnv});
   if (r.error) throw r.error;
   const left = {};
   for (const name of fs.readdirSync(dir)) left[name] = fs.readFileSync(path.join(dir, name));
