@@ -11,6 +11,7 @@
 #include "frame/source.h"
 #include "frame/tool.h"
 #include "frame/units.h"
+#include "frame/words.h"
 #include "text/numbers.h"
 #include "text/routines.h"
 
@@ -58,6 +59,7 @@ const ToolDescription kAliaspak{
     {texts::kInputFile, texts::kPleaseSpecify},
     {{}, texts::kSpaceNotFound, true},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+    true,
 };
 
 enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
@@ -71,6 +73,7 @@ class AliaspakRun {
     source_name_ = RunPrologue(kAliaspak);
 
     table_path_ = Join<kPathCapacity>(DirectoryOf(source_name_.view()).view(), kAliasTableName);
+    NoteWriter("aliaspak", texts::kGiveAliasSource);
     PreparedSource prepared = PrepareSource(source_, source_name_.view(), {table_path_.view()},
                                             {{kUnit, kSiteSameFile},
                                              {kUnit, kSiteJudgeOpen},
@@ -167,6 +170,7 @@ class AliaspakRun {
       // One more would not fit the header's count. The table keeps its placeholder
       // header (count 0), the mark of a run that did not finish.
       CloseAll();
+      NoteChecker("aliaschk", source_name_.view());
       WriteErrorLine(texts::kError, texts::kTooManyStationAliases,
                      {kUnit, kSiteTooManyStationAliases});
       StopProcess(1);

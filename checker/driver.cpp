@@ -116,12 +116,26 @@ class CheckerOptions final : public OptionRefusals {
     StopProcess(1);
   }
 
+  std::string_view OptionsText() const override { return texts::kCheckerOptions; }
+
+  bool UsesArgument(int argument) const override {
+    return argument >= 1 && argument < kMostArguments && (taken_[argument / 8] >> (argument % 8) & 1) != 0;
+  }
+
   ReportKind format = ReportKind::kText;
   FindingCodeSet ignored;
   int file = 0;  // the source's argument, 0 for none
 
  private:
   enum class Fault : std::uint8_t { kNone, kNoFormat, kBadFormat, kNoCodes, kBadCode };
+  // Room for the marks of the arguments the options take (those past it count as unused).
+  static constexpr int kMostArguments = 256;
+
+  void Mark(int argument) {
+    if (argument >= 1 && argument < kMostArguments) {
+      taken_[argument / 8] = static_cast<std::uint8_t>(taken_[argument / 8] | 1u << (argument % 8));
+    }
+  }
 
   // An option `name` as "name=value" or "name" with the value in the next argument:
   // its value read by `read`. False for an argument that is no such option.
@@ -129,8 +143,11 @@ class CheckerOptions final : public OptionRefusals {
             void (CheckerOptions::*read)(std::string_view)) {
     if (!text.starts_with(name)) return false;
     std::string_view rest = text.substr(name.size());
+    if (!rest.empty() && rest[0] != '=') return false;
+    Mark(i);
     if (rest.empty()) {
       if (i < count) {
+        Mark(i + 1);
         PathText value = Argument(++i);
         (this->*read)(value.view());
       } else {
@@ -138,7 +155,6 @@ class CheckerOptions final : public OptionRefusals {
       }
       return true;
     }
-    if (rest[0] != '=') return false;
     (this->*read)(rest.substr(1));
     return true;
   }
@@ -191,6 +207,7 @@ class CheckerOptions final : public OptionRefusals {
   CheckSite bad_code_;
   Fault fault_ = Fault::kNone;
   PathText value_;
+  std::uint8_t taken_[kMostArguments / 8] = {};
 };
 
 // The driver's own state for one run, made fresh by RunChecker.

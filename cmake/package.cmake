@@ -14,7 +14,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 # control file.
 set(CPACK_PACKAGE_DESCRIPTION [[
 Command-line tools that prepare the user-defined data files of the TEVO
-route and station program from plain Shift-JIS (code page 932) text,
+route and station program from plain text written in any editor and
+saved as UTF-8 or Shift-JIS; the files are Shift-JIS (code page 932),
 byte for byte as TEVO reads them:
  - routepak compiles a route source into the route listing TEVO_USD.RT
    and the route data file TEVO_URT.DAT;
@@ -24,8 +25,9 @@ byte for byte as TEVO reads them:
    source that routepak compiles to the same two files.
  - routechk and aliaschk check a route or alias source before it is
    compiled and report what the compilers would cut, drop or wrap.
-They ask before they replace a file, refuse to overwrite their own input,
-and accept sources with CR LF, CR or LF line ends.]])
+They ask before they replace a file (-y answers yes for scripts), refuse
+to overwrite their own input, and accept sources with CR LF, CR or LF
+line ends.]])
 set(CPACK_STRIP_FILES ON)
 
 # The name of the system in the package's file name: CPack itself says "win64" only for

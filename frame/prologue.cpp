@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/texts.h"
 #include "frame/units.h"
+#include "frame/words.h"
 #include "host/host.h"
 
 void ToolMain(int argc, char** argv, void (*run)()) {
@@ -67,9 +68,10 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
   CheckIo(site);
 }
 
-bool FileExists(std::string_view path) {
+bool FileExists(std::string_view path, std::uint16_t* error_out) {
   std::uint16_t error = ProbeFile(path);
   StopIfHalted();
+  if (error_out != nullptr) *error_out = error;
   // A file another run holds is there: calling it missing would be false.
   if (error == kErrorSharingViolation)
     RuntimeErrorStopForTest(error, Shared(SharedSite::kExistenceTest), path);
@@ -109,6 +111,7 @@ void ConfirmOverwrite(std::string_view path) {
 
 void ConfirmOverwrite(std::string_view path, bool exists) {
   if (!exists) {
+    NoteNewOutput(path);
     WriteHostText(gErrorChannel, path);
     WriteText(gErrorChannel, texts::kCreatedNew);
     WriteLineEnd(gErrorChannel);
@@ -118,11 +121,22 @@ void ConfirmOverwrite(std::string_view path, bool exists) {
   WriteHostText(gErrorChannel, path);
   WriteText(gErrorChannel, texts::kAlreadyExists);
   WriteText(gErrorChannel, texts::kOverwritePrompt);
+  if (YesOptionGiven()) {
+    // The answer the option gives stands behind the question, so a log shows both.
+    WriteText(gErrorChannel, "y");
+    WriteLineEnd(gErrorChannel);
+    CheckIo(Shared(SharedSite::kOverwritePrompt));
+    return;
+  }
   FinishWrite(gErrorChannel);
   CheckIo(Shared(SharedSite::kOverwritePrompt));
   ShortText answer;
+  NoteAsking(true);
   ReadTextLine(gStandardInput, answer);
   CheckIo(Shared(SharedSite::kOverwriteAnswer));
+  NoteAsking(false);
   if (answer.view() == "Y" || answer.view() == "y") return;
+  NoteAnswer(answer.view(), gStandardInput.ended && gStandardInput.position >= gStandardInput.count,
+             HostIsTerminal(gStandardInput.handle));
   StopDeclined();
 }

@@ -4,6 +4,7 @@
 // Each ends the run where its contract says, through the frame (frame/run.h).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "frame/run.h"
@@ -44,8 +45,9 @@ void WriteHostErrorLine(std::string_view host_text, std::string_view second, Che
 // True when `path` names a file that exists and can be opened for reading; any
 // failure of the test is false (a refusal), except a file another run holds (32),
 // which stops the tool through the run-time error stop at 0001:0007. Leaves no
-// failure pending; a directory is no file.
-bool FileExists(std::string_view path);
+// failure pending; a directory is no file. `error`, where given, takes the test's
+// number (0 for a file that is there).
+bool FileExists(std::string_view path, std::uint16_t* error = nullptr);
 
 // True when both names exist and denote one and the same file (also through another
 // spelling or a link), or neither exists and creating them would make one file (a
@@ -56,10 +58,11 @@ bool SameFile(std::string_view first, std::string_view second);
 // Announces a new output file, or asks before an existing one is replaced and returns
 // only for the answer "Y" or "y" (a whole line from standard input); any other
 // answer, or the end of standard input, ends the process with exit code 1 as a
-// declined question (StopDeclined). Only "no such file" (2) counts as absent: any
-// other failure of the existence test (3 and 5 also for a name no file could be
-// created under) ends the run through the run-time error stop at 0001:0006 before
-// anything is written.
+// declined question (StopDeclined). With the option -y (YesOptionGiven) the question
+// is written with the answer "y" and its line end behind it, and nothing is read.
+// Only "no such file" (2) counts as absent: any other failure of the existence test
+// (3 and 5 also for a name no file could be created under) ends the run through the
+// run-time error stop at 0001:0006 before anything is written.
 void ConfirmOverwrite(std::string_view path);
 // The existence test of ConfirmOverwrite on its own: true for an existing file, false
 // for "no such file"; any other failure stops the run at 0001:0006. An output that is

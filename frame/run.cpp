@@ -8,6 +8,7 @@
 #include "common/request_log.h"
 #include "common/texts.h"
 #include "frame/units.h"
+#include "frame/words.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 
@@ -19,7 +20,7 @@ constexpr CheckSite kSiteFinalDelivery = Shared(SharedSite::kFinalDelivery);
 constexpr CheckSite kSiteFinalEmptying = Shared(SharedSite::kFinalEmptying);
 
 // What the end says on a terminal behind everything else (see run.h).
-enum class Said : std::uint8_t { kNothing, kStop, kRefusal, kDeclined };
+enum class Said : std::uint8_t { kNothing, kStop, kRefusal, kDeclined, kBreak, kComplete };
 
 // The failure a run-time error stop says in words: the request and its file.
 struct Words {
@@ -58,6 +59,8 @@ Meaning MeaningOf(unsigned number, Request what) {
       return {texts::kMeaning4, texts::kAdviceTooMany};
     case 5:
       return {texts::kMeaning5, reading ? texts::kAdviceReadable : texts::kAdviceWritable};
+    case 101:
+      return {texts::kMeaning101, texts::kAdviceFull};
     case 6:
       return {texts::kMeaning6, texts::kAdviceHandle};
     case 12:
@@ -68,8 +71,6 @@ Meaning MeaningOf(unsigned number, Request what) {
       return {texts::kMeaning80, texts::kAdviceAppeared};
     case 100:
       return {texts::kMeaning100, texts::kAdviceShort};
-    case 101:
-      return {texts::kMeaning101, texts::kAdviceFull};
     case 103:
       return {texts::kMeaning103, texts::kAdviceReport};
     case 104:
@@ -131,6 +132,10 @@ void SayFailure(std::uint16_t error, const Words& words) {
   unsigned number = error & 0xFF;
   ShortText digits = FormatInteger(number, 0);
   Meaning meaning = MeaningOf(number, words.what);
+  // A new file that cannot be made: its directory refuses it, there is no file yet.
+  if (number == 5 && words.what == Request::kCreate && IsNewOutput(words.name)) {
+    meaning.advice = texts::kAdviceDirectory;
+  }
   if (meaning.meaning.empty()) {
     WriteText(gErrorChannel, texts::kWordsUnknownNumber);
     WriteText(gErrorChannel, digits.view());
@@ -142,6 +147,16 @@ void SayFailure(std::uint16_t error, const Words& words) {
   }
   WriteText(gErrorChannel, texts::kWordsNumberClose);
   WriteText(gErrorChannel, meaning.advice);
+  // A full disk leaves the file it was writing cut short: said on a line of its own.
+  if (number == 101 && (!words.name.empty() || words.standard == 1)) {
+    WriteLineEnd(gErrorChannel);
+    if (words.name.empty()) {
+      WriteText(gErrorChannel, texts::kStandardOutputCutShort);
+    } else {
+      WriteHostText(gErrorChannel, words.name);
+      WriteText(gErrorChannel, texts::kCutShort);
+    }
+  }
 }
 
 // The one line of words on a terminal error channel (see run.h); nothing anywhere else,
@@ -155,7 +170,16 @@ void SayOnTerminal(Said said, std::uint16_t error, const Words& words) {
   if (said == Said::kStop) {
     SayFailure(error, words);
   } else if (said == Said::kDeclined) {
-    WriteText(channel, texts::kDeclined);
+    SayDeclined(channel);
+    return;
+  } else if (said == Said::kBreak) {
+    SayBreak(channel);
+    return;
+  } else if (said == Said::kComplete) {
+    SayComplete(channel);
+    return;
+  } else if (SayRefusal(channel)) {
+    return;
   } else {
     std::string_view name = ToolNameOf(gToolUnit);
     if (name.empty()) return;
@@ -250,7 +274,8 @@ void WriteReport(std::uint16_t error, CheckSite site) {
   status.error = 0;
   if (report) WriteReport(error, site);
   Said said = report                 ? Said::kStop
-              : code != kExitRefusal ? Said::kNothing
+              : code == kExitBreak   ? (AskingNow() ? Said::kBreak : Said::kNothing)
+              : code != kExitRefusal ? Said::kComplete
               : declined             ? Said::kDeclined
                                      : Said::kRefusal;
   SayOnTerminal(said, error, words);
@@ -265,6 +290,8 @@ void StopIfHalted() {
 
 void StartTool(int argc, char** argv) {
   gToolUnit = 0;
+  ForgetWords();
+  ForgetYesOption();
   StartLayerRun();
   HostStart(argc, argv);
   ReadEncodingSetting();

@@ -7,8 +7,11 @@
 // Words on a terminal: only where the error channel is a terminal (not a pipe, not a
 // file), the end adds one line there, in Japanese, behind everything else: for a
 // run-time error stop what failed, on which file where the layer knows it, what the
-// number means and what to do; for a refusal (exit code 1) where to read the usage;
-// for a declined question that nothing was changed. Every other byte stays as it is.
+// number means and what to do (and which file a full disk cut short); for a refusal
+// (exit code 1) what was wrong with the input, or else where to read the usage; for a
+// declined question why, and that nothing was changed; for a break at a question that
+// nothing was changed; for a complete compile with warnings the checker's command
+// (frame/words.h holds what the run noted). Every other byte stays as it is.
 #pragma once
 
 #include <cstdint>

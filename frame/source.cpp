@@ -6,6 +6,7 @@
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
+#include "frame/words.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 
@@ -102,6 +103,7 @@ PreparedSource PrepareSource(TextStream& source, std::string_view name,
   // Writing an output that is the source itself would destroy the source unread.
   for (std::string_view output : outputs) {
     if (SameFile(name, output)) {
+      NoteOutputGiven(output);
       WriteHostErrorLine(output, texts::kSameAsInput, sites.same_file);
       StopProcess(1);
     }

@@ -6,6 +6,8 @@
 #include "frame/prologue.h"
 #include "frame/run.h"
 #include "frame/units.h"
+#include "frame/words.h"
+#include "host/host.h"
 #include "text/bytes.h"
 #include "text/routines.h"
 
@@ -53,8 +55,38 @@ void WriteShownValue(std::string_view value) {
   if (cut) WriteText(gErrorChannel, texts::kCutMark);
 }
 
+namespace {
+
+// Where the line naming the unused arguments is checked (a terminal only).
+constexpr CheckSite kSiteUnusedArguments = Shared(SharedSite::kUnusedArguments);
+
+// "2 つ目以降の引数（…）は使いません。" where the error channel is a terminal and
+// arguments were given that the tool does not use: neither the file (number `file`)
+// nor one its options take.
+void SayUnusedArguments(int file, const OptionRefusals* options) {
+  std::uint16_t count = ArgumentCount();
+  auto unused = [&](int i) { return i != file && (options == nullptr || !options->UsesArgument(i)); };
+  int first = 0;
+  for (int i = 1; i <= count && first == 0; ++i) {
+    if (unused(i)) first = i;
+  }
+  if (first == 0 || !HostIsTerminal(gErrorChannel.handle)) return;
+  WriteText(gErrorChannel, texts::kUnusedArguments);
+  for (int i = first; i <= count; ++i) {
+    if (!unused(i)) continue;
+    if (i > first) WriteText(gErrorChannel, texts::kUnusedSeparator);
+    WriteHostText(gErrorChannel, Argument(i).view());
+  }
+  WriteText(gErrorChannel, texts::kUnusedArgumentsEnd);
+  WriteLineEnd(gErrorChannel);
+  CheckIo(kSiteUnusedArguments);
+}
+
+}  // namespace
+
 PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* options) {
   NameTool(tool.unit);
+  if (tool.takes_yes) TakeYesOption();
   AnswerHelpOrVersion(tool);
   WriteBanner(tool.title, tool.version, {tool.unit, tool.sites.banner});
   if (CurrentEncodingSetting() == EncodingSetting::kInvalid) {
@@ -70,8 +102,15 @@ PathText RunPrologue(const ToolDescription& tool, int argument, OptionRefusals* 
     Refuse(tool.no_argument, {}, {tool.unit, tool.sites.no_argument});
   }
   PathText name = Argument(argument);
-  if (!FileExists(name.view()))
+  std::uint16_t error = 0;
+  if (!FileExists(name.view(), &error)) {
+    std::string_view words = options != nullptr ? options->OptionsText()
+                             : tool.takes_yes   ? texts::kOptionsWithYes
+                                                : texts::kOptions;
+    NoteMissingInput(name.view(), error, words);
     Refuse(tool.not_found, name.view(), {tool.unit, tool.sites.not_found});
+  }
+  SayUnusedArguments(argument, options);
   return name;
 }
 

@@ -37,13 +37,20 @@ struct ToolDescription {
   ToolRefusal no_argument;
   ToolRefusal not_found;
   PrologueSites sites;
+  // A tool that asks before it overwrites takes the option -y (--yes).
+  bool takes_yes = false;
 };
 
-// A tool's own refusals of its options, made by the prologue behind the banner and the
-// refusal of a bad setting, before the file is looked at; each ends the run.
+// A tool's own options: their refusals, made by the prologue behind the banner and the
+// refusal of a bad setting, before the file is looked at (each ends the run), and the
+// arguments they take (not unused, though they are not the file).
 class OptionRefusals {
  public:
   virtual void RefuseBadOptions() = 0;
+  virtual bool UsesArgument(int argument) const = 0;
+  // The sentence behind an argument beginning with - that names no file ("オプションは
+  // ... だけです。").
+  virtual std::string_view OptionsText() const = 0;
 
  protected:
   ~OptionRefusals() = default;
@@ -54,7 +61,10 @@ class OptionRefusals {
 // as <XX> and cut behind 32 bytes with "…"), then lets `options` refuse what it
 // refuses, then refuses a run without the file argument (number `argument` of the
 // arguments, from 1; 0 for none) or when it names no existing file, and returns that
-// argument otherwise.
+// argument otherwise; where the error channel is a terminal, a line there then names
+// the arguments the tool does not use (neither the file nor what `options` uses) as
+// unused (checked at 0001:000D). A tool with `takes_yes` takes -y and --yes as the
+// option, not as arguments.
 PathText RunPrologue(const ToolDescription& tool, int argument = 1,
                      OptionRefusals* options = nullptr);
 

@@ -51,6 +51,7 @@ enum class SharedSite : std::uint16_t {
   kHelpOrVersion = 10,   // the answer to a request for help or the version
   kBadSetting = 11,      // the refusal of a bad encoding setting
   kNotAFile = 12,        // the refusal of an output that is no file (a FIFO, a socket)
+  kUnusedArguments = 13,  // the line naming unused arguments (a terminal only)
 };
 
 constexpr CheckSite Shared(SharedSite site) {

@@ -66,6 +66,9 @@ enum class HostKind : std::uint8_t { kDisk, kCharacterDevice, kPipe, kOther };
 // link into a folder that does not exist) and 5 that the folder cannot be written (a
 // read-only file system).
 HostError HostProbe(const char* name, HostKind* kind);
+// True when `name` names a directory (for the words a terminal gets about an input
+// that is no file); false for anything else and whenever the host cannot tell.
+bool HostIsDirectory(const char* name);
 // Opens an existing file (never a directory: that is error 5), held as `hold` says.
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle);
 // Opens the file for reading and writing and holds it exclusively; an existing file

@@ -175,6 +175,10 @@ HostError HostProbe(const char* name, HostKind* kind) {
   return kHostOk;
 }
 
+bool HostIsDirectory(const char*) {
+  return false;
+}
+
 HostError HostOpen(const char* name, HostAccess access, HostHold, HostHandle* handle) {
   *handle = kNoHandle;
   if (HostError fault = memory_host::Fault("open")) return fault;

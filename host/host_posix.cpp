@@ -285,6 +285,11 @@ HostError HostProbe(const char* name, HostKind* kind) {
   return HostClose(handle);
 }
 
+bool HostIsDirectory(const char* name) {
+  struct stat info;
+  return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
   *handle = kNoHandle;
   if (access == HostAccess::kReadWrite) {

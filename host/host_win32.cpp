@@ -224,6 +224,11 @@ HostError HostProbe(const char* name, HostKind* kind) {
   return error != kHostOk ? error : closed;
 }
 
+bool HostIsDirectory(const char* name) {
+  DWORD attributes = GetFileAttributesA(name);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 HostError HostOpen(const char* name, HostAccess access, HostHold hold, HostHandle* handle) {
   *handle = kNoHandle;
   if (access == HostAccess::kRead) {

@@ -121,18 +121,25 @@ void RouteCheck::CheckUnrecognised() {
   unsigned char first = token_.At(1);
   unsigned char second = token_.size() >= 2 ? token_.At(2) : 0;
   out_->SayQuoted(token_.view());
+  // What the line is not, what routepak does with it, then what to write instead.
+  std::string_view fix;
   if (first == 0x82 && second >= 0x4F && second <= 0x58) {
     out_->Say(texts::kFullWidthDigit);  // "０" to "９"
+    fix = texts::kFullWidthDigitFix;
   } else if (first == '+' || first == '-') {
     out_->Say(texts::kSign);
+    fix = texts::kSignFix;
   } else if (first == '$') {
     out_->Say(texts::kDollar);
+    fix = texts::kDollarFix;
   } else if (first == 0x81 && (second == 0x94 || second == 0x47)) {
     out_->Say(texts::kFullWidthMark);  // "＃" or "；"
+    fix = texts::kFullWidthMarkFix;
   } else {
     out_->Say(texts::kUnknownStart);
   }
   out_->Say(texts::kRouteIgnored);
+  if (!fix.empty()) out_->Say(fix);
   out_->EndMessage();
 }
 

@@ -14,6 +14,7 @@
 #include "frame/prologue.h"
 #include "frame/tool.h"
 #include "frame/units.h"
+#include "frame/words.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
@@ -91,7 +92,9 @@ class RoutelstRun {
   [[noreturn]] void Run() {
     listing_name_ = RunPrologue(kRoutelst);
     data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);
-    if (!FileExists(data_name_.view())) {
+    std::uint16_t data_error = 0;
+    if (!FileExists(data_name_.view(), &data_error)) {
+      NoteMissingData(listing_name_.view(), data_name_.view(), data_error);
       WriteHostErrorLine(data_name_.view(), texts::kSpaceNotFound, {kUnit, kSiteDataNotFound});
       StopProcess(1);
     }

@@ -11,6 +11,7 @@
 #include "frame/source.h"
 #include "frame/tool.h"
 #include "frame/units.h"
+#include "frame/words.h"
 #include "text/numbers.h"
 #include "text/routines.h"
 
@@ -58,6 +59,7 @@ const ToolDescription kRoutepak{
     {texts::kInputFile, texts::kPleaseSpecify},
     {texts::kInputFile, texts::kNotFound},
     {kSiteBannerTitle, kSiteNoArgument, kSiteNotFound},
+    true,
 };
 
 // One run of routepak: its files (all closed when the run starts), the current line and
@@ -70,6 +72,7 @@ class RoutepakRun {
     PathText directory = DirectoryOf(source_name_.view());
     PathText listing_path = Join<kPathCapacity>(directory.view(), kRouteListingName);
     PathText data_path = Join<kPathCapacity>(directory.view(), kRouteDataName);
+    NoteWriter("routepak", texts::kGiveRouteSource);
     PreparedSource prepared =
         PrepareSource(source_, source_name_.view(), {listing_path.view(), data_path.view()},
                       {{kUnit, kSiteSameFile},
@@ -122,6 +125,8 @@ class RoutepakRun {
     }
 
     CloseAll();
+    // On a terminal the end gives the checker's command that tells why lines were ignored.
+    if (warned_) NoteChecker("routechk", source_name_.view());
     StopProcess(0);
   }
 
@@ -138,7 +143,9 @@ class RoutepakRun {
   }
 
   void Warn(bool empty_line) {
-    if (!empty_line) WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+    if (empty_line) return;
+    WriteLineMessage(texts::kWarning, texts::kIgnored, kSiteWarning);
+    warned_ = true;
   }
 
   void CloseAll() {
@@ -170,6 +177,7 @@ class RoutepakRun {
     if (start_index > kLargestStartIndex) {
       // The listing cannot point past this value: end with what is complete so far.
       CloseAll();
+      NoteChecker("routechk", source_name_.view());
       WriteLineMessage(texts::kError, texts::kIndexTooLarge, kSiteIndexTooLarge);
       StopProcess(1);
     }
@@ -215,6 +223,7 @@ class RoutepakRun {
   ShortText token_;
   std::int64_t next_index_ = 1;
   std::int64_t line_number_ = 1;
+  bool warned_ = false;  // a warning was written
 };
 
 }  // namespace

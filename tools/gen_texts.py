@@ -5,7 +5,7 @@ with the readable text beside it. Run from the repository root after editing TEX
 # The usage texts that --help (and -h) prints behind the banner. A "\n" in them is
 # written as CR LF; every line fits 79 columns (bytes) of a terminal.
 EXIT_CODES = (
-    "終了コード:\n"
+    "終了コード：\n"
     "  0      実行が完了しました。\n"
     "  1      中止しました（{refusals}）。\n"
     "{extra}"
@@ -13,29 +13,43 @@ EXIT_CODES = (
     "  その他 ファイル操作のエラー番号です。標準出力の最後の行に\n"
     "         「Runtime error 番号 at 場所.」が出ます。\n"
 )
-# The setting of the whole family, in every usage text.
-SETTING = (
-    "標準出力と標準エラー出力は、ロケール（LC_CTYPE）の文字コードで書き出します。\n"
-    "UTF-8 のロケールでは UTF-8、C ロケールやそのほかのロケールでは Shift_JIS です\n"
-    "（Windows では、端末には端末の文字コードで、パイプやファイルには ANSI コード\n"
-    "ページで決まります）。環境変数 TEVO_ENCODING はロケールより優先します:\n"
-    "  UTF-8      （utf8 も可）どの標準出力にも UTF-8 で書き出します。\n"
-    "  Shift_JIS  （Shift-JIS、sjis、cp932、Windows-31J、MS932 も可）端末にも\n"
-    "             Shift_JIS で書き出し、ソースは常に Shift_JIS として読みます。\n"
-    "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
-    "\n"
-)
+# The setting of the whole family, in every usage text; each tool says only what
+# holds for it: a tool that reads a source says how TEVO_ENCODING=Shift_JIS reads
+# it, a tool that writes TEVO files says that they are Shift_JIS whatever the setting.
+def setting(reads_source, writes_tevo_files):
+    text = (
+        "標準出力と標準エラー出力は、ロケール（LC_CTYPE）の文字コードで書き出します。\n"
+        "UTF-8 のロケールでは UTF-8、C ロケールやそのほかのロケールでは Shift_JIS です\n"
+        "（Windows では、端末には端末の文字コードで、パイプやファイルには ANSI コード\n"
+        "ページで決まります）。環境変数 TEVO_ENCODING はロケールより優先します：\n"
+        "  UTF-8      （utf8 も可）どの標準出力にも UTF-8 で書き出します。\n"
+        "  Shift_JIS  （Shift-JIS、sjis、cp932、Windows-31J、MS932 も可）端末にも\n"
+    )
+    if reads_source:
+        text += "             Shift_JIS で書き出し、ソースは常に Shift_JIS として読みます。\n"
+    else:
+        text += "             Shift_JIS で書き出します。\n"
+    if writes_tevo_files:
+        text += "TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。\n"
+    return text + "\n"
+
+
 # How the compilers and checkers read a source, in their usage texts.
 SOURCE_ENCODING = (
-    "ソースは、先頭に BOM（EF BB BF）があるか、全体が UTF-8 として正しく 3 バイト\n"
-    "以上の文字を含むとき、UTF-8 として読んで Shift_JIS に変換します。それ以外は\n"
-    "Shift_JIS として読みます。\n"
+    "ソースは、先頭に BOM（0xEF 0xBB 0xBF）があるか、全体が UTF-8 として正しく\n"
+    "3 バイト以上の文字を含むとき、UTF-8 として読んで Shift_JIS に変換します。\n"
+    "それ以外は Shift_JIS として読みます。\n"
     "\n"
 )
 # The compilers' exit code for a UTF-8 source that cannot be converted.
 EXIT_UNCONVERTIBLE = (
     "  120    UTF-8 のソースに Shift_JIS にない文字（または UTF-8 として読めない\n"
     "         バイト）があり、何も書き込まずに終了しました。\n"
+)
+# The option of the tools that ask before they overwrite.
+YES_OPTION = (
+    "  -y, --yes  上書きの確認すべてに Y と答えます（確認と答えも表示します）。\n"
+    "             答えは標準入力からも渡せます：yes | {tool} ファイル\n"
 )
 MORE = "詳しくは「man {tool}」をご覧ください。\n"
 # On Windows there is no man: the .zip holds the manual pages as text in doc\man\ja\
@@ -46,14 +60,16 @@ MORE_WINDOWS = (
 )
 
 ROUTEPAK_USAGE = (
-    "使い方: routepak 経路ソースファイル\n"
+    "使い方：routepak [-y] 経路ソースファイル\n"
     "        routepak --help | -h | --version\n"
     "\n"
     "経路ソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じディレクトリに\n"
     "経路一覧 TEVO_USD.RT と経路データファイル TEVO_URT.DAT を書き込みます。すでに\n"
     "あるファイルは、上書きしてよいか確認してから書き込みます（Y で続行）。\n"
     "\n"
-    "各行の種類は、最初のトークンの先頭の文字で決まります:\n"
+    + YES_OPTION.format(tool="routepak")
+    + "\n"
+    "各行の種類は、最初のトークンの先頭の文字で決まります：\n"
     "  ; コメント            読み飛ばします。\n"
     "  # 経路コード 経路名 種別\n"
     "                        経路を登録します。「#」のあとに空白が必要です。\n"
@@ -64,14 +80,14 @@ ROUTEPAK_USAGE = (
     "それ以外の行は、警告を出して無視します。\n"
     "\n"
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, True)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
                         "         上書きを断ったなど", extra=EXIT_UNCONVERTIBLE)
     + MORE.format(tool="routepak")
 )
 
 ALIASPAK_USAGE = (
-    "使い方: aliaspak エイリアスソースファイル\n"
+    "使い方：aliaspak [-y] エイリアスソースファイル\n"
     "        aliaspak --help | -h | --version\n"
     "\n"
     "エイリアスソースファイル（Shift_JIS か UTF-8 のテキスト）を読み、同じ\n"
@@ -79,21 +95,23 @@ ALIASPAK_USAGE = (
     "レコードと個数は標準出力に出ます。すでにあるファイルは、上書きしてよいか確認\n"
     "してから書き込みます（Y で続行）。エイリアスソースにはコメントを書けません。\n"
     "\n"
-    "エイリアスソースは 1 行に 1 レコードです:\n"
+    + YES_OPTION.format(tool="aliaspak")
+    + "\n"
+    "エイリアスソースは 1 行に 1 レコードです：\n"
     "  コード 名前 種別 番号\n"
     "コードは 9 バイト、名前は 14 バイトまでです。種別と番号は 10 進数か、「$」を\n"
     "付けた 16 進数です。コードか名前のない行（空行など）は区切り行です。最初の\n"
     "区切り行より前は発着駅エイリアス、後は経路関係データの読みとして登録します。\n"
     "\n"
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, True)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない、\n"
                         "         上書きを断ったなど", extra=EXIT_UNCONVERTIBLE)
     + MORE.format(tool="aliaspak")
 )
 
 ALIASLST_USAGE = (
-    "使い方: aliaslst エイリアステーブルファイル\n"
+    "使い方：aliaslst エイリアステーブルファイル\n"
     "        aliaslst --help | -h | --version\n"
     "\n"
     "エイリアステーブルファイル（aliaspak が書き込む TEVO_USD.DAT）を読み、\n"
@@ -101,13 +119,13 @@ ALIASLST_USAGE = (
     "各行は、コード（9 バイト）、名前（14 バイト）、種別、番号をタブで区切った\n"
     "ものです。最初の行はヘッダレコードで、番号は発着駅エイリアスの個数です。\n"
     "\n"
-    + SETTING
+    + setting(False, False)
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない", extra="")
     + MORE.format(tool="aliaslst")
 )
 
 ROUTELST_USAGE = (
-    "使い方: routelst 経路一覧ファイル\n"
+    "使い方：routelst 経路一覧ファイル\n"
     "        routelst --help | -h | --version\n"
     "\n"
     "経路一覧（routepak が書き込む TEVO_USD.RT）と、同じディレクトリの経路データ\n"
@@ -120,7 +138,7 @@ ROUTELST_USAGE = (
     "ソースに書けない内容（負の値、壊れた行など）は、標準エラー出力に知らせ、\n"
     "ソースにはコメント行として残します。\n"
     "\n"
-    + SETTING
+    + setting(False, False)
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない",
                         extra="  2      ソースに書けない内容をコメント行として残しました。\n")
     + MORE.format(tool="routelst")
@@ -128,7 +146,7 @@ ROUTELST_USAGE = (
 
 # The checkers' options, in their usage texts.
 CHECKER_OPTIONS = (
-    "オプション:\n"
+    "オプション：\n"
     "  --format=text|gcc|json|sarif\n"
     "         指摘の書き方です。text（既定）は上の形、gcc はエディタや CI が読む\n"
     "         「ファイル:行:列: warning: 内容 [コード]」の形で、列は文字で数えます。\n"
@@ -138,40 +156,44 @@ CHECKER_OPTIONS = (
     "\n"
 )
 ROUTECHK_USAGE = (
-    "使い方: routechk [オプション] 経路ソースファイル\n"
+    "使い方：routechk [オプション] 経路ソースファイル\n"
     "        routechk --help | -h | --version\n"
     "\n"
     "経路ソースファイルを routepak と同じように読み、routepak が警告を出さずに\n"
     "切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で標準出力に\n"
     "書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告 R005] 指摘です。件数に数えます。R005 は指摘の種類のコードです。\n"
+    "  [警告 R005] 直したほうがよい箇所です。件数に数えます\n"
+    "              （1 件以上で終了コード 2）。\n"
     "  [注意 R011] 知っておくとよいことです。件数には数えません。\n"
+    "  R005 などは指摘の種類を表すコードです。\n"
     "\n"
     + CHECKER_OPTIONS
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, False)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
-                        extra="  2      指摘がありました。\n")
+                        extra="  2      警告がありました。\n")
     + MORE.format(tool="routechk")
 )
 
 ALIASCHK_USAGE = (
-    "使い方: aliaschk [オプション] エイリアスソースファイル\n"
+    "使い方：aliaschk [オプション] エイリアスソースファイル\n"
     "        aliaschk --help | -h | --version\n"
     "\n"
     "エイリアスソースファイルを aliaspak と同じように読み、aliaspak が警告を\n"
     "出さずに切り詰めたり、無視したり、別の値にしたりする箇所を、1 件 1 行で\n"
     "標準出力に書き出します。ファイルは書き込みません。\n"
     "\n"
-    "  [警告 A005] 指摘です。件数に数えます。A005 は指摘の種類のコードです。\n"
+    "  [警告 A005] 直したほうがよい箇所です。件数に数えます\n"
+    "              （1 件以上で終了コード 2）。\n"
     "  [注意 A002] 知っておくとよいことです。件数には数えません。\n"
+    "  A005 などは指摘の種類を表すコードです。\n"
     "\n"
     + CHECKER_OPTIONS
     + SOURCE_ENCODING
-    + SETTING
+    + setting(True, False)
     + EXIT_CODES.format(refusals="入力ファイルの指定がない／見つからない",
-                        extra="  2      指摘がありました。\n")
+                        extra="  2      警告がありました。\n")
     + MORE.format(tool="aliaschk")
 )
 
@@ -186,18 +208,27 @@ EN_EXIT_CODES = (
     "  other  the error number of a file operation; the last line on standard\n"
     "         output is \"Runtime error NUMBER at PLACE.\"\n"
 )
-EN_SETTING = (
-    "Standard output and standard error are written in the character set of the\n"
-    "locale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\n"
-    "or a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\n"
-    "other. The environment variable TEVO_ENCODING overrides the locale:\n"
-    "  UTF-8      (or utf8) UTF-8 on every standard stream.\n"
-    "  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\n"
-    "             everywhere, a terminal too; a source is always read as Shift_JIS.\n"
-    "The TEVO files are written in Shift_JIS whatever the setting. Messages are in\n"
-    "Japanese; this text is in English because the locale's language is not.\n"
-    "\n"
-)
+def en_setting(reads_source, writes_tevo_files):
+    text = (
+        "Standard output and standard error are written in the character set of the\n"
+        "locale (LC_CTYPE; on Windows the console's, or the ANSI code page for a pipe\n"
+        "or a file): UTF-8 in a UTF-8 locale, Shift_JIS in the C locale and in any\n"
+        "other. The environment variable TEVO_ENCODING overrides the locale:\n"
+        "  UTF-8      (or utf8) UTF-8 on every standard stream.\n"
+        "  Shift_JIS  (or Shift-JIS, sjis, cp932, Windows-31J, MS932) Shift_JIS\n"
+    )
+    if reads_source:
+        text += "             everywhere, a terminal too; a source is always read as Shift_JIS.\n"
+    else:
+        text += "             everywhere, a terminal too.\n"
+    if writes_tevo_files:
+        text += "The TEVO files are written in Shift_JIS whatever the setting.\n"
+    return text + (
+        "Messages are in Japanese; this text is in English because the locale's\n"
+        "language is not.\n"
+        "\n")
+
+
 EN_SOURCE_ENCODING = (
     "A source is read as UTF-8 and converted to Shift_JIS when it begins with a BOM\n"
     "(EF BB BF), or when all of it is valid UTF-8 with a character of 3 bytes or\n"
@@ -214,15 +245,23 @@ EN_MORE_WINDOWS = (
     "folder for more.\n"
 )
 EN_OPTIONS = "--help | -h | --version\n"
+# The option of the tools that ask before they overwrite.
+EN_YES_OPTION = (
+    "  -y, --yes  answers every overwrite question Y (the question and the answer\n"
+    "             are still shown). Answers may also come from standard input:\n"
+    "             yes | {tool} FILE\n"
+)
 
 ROUTEPAK_USAGE_EN = (
-    "Usage: routepak ROUTE-SOURCE\n"
+    "Usage: routepak [-y] ROUTE-SOURCE\n"
     "       routepak " + EN_OPTIONS +
     "\n"
     "Reads the route source (Shift_JIS or UTF-8 text) and writes the route listing\n"
     "TEVO_USD.RT and the route data file TEVO_URT.DAT in its directory. Before it\n"
     "replaces a file that exists, it asks (Y goes on).\n"
     "\n"
+    + EN_YES_OPTION.format(tool="routepak")
+    + "\n"
     "The first character of a line's first token tells what the line is:\n"
     "  ; comment             skipped.\n"
     "  # CODE NAME KIND      a route; a blank must follow the \"#\". The code takes\n"
@@ -233,14 +272,14 @@ ROUTEPAK_USAGE_EN = (
     "Any other line is ignored with a warning.\n"
     "\n"
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, True)
     + EN_EXIT_CODES.format(refusals="no input file given or found, an overwrite\n"
                            "         declined, and the like", extra=EN_EXIT_UNCONVERTIBLE)
     + EN_MORE.format(tool="routepak")
 )
 
 ALIASPAK_USAGE_EN = (
-    "Usage: aliaspak ALIAS-SOURCE\n"
+    "Usage: aliaspak [-y] ALIAS-SOURCE\n"
     "       aliaspak " + EN_OPTIONS +
     "\n"
     "Reads the alias source (Shift_JIS or UTF-8 text) and writes the alias table\n"
@@ -248,6 +287,8 @@ ALIASPAK_USAGE_EN = (
     "output. Before it replaces a file that exists, it asks (Y goes on). An alias\n"
     "source has no comments.\n"
     "\n"
+    + EN_YES_OPTION.format(tool="aliaspak")
+    + "\n"
     "One record a line:\n"
     "  CODE NAME KIND NUMBER\n"
     "The code takes up to 9 bytes, the name up to 14. KIND and NUMBER are decimal,\n"
@@ -256,7 +297,7 @@ ALIASPAK_USAGE_EN = (
     "after it readings of route data.\n"
     "\n"
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, True)
     + EN_EXIT_CODES.format(refusals="no input file given or found, an overwrite\n"
                            "         declined, and the like", extra=EN_EXIT_UNCONVERTIBLE)
     + EN_MORE.format(tool="aliaspak")
@@ -271,7 +312,7 @@ ALIASLST_USAGE_EN = (
     "(9 bytes), the name (14 bytes), the kind and the number, separated by tabs. The\n"
     "first line is the header record; its number is the count of station aliases.\n"
     "\n"
-    + EN_SETTING
+    + en_setting(False, False)
     + EN_EXIT_CODES.format(refusals="no file given or found", extra="")
     + EN_MORE.format(tool="aliaslst")
 )
@@ -289,43 +330,56 @@ ROUTELST_USAGE_EN = (
     "What a source cannot hold (a negative value, a broken line) is told on\n"
     "standard error and kept in the source as a comment line.\n"
     "\n"
-    + EN_SETTING
+    + en_setting(False, False)
     + EN_EXIT_CODES.format(refusals="no file given or found",
                            extra="  2      something was kept as a comment line.\n")
     + EN_MORE.format(tool="routelst")
 )
 
+# The checkers' options, in their English usage texts.
+EN_CHECKER_OPTIONS = (
+    "Options:\n"
+    "  --format=text|gcc|json|sarif\n"
+    "         How findings are written: text (the default) as above, gcc as the\n"
+    "         \"FILE:LINE:COLUMN: warning: MESSAGE [CODE]\" lines editors and CI read\n"
+    "         (columns in characters), json and sarif (SARIF 2.1.0) always in UTF-8.\n"
+    "  --ignore=CODE,...\n"
+    "         Leaves the findings of those codes out; they are not counted either.\n"
+    "\n"
+)
 ROUTECHK_USAGE_EN = (
-    "Usage: routechk ROUTE-SOURCE\n"
+    "Usage: routechk [OPTIONS] ROUTE-SOURCE\n"
     "       routechk " + EN_OPTIONS +
     "\n"
     "Reads the route source as routepak does and writes, one a line on standard\n"
     "output, what routepak would cut, drop or turn into another value without a\n"
     "warning. No file is written.\n"
     "\n"
-    "  [警告] a warning, counted.\n"
-    "  [注意] a note, worth knowing, not counted.\n"
+    "  [警告 R005] a warning, counted; R005 is the code of its kind of finding.\n"
+    "  [注意 R011] a note, worth knowing, not counted.\n"
     "\n"
+    + EN_CHECKER_OPTIONS
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
                            extra="  2      there were warnings.\n")
     + EN_MORE.format(tool="routechk")
 )
 
 ALIASCHK_USAGE_EN = (
-    "Usage: aliaschk ALIAS-SOURCE\n"
+    "Usage: aliaschk [OPTIONS] ALIAS-SOURCE\n"
     "       aliaschk " + EN_OPTIONS +
     "\n"
     "Reads the alias source as aliaspak does and writes, one a line on standard\n"
     "output, what aliaspak would cut, drop or turn into another value without a\n"
     "warning. No file is written.\n"
     "\n"
-    "  [警告] a warning, counted.\n"
-    "  [注意] a note, worth knowing, not counted.\n"
+    "  [警告 A005] a warning, counted; A005 is the code of its kind of finding.\n"
+    "  [注意 A002] a note, worth knowing, not counted.\n"
     "\n"
+    + EN_CHECKER_OPTIONS
     + EN_SOURCE_ENCODING
-    + EN_SETTING
+    + en_setting(True, False)
     + EN_EXIT_CODES.format(refusals="no input file given or found",
                            extra="  2      there were warnings.\n")
     + EN_MORE.format(tool="aliaschk")
@@ -416,12 +470,16 @@ TEXTS = [
     ("kRouteIgnored", "routepak はこの行に警告を出して無視します。", None, "what routepak does with the line"),
     ("kOnlyBlanks", "空白とタブだけの行です。", None, "a line of blanks and tabs only"),
     ("kOnlyBlanksFix", "空の行にするか、行を削除してください。", None, "a line of blanks and tabs only: what to do"),
-    ("kFullWidthDigit", "は全角の数字で始まるので、経路データの行になりません。数字は半角で書いてください。", None, "behind a token that starts with a full-width digit"),
-    ("kSign", "は符号で始まるので、経路データの行になりません。値は 1 から 32767 の数で、符号を付けずに書いてください。", None, "behind a token that starts with + or -"),
-    ("kDollar", "は「$」で始まるので、経路データの行になりません。行の最初の値は 10 進数で書いてください。", None, "behind a token that starts with $"),
-    ("kFullWidthMark", "は全角の記号で始まるので、経路の行にもコメントにもなりません。半角の「#」か「;」を使ってください。", None, "behind a token that starts with a full-width # or ;"),
-    ("kUnknownStart", "で始まる行は、コメント（;）、経路（#）、経路データ（数字）のどれにもなりません。", None, "behind the first token of any other unrecognised line"),
-    ("kGlued", "「#」の直後に空白がないので、", None, "a # glued to the code, before the first token"),
+    ("kFullWidthDigit", "は全角の数字で始まるので、データ行になりません。", None, "behind a token that starts with a full-width digit"),
+    ("kFullWidthDigitFix", "数字は半角で書いてください。", None, "a full-width digit: what to do, behind kRouteIgnored"),
+    ("kSign", "は符号で始まるので、データ行になりません。", None, "behind a token that starts with + or -"),
+    ("kSignFix", "値は 1 から 32767 の数で、符号を付けずに書いてください。", None, "a sign: what to do, behind kRouteIgnored"),
+    ("kDollar", "は「$」で始まるので、データ行になりません。", None, "behind a token that starts with $"),
+    ("kDollarFix", "行の最初の値は 10 進数で書いてください。", None, "a $ first: what to do, behind kRouteIgnored"),
+    ("kFullWidthMark", "は全角の記号で始まるので、経路の見出しにもコメントにもなりません。", None, "behind a token that starts with a full-width # or ;"),
+    ("kFullWidthMarkFix", "半角の「#」か「;」を使ってください。", None, "a full-width # or ;: what to do, behind kRouteIgnored"),
+    ("kUnknownStart", "で始まる行は、コメント（;）、経路の見出し（#）、データ行（数字）のどれにもなりません。", None, "behind the first token of any other unrecognised line"),
+    ("kGlued", "「#」の直後に空白がありません。", None, "a # glued to the code, before the first token"),
     ("kGluedDropped", "は丸ごと無視され、", None, "behind the glued first token"),
     ("kRouteCodeIs", "経路コードは", None, "before the code a route entry gets"),
     ("kRouteNameIs", "、経路名は", None, "between the code and the name a route entry gets"),
@@ -467,8 +525,8 @@ TEXTS = [
     ("kWrappedZero", "0 になるので、最初の値 ", None, "a second value that wraps to 0, before the first value"),
     ("kSecondZero", "2 つ目の値の 0 は書き込まれず、最初の値 ", None, "a second value 0, before the first value"),
     ("kNegativeSecond", "は負の数なので、この行は無視されます。", None, "a second value below 0"),
-    ("kThirdValue", "3 つ目からの", None, "before the first token past the second value"),
-    ("kThirdValueEnd", "は無視されます。1 行に書ける値は 2 つまでです。", None, "behind the first token past the second value"),
+    ("kThirdValue", "3 つ目の値", None, "before the first token past the second value"),
+    ("kThirdValueEnd", "以降は無視されます。1 行に書ける値は 2 つまでです。", None, "behind the first token past the second value"),
     ("AliasCheck", None, None, "Findings of aliaschk"),
     ("kSingleToken", "だけの行は区切り行になり、登録されません。", None, "a line of one token"),
     ("kBreakStarts", "この行より後は経路関係データの読みになります。", None, "a line of one token that is the first break"),
@@ -605,10 +663,34 @@ TEXTS = [
     ("kAdviceShort", "ファイルが壊れていないか確かめてください。", None, "what to do about 100"),
     ("kAdviceFull", "ディスクの空きを増やしてから、もう一度実行してください。", None, "what to do about 101"),
     ("kAdviceReport", "ツールの不具合です。実行したコマンドを添えて報告してください。", None, "what to do about 103, 104 and 105"),
-    ("kAdviceDevice", "ディスクや装置の接続を確かめてください。", None, "what to do about 162"),
+    ("kAdviceDevice", "ディスクやデバイスの接続を確かめてください。", None, "what to do about 162"),
     ("kHelpHint", "使い方は ", None, "a refusal's hint, before the tool's name"),
     ("kHelpHintEnd", " --help で確かめられます。", None, "a refusal's hint, behind the tool's name"),
     ("kDeclined", "中止しました。ファイルは何も変更していません。", None, "a declined question"),
+    ("Guide", None, None, "More lines a terminal's error channel gets: what the user typed and what to give instead"),
+    ("kNoSuchFile", " というファイルはありません。", None, "behind an argument that names nothing"),
+    ("kOptionsWithYes", "オプションは --help、--version、-y だけです。", None, "behind an argument that begins with - (routepak, aliaspak)"),
+    ("kOptions", "オプションは --help と --version だけです。", None, "behind an argument that begins with - (the other tools)"),
+    ("kCheckerOptions", "オプションは --help、--version、--format、--ignore だけです。", None, "behind an argument that begins with - (routechk, aliaschk)"),
+    ("kIsDirectory", " はディレクトリです。ファイルを指定してください。", None, "behind an argument that names a directory"),
+    ("kCannotRead", " は読み取れません。読み取り権限を確かめてください。", None, "behind an argument that names a file that cannot be read"),
+    ("kDataBeside", "経路データファイル TEVO_URT.DAT は、経路一覧 ", None, "routelst without the data file, before the listing's name"),
+    ("kDataBesideEnd", " と同じディレクトリに置いてください。", None, "behind the listing's name"),
+    ("kUnusedArguments", "2 つ目以降の引数（", None, "arguments behind the first, before them"),
+    ("kUnusedSeparator", "、", None, "between two unused arguments"),
+    ("kUnusedArgumentsEnd", "）は使いません。", None, "behind the unused arguments"),
+    ("kWrittenBy", " は ", None, "an output given as the input: between its name and the tool"),
+    ("kWrittenByEnd", " が書き出すファイルです。", None, "behind the tool that writes it"),
+    ("kGiveRouteSource", "入力には経路ソースを指定してください。", None, "what routepak takes instead"),
+    ("kGiveAliasSource", "入力にはエイリアスソースを指定してください。", None, "what aliaspak takes instead"),
+    ("kAdviceDirectory", "ファイルを作るディレクトリの書き込み権限を確かめてください。", None, "what to do about 5 on the creation of a new file"),
+    ("kCutShort", " は途中までしか書き込まれていません。", None, "behind the file a full disk cut short"),
+    ("kStandardOutputCutShort", "標準出力は途中までしか書き出されていません。", None, "standard output cut short by a full disk"),
+    ("kReasonsWith", "理由は ", None, "a compile with warnings, before the checker's command"),
+    ("kReasonsWithEnd", " で確かめられます。", None, "behind the checker's command"),
+    ("kOnlyYes", "Y（または y）と答えたときだけ上書きします。", None, "a question answered otherwise than Y or y"),
+    ("kNoAnswer", "答えがないまま標準入力が終わりました。", None, "standard input ended before the answer"),
+    ("kBrokenAtQuestion", "中断しました。ファイルは何も変更していません。", None, "Ctrl-C at the question"),
     ("The language server", None, None, "What tevo-lsp shows in the editor: the hover of a line, the outline, the titles of its fixes"),
     ("kHoverRouteEntry", "経路の登録（TEVO_USD.RT）: コード", None, "hover of a route entry line, before the code as it is written"),
     ("kHoverRouteName", "、経路名", None, "hover of a route entry line, before the name as it is written"),
@@ -664,6 +746,11 @@ WINDOWS_TEXTS.update({
     for name, text, _, _ in TEXTS
     if text is not None and name.endswith("UsageEnglish")
 })
+
+# The options lines name /? too where the host's own programs take it.
+WINDOWS_TEXTS["kOptionsWithYes"] = "オプションは --help、/?、--version、-y だけです。"
+WINDOWS_TEXTS["kOptions"] = "オプションは --help、/?、--version だけです。"
+WINDOWS_TEXTS["kCheckerOptions"] = "オプションは --help、/?、--version、--format、--ignore だけです。"
 
 HEX = set("0123456789abcdefABCDEF")
 

@@ -133,7 +133,8 @@ TEST(FindingCodes, TheFindingsPagesListEveryRegisteredCode) {
 }
 
 // A manual page's table of codes (between .TS and .TE): "CODE<TAB>severity<TAB>summary"
-// for each code the checker of family `family` can report.
+// (Japanese: "CODE<TAB>summary", "（注意）" behind a note's) for each code the checker
+// of family `family` can report.
 void ExpectManTable(const std::string& path, char family, bool english) {
   SCOPED_TRACE(path);
   std::vector<std::string> lines = Lines(ReadSource(path));
@@ -148,9 +149,14 @@ void ExpectManTable(const std::string& path, char family, bool english) {
     }
     if (line == ".TE") in_table = false;
     std::smatch m;
-    if (in_table && std::regex_match(line, m, std::regex("^([SRA][0-9]{3})\t([^\t]+)\t.+$"))) {
+    if (!in_table) continue;
+    if (english && std::regex_match(line, m, std::regex("^([SRA][0-9]{3})\t([^\t]+)\t.+$"))) {
       codes.push_back(m[1]);
       severities.push_back(m[2]);
+    } else if (!english && std::regex_match(line, m, std::regex("^([SRA][0-9]{3})\t(.+)$"))) {
+      // The Japanese table marks a note behind its summary, as its words run on.
+      codes.push_back(m[1]);
+      severities.push_back(m[2].str().ends_with("（注意）") ? "注意" : "警告");
     }
   }
   std::vector<std::string> reported;

@@ -3,9 +3,12 @@
 # leaves: standard output, standard error, the exit code and every file of its scratch
 # directory, byte for byte.
 #   tests/cross/compare-builds.sh OLD_BUILD_DIR NEW_BUILD_DIR
-# Either build may be native or a Windows cross build (its .exe files run under Wine
-# through cmake/wine-run), so the same script holds a build against an earlier one and
-# the Windows tools against the native ones. The inputs:
+# Either build may be native, a Windows cross build (its .exe files run under Wine
+# through cmake/wine-run) or a cross build for another Linux machine, whose tools run
+# through the emulator prefix in its cache (CMAKE_CROSSCOMPILING_EMULATOR, such as
+# `qemu-s390x -L /usr/s390x-linux-gnu` of the presets s390x and aarch64). So the same
+# script holds a build against an earlier one, and the Windows, big-endian or ARM
+# tools against the native ones. The inputs:
 #   - the bundled examples, with the questions answered both ways and damaged files;
 #   - every committed fuzz corpus input, each taken as a route source (routechk,
 #     routepak, routelst on what it wrote, routepak over its own outputs), as an alias
@@ -36,6 +39,15 @@ for side in old new; do
     [ -n "${prefix[$side]}" ] || { echo "${build[$side]}: a Windows build without TEVO_WINEPREFIX" >&2; exit 2; }
   elif [ -x "${build[$side]}/routepak/routepak" ]; then
     prefix[$side]=
+    # A ;-list, as CMake keeps it; empty for tools of this machine.
+    emulator=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "${build[$side]}/CMakeCache.txt" 2>/dev/null || true)
+    IFS=';' read -r -a "emulator_$side" <<<"$emulator"
+    declare -n run_with=emulator_$side
+    if [ "${#run_with[@]}" -gt 0 ] && ! command -v "${run_with[0]}" >/dev/null; then
+      echo "${build[$side]}: its emulator ${run_with[0]} is not installed" >&2
+      exit 2
+    fi
+    unset -n run_with
   else
     echo "${build[$side]}: no tools built there" >&2
     exit 2
@@ -116,7 +128,8 @@ t() {
   shift
   step=$((step + 1))
   if [ -z "${prefix[$side]}" ]; then
-    "${build[$side]}/$tool/$tool" "$@" >"$log/$step.out" 2>"$log/$step.err" || code=$?
+    local -n run_with=emulator_$side
+    "${run_with[@]}" "${build[$side]}/$tool/$tool" "$@" >"$log/$step.out" 2>"$log/$step.err" || code=$?
   else
     "$root/cmake/wine-run" "${prefix[$side]}" "${build[$side]}/$tool/$tool.exe" "$@" \
       >"$log/$step.out" 2>"$log/$step.err" || code=$?

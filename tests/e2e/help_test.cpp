@@ -27,6 +27,30 @@ TEST(HelpTest, VersionPrintsTheNameVersionCopyrightAndLicence) {
   }
 }
 
+// Each usage text says only what holds for its tool: how a source is read, where the
+// tool reads one; that TEVO files are Shift_JIS, where the tool writes them.
+TEST(HelpTest, EachUsageSaysOnlyWhatHoldsForItsTool) {
+  struct Case {
+    const char* tool;
+    bool reads_source;
+    bool writes_tevo_files;
+  };
+  const std::string source_line = Sjis("ソースは常に Shift_JIS として読みます。");
+  const std::string files_line = Sjis("TEVO のファイルは、どの設定でも Shift_JIS で書き込みます。");
+  for (const Case& c : {Case{"routepak", true, true}, Case{"aliaspak", true, true},
+                        Case{"aliaslst", false, false}, Case{"routelst", false, false},
+                        Case{"routechk", true, false}, Case{"aliaschk", true, false}}) {
+    for (const Tool& tool : Tools()) {
+      if (tool.name != std::string(c.tool)) continue;
+      SCOPED_TRACE(c.tool);
+      TempDir dir;
+      const std::string out = RunTool(tool, dir, {"--help"}).out;
+      EXPECT_EQ(out.find(source_line) != std::string::npos, c.reads_source) << Utf8(out);
+      EXPECT_EQ(out.find(files_line) != std::string::npos, c.writes_tevo_files) << Utf8(out);
+    }
+  }
+}
+
 TEST(HelpTest, HelpPrintsTheBannerAndTheUsage) {
   std::vector<std::string> asks = {"--help", "-h"};
 #ifdef _WIN32
@@ -43,9 +67,9 @@ TEST(HelpTest, HelpPrintsTheBannerAndTheUsage) {
       const std::string& out = got.out;
       // The banner, an empty line, then the usage, which names the tool's input, its
       // exit codes and its manual page.
-      const std::string head = tool.banner + kCRLF + Sjis("使い方: ") + tool.name + " ";
+      const std::string head = tool.banner + kCRLF + Sjis("使い方：") + tool.name + " ";
       EXPECT_EQ(Show(out.substr(0, head.size())), Show(head));
-      EXPECT_NE(out.find(Sjis("終了コード:\r\n  0 ")), std::string::npos) << Show(out);
+      EXPECT_NE(out.find(Sjis("終了コード：\r\n  0 ")), std::string::npos) << Show(out);
 #ifdef _WIN32
       // No man on Windows: the usage names the documents the .zip holds.
       const std::string tail =
@@ -111,7 +135,7 @@ TEST(HelpTest, HelpIsInEnglishWhereTheMessagesAreNotJapanese) {
       EXPECT_EQ(got.exit_code, 0);
       const std::string name = tool.name;
       if (c.japanese) {
-        EXPECT_EQ(got.out.rfind(tool.banner + kCRLF + Sjis("使い方: ") + name + " ", 0), 0u)
+        EXPECT_EQ(got.out.rfind(tool.banner + kCRLF + Sjis("使い方：") + name + " ", 0), 0u)
             << Utf8(got.out);
         continue;
       }

@@ -132,8 +132,8 @@ TEST(ReportFormats, IgnoredCodesAreNeitherReportedNorCounted) {
       "[注意 R011] R.TXT: line No.    5: 経路コード「B2」には値がありません。ファイルの最後の経路"
       "で、開始位置 4 の値はありません。\r\n");
   const std::string unknown = Sjis(
-      "[警告 R002] R.TXT: line No.    4: 「x」で始まる行は、コメント（;）、経路（#）、経路デー"
-      "タ（数字）のどれにもなりません。routepak はこの行に警告を出して無視します。\r\n");
+      "[警告 R002] R.TXT: line No.    4: 「x」で始まる行は、コメント（;）、経路の見出し（#）、"
+      "データ行（数字）のどれにもなりません。routepak はこの行に警告を出して無視します。\r\n");
   // Both spellings, lower case too, a code of the other checker among them.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--ignore=R008,r020,A007", "R.TXT"},

@@ -79,6 +79,8 @@ TEST(RoutepakTest, OverwritePromptAcceptsOnlyYAndLowerY) {
       {"Y\r\nY\r\n", true}, {"y\r\ny\r\n", true}, {"Y\ny\n", true}, {"Yes\r\n", false},
       {"N\r\n", false},     {"\r\n", false},      {"", false},      {" Y\r\n", false},
       {"Y \r\n", false},    {"n\r\n", false},
+      // What "yes | routepak" gives: more answers than questions.
+      {"y\ny\ny\ny\ny\n", true},
   };
   const std::string source = "5\r\n";
   for (const Case& c : cases) {
@@ -97,6 +99,34 @@ TEST(RoutepakTest, OverwritePromptAcceptsOnlyYAndLowerY) {
           {{"r.txt", source}, {"TEVO_USD.RT", "old listing"}, {"TEVO_URT.DAT", "old data"}});
     }
   }
+}
+
+// -y (or --yes), anywhere among the arguments, answers every question "y": the
+// question and the answer stand on the error channel as if typed, standard input is
+// not read, and the old files are replaced. Without a source it is no source.
+TEST(RoutepakTest, YesOptionAnswersEveryQuestion) {
+  const std::string source = "5\r\n";
+  const std::vector<std::vector<std::string>> command_lines = {
+      {"-y", "r.txt"}, {"r.txt", "--yes"}, {"--yes", "r.txt", "-y"}};
+  for (const auto& args : command_lines) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    TempDir dir;
+    WriteBytes(dir.path() / "r.txt", source);
+    WriteBytes(dir.path() / "TEVO_USD.RT", "old listing");
+    WriteBytes(dir.path() / "TEVO_URT.DAT", "old data");
+    ExpectOutcome(Routepak(dir, args, "N\r\nN\r\n"), dir,
+                  RouteBanner() + Asked("TEVO_USD.RT") + "y\r\n" + Asked("TEVO_URT.DAT") + "y\r\n",
+                  0, {{"r.txt", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}});
+  }
+  TempDir dir;
+  WriteBytes(dir.path() / "r.txt", source);
+  WriteBytes(dir.path() / "TEVO_URT.DAT", "old data");
+  ExpectOutcome(Routepak(dir, {"r.txt", "-y"}), dir,
+                RouteBanner() + Created("TEVO_USD.RT") + Asked("TEVO_URT.DAT") + "y\r\n", 0,
+                {{"r.txt", source}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}});
+  TempDir empty;
+  ExpectOutcome(Routepak(empty, {"-y"}), empty,
+                RouteBanner() + Sjis("入力ファイルを指定してください。\r\n"), 1, {});
 }
 
 TEST(RoutepakTest, ANoToTheSecondQuestionLeavesBothOldFiles) {

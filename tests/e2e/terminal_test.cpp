@@ -3,6 +3,7 @@
 // in the C locale the terminal gets the same Shift-JIS bytes as a pipe. The files
 // written are the same either way.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -67,9 +68,12 @@ TEST(TerminalTest, RoutepakAsksWarnsAndWritesTheSameFiles) {
       "Version 1.0  (C) tevo-udtools\r\n" +
       listing_path + " がすでに存在します。上書きしますか？ [Y/N] " + data_path +
       " がすでに存在します。上書きしますか？ [Y/N] " + "[警告] " + kRouteSource +
-      ": line No.    4: 内容を無視しました。\r\n";
-  const std::string today =
-      RouteBanner() + Asked(listing_path) + Asked(data_path) + Warning(kRouteSource, 4);
+      ": line No.    4: 内容を無視しました。\r\n" + "理由は routechk " + kRouteSource +
+      " で確かめられます。\r\n";
+  // Behind the warnings, the checker's command that tells why.
+  const std::string today = RouteBanner() + Asked(listing_path) + Asked(data_path) +
+                            Warning(kRouteSource, 4) + Sjis("理由は routechk ") + kRouteSource +
+                            Sjis(" で確かめられます。\r\n");
   for (const char* locale : {kUtf8Locale, kJapaneseLocale, kCLocale}) {
     SCOPED_TRACE(locale);
     if (!HasLocale(locale)) continue;  // ja_JP.UTF-8 where the machine lacks it
@@ -112,16 +116,16 @@ TEST(TerminalTest, AliaspakAnnouncesAndSumsUp) {
     EXPECT_TRUE(SameFiles(files, Snapshot(dir.path())));
 
     // A refusal that joins the argument and a text of the tool's own, and on a terminal
-    // the hint where to read the usage.
+    // the line that names what is not there.
     TerminalResult refused = OnTerminal(ALIASPAK_EXE, dir, {"別名/NONE.TXT"}, locale);
     EXPECT_EQ(Show(refused.shown),
               Show(locale == kUtf8Locale
                        ? "ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
                          "Version 1.0  (C) tevo-udtools\r\n"
                          "別名/NONE.TXT が見つかりません。\r\n"
-                         "使い方は aliaspak --help で確かめられます。\r\n"
+                         "別名/NONE.TXT というファイルはありません。\r\n"
                        : PakBanner() + "別名/NONE.TXT" + Sjis(" が見つかりません。\r\n") +
-                             Sjis("使い方は aliaspak --help で確かめられます。\r\n")));
+                             "別名/NONE.TXT" + Sjis(" というファイルはありません。\r\n")));
     EXPECT_EQ(refused.exit_code, 1);
   }
 }
@@ -294,7 +298,8 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        101,
        "Runtime error 101 at 0002:000D.\r\n",
        "TEVO_URT.DAT に書き込めませんでした（101: ディスクがいっぱいです）。ディスクの空きを増や"
-       "してから、もう一度実行してください。\r\n"},
+       "してから、もう一度実行してください。\r\n"
+       "TEVO_URT.DAT は途中までしか書き込まれていません。\r\n"},
       {"standard output on a full device",
        ROUTELST_EXE,
        {"TEVO_USD.RT"},
@@ -309,7 +314,8 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        101,
        "",
        "標準出力に書き込めませんでした（101: ディスクがいっぱいです）。ディスクの空きを増やして"
-       "から、もう一度実行してください。\r\n"},
+       "から、もう一度実行してください。\r\n"
+       "標準出力は途中までしか書き出されていません。\r\n"},
       {"no argument",
        ROUTEPAK_EXE,
        {},
@@ -331,7 +337,105 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        "",
        1,
        "TEVO_USD.DAT は入力ファイルと同じファイルです。\r\n",
-       "使い方は aliaspak --help で確かめられます。\r\n"},
+       "TEVO_USD.DAT は aliaspak が書き出すファイルです。入力にはエイリアスソースを指定してくださ"
+       "い。\r\n"},
+      {"a listing given to routepak",
+       ROUTEPAK_EXE,
+       {"TEVO_USD.RT"},
+       [](const TempDir& dir) { WriteBytes(dir.path() / "TEVO_USD.RT", Entry("A1", "X", 3, 1)); },
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "TEVO_USD.RT は入力ファイルと同じファイルです。\r\n",
+       "TEVO_USD.RT は routepak が書き出すファイルです。入力には経路ソースを指定してください。\r\n"},
+      {"a name that is no file",
+       ROUTEPAK_EXE,
+       {"ROUTE.TX"},
+       [](const TempDir& dir) { WriteBytes(dir.path() / "ROUTE.TXT", "5\r\n"); },
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "入力ファイルが見つかりません。\r\n",
+       "ROUTE.TX というファイルはありません。\r\n"},
+      {"an option routepak does not have",
+       ROUTEPAK_EXE,
+       {"-v", "ROUTE.TXT"},
+       [](const TempDir& dir) { WriteBytes(dir.path() / "ROUTE.TXT", "5\r\n"); },
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "入力ファイルが見つかりません。\r\n",
+       "-v というファイルはありません。\r\nオプションは --help、--version、-y だけです。\r\n"},
+      {"an option of a tool without -y",
+       ROUTECHK_EXE,
+       {"-y"},
+       [](const TempDir&) {},
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "入力ファイルが見つかりません。\r\n",
+       "-y というファイルはありません。\r\nオプションは --help、--version、--format、--ignore だけです。\r\n"},
+      {"a directory",
+       ALIASLST_EXE,
+       {"adir"},
+       [](const TempDir& dir) { fs::create_directory(dir.path() / "adir"); },
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "ファイルが見つかりません。\r\n",
+       "adir はディレクトリです。ファイルを指定してください。\r\n"},
+      {"a listing without its data file",
+       ROUTELST_EXE,
+       {"TEVO_USD.RT"},
+       [](const TempDir& dir) { WriteBytes(dir.path() / "TEVO_USD.RT", Entry("A1", "X", 3, 1)); },
+       "",
+       {},
+       -1,
+       "",
+       1,
+       "TEVO_URT.DAT が見つかりません。\r\n",
+       "経路データファイル TEVO_URT.DAT は、経路一覧 TEVO_USD.RT と同じディレクトリに置いてく"
+       "ださい。\r\n"},
+      {"an answer that is not Y",
+       ROUTEPAK_EXE,
+       {"r.txt"},
+       [](const TempDir& dir) {
+         WriteBytes(dir.path() / "r.txt", "5\r\n");
+         WriteBytes(dir.path() / "TEVO_USD.RT", "old");
+       },
+       "",
+       {"Yes\r"},
+       -1,
+       "",
+       1,
+       "TEVO_USD.RT がすでに存在します。上書きしますか？ [Y/N] ",
+       "Y（または y）と答えたときだけ上書きします。\r\n中止しました。ファイルは何も変更していませ"
+       "ん。\r\n"},
+      {"the end of the input before an answer (Ctrl-D)",
+       ALIASPAK_EXE,
+       {"ALIAS.TXT"},
+       [](const TempDir& dir) {
+         WriteBytes(dir.path() / "ALIAS.TXT", "1 A 1 1\r\n");
+         WriteBytes(dir.path() / "TEVO_USD.DAT", "old");
+       },
+       "",
+       {"\x04"},
+       -1,
+       "",
+       1,
+       "TEVO_USD.DAT がすでに存在します。上書きしますか？ [Y/N] \r\n",
+       "答えがないまま標準入力が終わりました。\r\n中止しました。ファイルは何も変更していません。"
+       "\r\n"},
       {"a declined question",
        ALIASPAK_EXE,
        {"ALIAS.TXT"},
@@ -345,7 +449,8 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        "",
        1,
        "TEVO_USD.DAT がすでに存在します。上書きしますか？ [Y/N] ",
-       "中止しました。ファイルは何も変更していません。\r\n"},
+       "Y（または y）と答えたときだけ上書きします。\r\n中止しました。ファイルは何も変更していませ"
+       "ん。\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -401,6 +506,147 @@ TEST(TerminalTest, APipedErrorChannelGetsNoWords) {
   EXPECT_EQ(Show(got.err), Show(PakBanner() + Asked("TEVO_USD.DAT")));
   EXPECT_EQ(Show(got.out), Show(Report("005 at 0003:0006")));
   EXPECT_EQ(got.exit_code, 5);
+}
+
+// Ctrl-C at the question: on a line of its own behind the prompt, that nothing was
+// changed; exit code 255 and the old files as they were. (A pipe gets no such line:
+// RoutepakTest.KeyboardBreakAtThePromptEndsWith255AndNoReport.)
+TEST(TerminalTest, ABreakAtTheQuestionIsSaid) {
+  for (const char* locale : {kUtf8Locale, kCLocale}) {
+    SCOPED_TRACE(locale);
+    TempDir dir;
+    WriteBytes(dir.path() / "r.txt", "5\r\n");
+    WriteBytes(dir.path() / "TEVO_USD.RT", "old");
+    TerminalResult got = OnTerminal(ROUTEPAK_EXE, dir, {"r.txt"}, locale, {"\x03"});
+    const std::string tail =
+        "TEVO_USD.RT がすでに存在します。上書きしますか？ [Y/N] \r\n"
+        "中断しました。ファイルは何も変更していません。\r\n";
+    const std::string want = locale == kUtf8Locale ? tail : Sjis(tail);
+    ASSERT_GE(got.shown.size(), want.size()) << Show(got.shown);
+    EXPECT_EQ(Show(got.shown.substr(got.shown.size() - want.size())), Show(want));
+    EXPECT_EQ(got.exit_code, 255);
+    EXPECT_TRUE(SameFiles({{"r.txt", "5\r\n"}, {"TEVO_USD.RT", "old"}}, Snapshot(dir.path())));
+  }
+}
+
+// Answers read from a file while the error channel is the terminal: nothing echoed the
+// answer, so what the end says about it starts on a line of its own.
+TEST(TerminalTest, AnAnswerFromAFileIsSaidOnANewLine) {
+  struct Case {
+    std::string answers;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"n\n", "Y（または y）と答えたときだけ上書きします。\r\n"},
+      {"", "答えがないまま標準入力が終わりました。\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.answers));
+    TempDir dir;
+    WriteBytes(dir.path() / "A.TXT", "1 A 1 1\r\n");
+    WriteBytes(dir.path() / "TEVO_USD.DAT", "old");
+    WriteBytes(dir.path() / "answers", c.answers);
+    TerminalChild child;
+    child.exe = ALIASPAK_EXE;
+    child.args = {"A.TXT"};
+    child.cwd = dir.path();
+    child.locale = kUtf8Locale;
+    child.stdin_path = (dir.path() / "answers").string();
+    TerminalResult got = RunOnTerminal(child);
+    EXPECT_EQ(Show(got.shown),
+              Show("ALIASPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                   "Version 1.0  (C) tevo-udtools\r\n"
+                   "TEVO_USD.DAT がすでに存在します。上書きしますか？ [Y/N] \r\n" +
+                   c.words + "中止しました。ファイルは何も変更していません。\r\n"));
+    EXPECT_EQ(got.exit_code, 1);
+  }
+}
+
+// Arguments behind the first are named as unused, right behind the banner, and -y is
+// the option, not one of them; the run goes on. A pipe gets no such line
+// (RoutepakTest.OnlyTheFirstArgumentCounts).
+TEST(TerminalTest, UnusedArgumentsAreNamed) {
+  for (const char* locale : {kUtf8Locale, kCLocale}) {
+    SCOPED_TRACE(locale);
+    TempDir dir;
+    WriteBytes(dir.path() / "r.txt", "5\r\n");
+    TerminalResult got =
+        OnTerminal(ROUTEPAK_EXE, dir, {"r.txt", "-y", "経路.TXT", "--verbose"}, locale);
+    const std::string unused = "2 つ目以降の引数（経路.TXT、--verbose）は使いません。\r\n";
+    EXPECT_EQ(Show(got.shown),
+              Show(locale == kUtf8Locale
+                       ? "ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                         "Version 1.0  (C) tevo-udtools\r\n" +
+                             unused +
+                             "TEVO_USD.RT を新規に作成しました。\r\n"
+                             "TEVO_URT.DAT を新規に作成しました。\r\n"
+                       : RouteBanner() + Sjis("2 つ目以降の引数（") + "経路.TXT" +
+                             Sjis("、--verbose）は使いません。\r\n") + CreatedBoth()));
+    EXPECT_EQ(got.exit_code, 0);
+  }
+}
+
+// A checker's options and their values are no unused arguments; what else stands
+// beside the source is named.
+TEST(TerminalTest, ACheckersOptionsAreNoUnusedArguments) {
+  TempDir dir;
+  WriteBytes(dir.path() / "r.txt", "5\r\n0\r\n");
+  TerminalResult got = OnTerminal(
+      ROUTECHK_EXE, dir, {"--format", "gcc", "r.txt", "--ignore=R005", "extra"}, kUtf8Locale);
+  EXPECT_EQ(Show(got.shown), Show("ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                                  "Version 1.0  (C) tevo-udtools\r\n"
+                                  "2 つ目以降の引数（extra）は使いません。\r\n"));
+  EXPECT_EQ(got.exit_code, 0);
+  got = OnTerminal(ROUTECHK_EXE, dir, {"r.txt", "--ignore", "R005", "--format=text"}, kUtf8Locale);
+  EXPECT_EQ(Show(got.shown), Show("ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                                  "Version 1.0  (C) tevo-udtools\r\n"
+                                  "r.txt: 警告はありませんでした。\r\n"));
+}
+
+// -y on a terminal: each question with its answer on one line, as a log shows them.
+TEST(TerminalTest, YesOptionShowsTheAnswers) {
+  TempDir dir;
+  WriteBytes(dir.path() / "r.txt", "5\r\n");
+  WriteBytes(dir.path() / "TEVO_USD.RT", "old");
+  WriteBytes(dir.path() / "TEVO_URT.DAT", "old");
+  TerminalResult got = OnTerminal(ROUTEPAK_EXE, dir, {"-y", "r.txt"}, kUtf8Locale);
+  EXPECT_EQ(Show(got.shown), Show("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                                  "Version 1.0  (C) tevo-udtools\r\n"
+                                  "TEVO_USD.RT がすでに存在します。上書きしますか？ [Y/N] y\r\n"
+                                  "TEVO_URT.DAT がすでに存在します。上書きしますか？ [Y/N] y\r\n"));
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_TRUE(SameFiles({{"r.txt", "5\r\n"}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}},
+                        Snapshot(dir.path())));
+}
+
+// What only a user without the superuser's rights meets: a source that cannot be read
+// is said as such, not as missing; a new output that its directory refuses points at
+// the directory's rights, not at a read-only file.
+TEST(TerminalTest, RightsAreSaidAsRights) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads and writes regardless of rights";
+  TempDir dir;
+  WriteBytes(dir.path() / "r.txt", "5\r\n");
+  fs::permissions(dir.path() / "r.txt", fs::perms::none);
+  TerminalResult unreadable = OnTerminal(ROUTEPAK_EXE, dir, {"r.txt"}, kUtf8Locale);
+  fs::permissions(dir.path() / "r.txt", fs::perms::owner_all);
+  const std::string read_words =
+      "入力ファイルが見つかりません。\r\nr.txt は読み取れません。読み取り権限を確かめてください。\r\n";
+  ASSERT_GE(unreadable.shown.size(), read_words.size());
+  EXPECT_EQ(Show(unreadable.shown.substr(unreadable.shown.size() - read_words.size())),
+            Show(read_words));
+  EXPECT_EQ(unreadable.exit_code, 1);
+
+  WriteBytes(dir.path() / "sub" / "r.txt", "5\r\n");
+  fs::permissions(dir.path() / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+  TerminalResult refused = OnTerminal(ROUTEPAK_EXE, dir, {"sub/r.txt"}, kUtf8Locale);
+  fs::permissions(dir.path() / "sub", fs::perms::owner_all);
+  const std::string create_words =
+      "sub/TEVO_USD.RT に書き込めませんでした（5: アクセスが拒否されました）。ファイルを作るディレ"
+      "クトリの書き込み権限を確かめてください。\r\n";
+  ASSERT_GE(refused.shown.size(), create_words.size());
+  EXPECT_EQ(Show(refused.shown.substr(refused.shown.size() - create_words.size())),
+            Show(create_words));
+  EXPECT_EQ(refused.exit_code, 5);
 }
 
 }  // namespace

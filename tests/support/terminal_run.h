@@ -31,6 +31,9 @@ struct TerminalChild {
   // When not empty, standard output is this file (e.g. "/dev/full") in place of the
   // terminal; the error channel stays the terminal.
   std::string stdout_path;
+  // When not empty, standard input is this file in place of the terminal (answers
+  // read from a file); the answers above are then typed into nothing.
+  std::string stdin_path;
 };
 
 struct TerminalResult {

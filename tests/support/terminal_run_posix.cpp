@@ -106,6 +106,11 @@ TerminalResult RunOnTerminal(const TerminalChild& child, CallSite where) {
       if (out < 0 || dup2(out, 1) < 0) _exit(124);
       close(out);
     }
+    if (!child.stdin_path.empty()) {
+      const int in = open(child.stdin_path.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0) _exit(123);
+      close(in);
+    }
     execve(child.exe.c_str(), argv.data(), env.data());
     _exit(127);
   }

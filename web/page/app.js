@@ -10,7 +10,7 @@ const texts = {
     promise: 'ファイルはこのページの中だけで処理され、どこにも送られません。コマンドラインのツールと同じ C++ のコードが WebAssembly で動きます。',
     loading: '読み込み中…',
     ready: '準備ができました。',
-    loadFailed: 'ツールを読み込めませんでした: ',
+    loadFailed: 'ツールを読み込めませんでした：',
     'route.tab': '経路データを作る',
     'alias.tab': 'エイリアステーブルを作る',
     'back.tab': 'ファイルから元に戻す',
@@ -22,7 +22,8 @@ const texts = {
     'back.pick': 'ファイルを選ぶ（複数可）',
     drop: '（ここにファイルをドロップしても読み込めます）',
     source: 'ソース',
-    findings: '指摘',
+    findings: '警告と注意',
+    'tabs.label': '表示の切り替え',
     compile: 'コンパイル',
     'route.listing': '経路一覧（TEVO_USD.RT）',
     'alias.listing': 'エイリアステーブルの一覧（aliaslst）',
@@ -31,8 +32,8 @@ const texts = {
     log: 'ツールの表示',
     footer: 'tevo-udtools — コマンドラインの各ツールの説明は README をご覧ください。',
     picked: (name, bytes, encoding) => `${name}（${bytes} バイト、${encoding} として表示）`,
-    noFindings: '指摘はありません。',
-    someFindings: (n) => `指摘は ${n} 件です。項目を選ぶとその行を示します。`,
+    noFindings: '警告も注意もありません。',
+    someFindings: (w, n) => `警告 ${w} 件、注意 ${n} 件です。項目を選ぶとその行を示します。`,
     lineOf: (n) => `${n} 行目`,
     moreLines: (from, to, all) => `${from}〜${to} 行目を表示（全 ${all} 行）`,
     moreOutput: 'すべて表示',
@@ -42,11 +43,12 @@ const texts = {
     seconds: (s) => `${s} 秒`,
     code: (c) => c === null ? 'モジュールの失敗' :
       c === 0 ? '終了コード 0: 完了' :
-      c === 1 ? '終了コード 1: 中止または拒否' :
-      c === 2 ? '終了コード 2: 指摘あり' :
+      c === 1 ? '終了コード 1: 中止' :
+      c === 2 ? '終了コード 2: 警告あり' :
+      c === 120 ? '終了コード 120: Shift_JIS にない文字があり、何も書き込んでいません' :
       c === 255 ? '終了コード 255: 中断' :
-      `終了コード ${c}: 実行時エラー ${c}`,
-    recognised: (list) => `読み込んだファイル: ${list}`,
+      `終了コード ${c}: ファイル操作のエラー`,
+    recognised: (list) => `読み込んだファイル：${list}`,
     needPair: 'TEVO_USD.RT（経路一覧）と TEVO_URT.DAT（経路データ）を一緒に選んでください。',
     unknownFile: (name) => `${name} は TEVO_USD.RT、TEVO_URT.DAT、TEVO_USD.DAT のどれにも当たらないので使いません。`,
     columns: ['レコード', '区分', 'コード', '名前', '種別', '番号'],
@@ -72,7 +74,8 @@ const texts = {
     'back.pick': 'Pick files (several at once)',
     drop: '(or drop a file here)',
     source: 'Source',
-    findings: 'Findings',
+    findings: 'Warnings and notes',
+    'tabs.label': 'Views',
     compile: 'Compile',
     'route.listing': 'Route listing (TEVO_USD.RT)',
     'alias.listing': 'The alias table, as aliaslst lists it',
@@ -81,8 +84,8 @@ const texts = {
     log: 'What the tools printed',
     footer: 'tevo-udtools — the README describes each command-line tool.',
     picked: (name, bytes, encoding) => `${name} (${bytes} bytes, shown as ${encoding})`,
-    noFindings: 'No findings.',
-    someFindings: (n) => `${n} findings. Pick one to see its line.`,
+    noFindings: 'No warnings and no notes.',
+    someFindings: (w, n) => `${w} ${w === 1 ? 'warning' : 'warnings'}, ${n} ${n === 1 ? 'note' : 'notes'}. Pick one to see its line.`,
     lineOf: (n) => `line ${n}`,
     moreLines: (from, to, all) => `Show lines ${from} to ${to} (of ${all})`,
     moreOutput: 'Show all of it',
@@ -92,10 +95,11 @@ const texts = {
     seconds: (s) => `${s} s`,
     code: (c) => c === null ? 'the module failed' :
       c === 0 ? 'exit code 0: completed' :
-      c === 1 ? 'exit code 1: stopped or refused' :
-      c === 2 ? 'exit code 2: findings' :
+      c === 1 ? 'exit code 1: stopped' :
+      c === 2 ? 'exit code 2: warnings' :
+      c === 120 ? 'exit code 120: a character Shift_JIS lacks; nothing was written' :
       c === 255 ? 'exit code 255: interrupted' :
-      `exit code ${c}: run-time error ${c}`,
+      `exit code ${c}: a file operation failed`,
     recognised: (list) => `Files read: ${list}`,
     needPair: 'Pick TEVO_USD.RT (the route listing) and TEVO_URT.DAT (the route data) together.',
     unknownFile: (name) => `${name} is none of TEVO_USD.RT, TEVO_URT.DAT and TEVO_USD.DAT, so it is not used.`,
@@ -313,12 +317,16 @@ function showFindings(view, stdout) {
   const list = view.querySelector('.findings');
   list.textContent = '';
   const source = sources[view.id];
-  let count = 0;
+  // Warnings and notes are counted apart, as the checker's closing line counts only
+  // the warnings.
+  let warnings = 0;
+  let notes = 0;
   const fragment = document.createDocumentFragment();
   for (const line of show(stdout).split(/\r\n|\n/)) {
     const m = kFinding.exec(line);
     if (!m) continue;
-    count++;
+    if (m[1] === '警告') warnings++;
+    else notes++;
     const number = Number(m[3]);
     const label = m[2] ? `${m[1]} ${m[2]}` : m[1];
     const item = document.createElement('li');
@@ -348,8 +356,17 @@ function showFindings(view, stdout) {
   }
   list.append(fragment);
   drawSource(view);
-  view.querySelector('.verdict').textContent = count === 0 ? t('noFindings') : t('someFindings', count);
-  view.dataset.findings = String(count);
+  view.dataset.warnings = String(warnings);
+  view.dataset.notes = String(notes);
+  sayVerdict(view);
+}
+
+// The count of a view's warnings and notes, in the page's language.
+function sayVerdict(view) {
+  const warnings = Number(view.dataset.warnings);
+  const notes = Number(view.dataset.notes);
+  view.querySelector('.verdict').textContent =
+    warnings + notes === 0 ? t('noFindings') : t('someFindings', warnings, notes);
 }
 
 function goToLine(view, number) {
@@ -587,10 +604,10 @@ function applyLanguage() {
   }
   for (const el of document.querySelectorAll('.open-route')) el.textContent = t('openInRoute');
   for (const el of document.querySelectorAll('.log .more')) el.textContent = t('moreOutput');
-  for (const view of document.querySelectorAll('.view[data-findings]')) {
-    const n = Number(view.dataset.findings);
-    view.querySelector('.verdict').textContent = n === 0 ? t('noFindings') : t('someFindings', n);
+  for (const el of document.querySelectorAll('[data-i18n-label]')) {
+    el.setAttribute('aria-label', t(el.dataset.i18nLabel));
   }
+  for (const view of document.querySelectorAll('.view[data-warnings]')) sayVerdict(view);
   for (const view of document.querySelectorAll('.view')) {
     if (sources[view.id]) drawSource(view);
   }

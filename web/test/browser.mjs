@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import {nativeEnv} from './native-env.mjs';
 
 if (process.argv.length < 4) {
   console.error('usage: node browser.mjs SITE_DIR NATIVE_BUILD_DIR [SCREENSHOT_DIR]');
@@ -43,15 +44,13 @@ const same = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a)
 
 // ---- The native side -----------------------------------------------------------------
 
-// The native tools run as the page runs them: Shift-JIS on their pipes (the C locale),
-// whatever the caller's locale.
-const nativeEnv = {...process.env, LANG: 'C', LC_CTYPE: 'C', LC_MESSAGES: 'ja_JP.UTF-8'};
-delete nativeEnv.LC_ALL;
-// One run of a native tool in a fresh directory holding `files`; stdin empty.
+// One run of a native tool in a fresh directory holding `files`; stdin empty; the
+// environment the page's module answers as (native-env.mjs).
 function runNative(tool, args, files) {
   const dir = fs.mkdtempSync(path.join(scratch, 'native-'));
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
-  const r = spawnSync(path.join(native, tool, tool), args, {cwd: dir, input: '', maxBuffer: 1 << 26, env: nativeEnv});
+  const r = spawnSync(path.join(native, tool, tool), args,
+                      {cwd: dir, input: '', maxBuffer: 1 << 26, env: nativeEnv});
   if (r.error) throw r.error;
   const left = {};
   for (const name of fs.readdirSync(dir)) left[name] = fs.readFileSync(path.join(dir, name));
@@ -214,14 +213,23 @@ for (const [name, dir] of [['ROUTE-UTF8.TXT', utf8Dir], ['ROUTE-CHECK.TXT', exam
   expect(JSON.stringify(got) === JSON.stringify(want),
          `route view, ${name}: the ${want.length} findings of routechk, each at its line`);
   const log = await lastLog(route, 'routechk');
-  expect(log.code === String(checked.code) && log.words.includes(checked.code === 2 ? '指摘あり' : '完了'),
+  expect(log.code === String(checked.code) && log.words.includes(checked.code === 2 ? '警告あり' : '完了'),
          `route view, ${name}: exit code ${checked.code} said in words ("${log.words}")`);
+  // The count says warnings and notes apart, as routechk's closing line counts only
+  // the warnings.
+  const warnings = want.filter((f) => f[1].startsWith('警告 ')).length;
+  const verdict = await page.$eval(`${route} .verdict`, (v) => v.textContent);
+  expect(verdict === (want.length === 0 ? '警告も注意もありません。' :
+                      `警告 ${warnings} 件、注意 ${want.length - warnings} 件です。項目を選ぶとその行を示します。`),
+         `route view, ${name}: the count of warnings and notes ("${verdict}")`);
   const lines = bytes.toString('latin1').split(/\r\n/).length - 1;
   expect(await page.$$eval(`${route} .source .line`, (l) => l.length) === lines,
          `route view, ${name}: the source shown with its ${lines} numbered lines`);
   const notes = await page.$$eval(`${route} .source .line.has-finding`, (l) => l.length);
   expect(notes === new Set(want.map((f) => f[0])).size, `route view, ${name}: a note beside each line with findings`);
-  if (name === 'ROUTE-CHECK.TXT') {
+  if (name === 'ROUTE-CHECK.TXT' && want.length === 0) {
+    expect(false, `route view, ${name}: routechk has findings on it to click`);
+  } else if (name === 'ROUTE-CHECK.TXT') {
     // A click on a finding shows its line and puts the focus there.
     const last = want[want.length - 1][0];
     await page.click(`${route} .findings li:last-child .finding`);
@@ -319,7 +327,7 @@ await page.click('#tab-back');
   // The source goes on to the route view, to be checked and compiled again.
   await page.click(`${back} .open-route`);
   await waitState(route, 'checked');
-  expect(await page.$eval(route, (v) => v.dataset.findings) === '0', 'back view: its source opens in the route view, without findings');
+  expect(await page.$eval(route, (v) => v.dataset.warnings + v.dataset.notes) === '00', 'back view: its source opens in the route view, without findings');
   await page.click(`${route} .compile`);
   await waitState(route, 'compiled');
   const again = await download(`${route} .download[data-file="TEVO_URT.DAT"]`);
@@ -338,7 +346,13 @@ await page.click('#tab-back');
 
 // ---- English -------------------------------------------------------------------------
 
+const labels = () => page.evaluate(() => [...document.querySelectorAll('[aria-label]')]
+  .filter((e) => !e.closest('.table')).map((e) => e.getAttribute('aria-label')));
+expect(JSON.stringify(await labels()) === JSON.stringify(['表示の切り替え', 'ソース', 'ソース']),
+       `the aria-labels of the Japanese page are Japanese (${await labels()})`);
 await page.click('#lang');
+expect(JSON.stringify(await labels()) === JSON.stringify(['Views', 'Source', 'Source']),
+       `the aria-labels switch with the language (${await labels()})`);
 expect(await page.$eval('html', (h) => h.lang) === 'en' && await page.$eval('#tab-route', (b) => b.textContent) === 'Make route data',
        'the language switch turns the page into English');
 await page.click('#tab-route');

@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {nativeEnv} from './native-env.mjs';
 
 const require = createRequire(import.meta.url);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -28,11 +29,6 @@ const TevoRun = require(path.join(site, 'run.js'));
 const wasm = await TevoRun.compile(fs.readFileSync(path.join(site, 'tevo_web.wasm')));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tevo-web-compare-'));
 
-// The native tools run as the page's module does: the C locale's character set (the
-// Shift-JIS bytes) and a Japanese reader (the Japanese --help).
-const nativeEnv = {...process.env, LANG: 'C', LC_CTYPE: 'C', LC_MESSAGES: 'ja_JP.UTF-8'};
-delete nativeEnv.LC_ALL;
-delete nativeEnv.LANGUAGE;
 
 function runNative(tool, args, files, stdin) {
   const dir = fs.mkdtempSync(path.join(scratch, 'run-'));

@@ -27,7 +27,8 @@ TEST(aliaslst, RefusesAMissingArgument) {
 TEST(aliaslst, RefusesAMissingTableWithoutNamingIt) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "adir");
-  for (std::string name : {"NOFILE.DAT", "adir", "nodir/TEVO_USD.DAT"}) {
+  // aliaslst asks nothing: -y is no option of its own but a name like any other.
+  for (std::string name : {"NOFILE.DAT", "adir", "nodir/TEVO_USD.DAT", "-y"}) {
     SCOPED_TRACE(name);
     ExpectOutcome(Aliaslst(dir, {name}), dir, LstBanner() + Sjis("ファイルが見つかりません。\r\n"),
                   1, {}, "");

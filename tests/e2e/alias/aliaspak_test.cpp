@@ -218,6 +218,18 @@ TEST(aliaspak, OverwritePrompt) {
   }
 }
 
+// --yes answers the question "y" on the error channel and reads no answer.
+TEST(aliaspak, YesOptionAnswersTheQuestion) {
+  const std::string source = "1234 TOKYO\r\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "A.TXT", source);
+  WriteBytes(dir.path() / kTable, "old table");
+  ExpectOutcome(Aliaspak(dir, {"--yes", "A.TXT"}, "n\r\n"), dir,
+                PakBanner() + Asked(kTable) + "y\r\n", 0,
+                {{"A.TXT", source}, {kTable, Header(1) + Record(0, 0, "TOKYO", "1234")}},
+                Station("TOKYO") + Summary(kTable, 1));
+}
+
 TEST(aliaspak, TwoRunsGiveByteIdenticalTables) {
   TempDir dir;
   std::string source = Lines({Sjis("1234 東京 2 15"), "12 OSAKA", "", Sjis("1 とうきょう 3 4")});
