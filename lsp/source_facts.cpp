@@ -44,7 +44,30 @@ ConvertedText Convert(std::string_view utf8) {
   for (;;) {
     if (source.raw_position == source.raw_count) {
       if (next == utf8.size()) break;
-      std::size_t n = utf8.size() - next < kSourceBlockSize ? utf8.size() - next : kSourceBlockSize;
+      if (source.state.carried == 0) {
+        // A run of ASCII bytes converts to itself and meets no fault: it is taken
+        // whole, the line count kept as the converter keeps it, so the faults of the
+        // characters behind it stand on the same lines.
+        std::size_t run = next;
+        Utf8ToSjis& state = source.state;
+        for (; run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80; ++run) {
+          char c = utf8[run];
+          if (c == '\r' || (c == '\n' && !state.after_cr)) ++state.line;
+          state.after_cr = c == '\r';
+        }
+        if (run > next) {
+          state.started = true;
+          out.shift_jis.append(utf8.substr(next, run - next));
+          next = run;
+          if (next == utf8.size()) break;
+        }
+      }
+      // The bytes up to the next ASCII byte (a block at most) go to the converter.
+      std::size_t n = 0;
+      while (n < kSourceBlockSize && next + n < utf8.size() &&
+             (n == 0 || static_cast<unsigned char>(utf8[next + n]) >= 0x80)) {
+        ++n;
+      }
       std::memcpy(source.raw, utf8.data() + next, n);
       next += n;
       source.raw_position = 0;
