@@ -93,7 +93,7 @@ void LanguageServer::Receive(const FramedMessage& message) {
   Handle(parsed);
 }
 
-void LanguageServer::Handle(const json& message) {
+void LanguageServer::Handle(json& message) {
   if (!message.is_object() || message.value("jsonrpc", json()) != "2.0" ||
       (message.contains("method") && !message["method"].is_string())) {
     json id = message.is_object() && message.contains("id") ? message["id"] : json();
@@ -103,7 +103,8 @@ void LanguageServer::Handle(const json& message) {
   }
   if (!message.contains("method")) return;  // an answer to a request of ours: none are made
   std::string method = message["method"].get<std::string>();
-  json params = message.contains("params") ? message["params"] : json::object();
+  // Taken, not copied: a didOpen's params hold the whole text.
+  json params = message.contains("params") ? std::move(message["params"]) : json::object();
   if (!IsRequest(message)) {
     try {
       Notice(method, params);
@@ -180,7 +181,7 @@ json LanguageServer::Initialize(const json& params) {
           {"serverInfo", {{"name", "tevo-lsp"}, {"version", std::string(version)}}}};
 }
 
-void LanguageServer::Notice(const std::string& method, const json& params) {
+void LanguageServer::Notice(const std::string& method, json& params) {
   if (method == "exit") {
     exited_ = true;
     return;
@@ -188,9 +189,9 @@ void LanguageServer::Notice(const std::string& method, const json& params) {
   if (method == "initialized" || method == "$/cancelRequest" || method == "$/setTrace") return;
   if (!initialized_ || shutdown_) return;
   if (method == "textDocument/didOpen") {
-    const json& item = params.at("textDocument");
+    json& item = params.at("textDocument");
     std::string uri = item.at("uri").get<std::string>();
-    std::string text = item.at("text").get<std::string>();
+    std::string text = std::move(item.at("text").get_ref<std::string&>());
     std::string id = item.value("languageId", "");
     SourceLanguage language = id == "tevo-route"   ? SourceLanguage::kRoute
                               : id == "tevo-alias" ? SourceLanguage::kAlias

@@ -51,9 +51,9 @@ class LanguageServer {
     bool checked = false;
   };
 
-  void Handle(const nlohmann::json& message);
+  void Handle(nlohmann::json& message);
   nlohmann::json Answer(const std::string& method, const nlohmann::json& params);
-  void Notice(const std::string& method, const nlohmann::json& params);
+  void Notice(const std::string& method, nlohmann::json& params);
   void Respond(const nlohmann::json& id, nlohmann::json result);
   void Fail(const nlohmann::json& id, int code, const std::string& message);
   void Send(const nlohmann::json& message);
