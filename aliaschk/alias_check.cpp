@@ -91,6 +91,11 @@ inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_v
               record_.kind);
   CheckNumber(FindingCode::kNumberOutOfRange, 4, texts::kNumber, tokens.number, tokens.number_value, -32768, 32767,
               texts::kNumberRange, record_.number);
+  if (tokens.kind.empty() || tokens.number.empty()) {
+    out_->BeginFinding(FindingCode::kNoKindOrNumber, line_number_);
+    out_->Say(tokens.kind.empty() ? texts::kNoKindNoNumber : texts::kNoNumberToken);
+    out_->EndMessage();
+  }
   ShortText extra;
   extra.Assign(NextToken(rest));
   if (!extra.empty()) {
@@ -112,4 +117,6 @@ inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_v
     }
     ++station_alias_count_;
   }
+  CheckSwapped(*out_, line_number_, tokens.code.view(), tokens.name.view(),
+               {FindingCode::kAliasSwapped, texts::kCode, texts::kName, texts::kSwappedAlias});
 }

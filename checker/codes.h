@@ -71,6 +71,25 @@ enum class FindingCode : std::uint16_t {
   kTooManyStations,     // A011
   // Added later, each at the end.
   kLookAlikeRead,       // S010 (note)
+  kUtf8Line,            // S011
+  kOtherEncodingLine,   // S012 (note)
+  kValuesBeforeRoute,   // R021
+  kRouteNotClosed,      // R022
+  kRouteSwapped,        // R023 (note)
+  kNoKindOrNumber,      // A012
+  kAliasSwapped,        // A013 (note)
+  kListingLineShape,    // R024
+  kListingField,        // R025
+  kListingStart,        // R026
+  kListingDataBefore,   // R027
+  kListingNotClosed,    // R028
+  kDataValue,           // R029
+  kTableLength,         // A014
+  kTableHeader,         // A015
+  kTableCount,          // A016
+  kTableField,          // A017
+  kTableFill,           // A018
+  kTableDuplicate,      // A019
 };
 
 struct FindingCodeInfo {

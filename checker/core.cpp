@@ -12,6 +12,7 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
   std::int64_t number = 1;
   language.Start(source, out);
   bool utf8 = false;
+  bool judged = !source.ShiftJisDeclared();
   SourceFault fault;
   for (;;) {
     bool at_end = source.AtEnd();
@@ -25,7 +26,9 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
     source.Read(line, facts);
     out.SetLine(line.view());
     while (utf8 && source.TakeFault(number, &fault)) ReportSourceFault(out, fault, compiler);
-    CheckSourceText(out, number, line, facts, language.ReadExtent(line));
+    std::size_t extent = language.ReadExtent(line);
+    CheckSourceText(out, number, line, facts, extent);
+    if (!utf8 && judged) CheckUtf8Line(out, number, line, extent, compiler);
     language.CheckLine(number, line);
     ++number;
   }

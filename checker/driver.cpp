@@ -2,6 +2,7 @@
 
 #include "checker/json_report.h"
 #include "checker/text_report.h"
+#include "common/encoding_setting.h"
 #include "common/io.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
@@ -37,6 +38,9 @@ class StreamLineSource final : public LineSource {
     return count;
   }
   bool ReadsUtf8() override { return ::ReadsUtf8(stream_); }
+  bool ShiftJisDeclared() override {
+    return CurrentEncodingSetting() == EncodingSetting::kShiftJis;
+  }
   bool TakeFault(std::int64_t up_to_line, SourceFault* fault) override {
     return TakeSourceFault(stream_, up_to_line, fault);
   }
@@ -119,7 +123,8 @@ class CheckerOptions final : public OptionRefusals {
   std::string_view OptionsText() const override { return texts::kCheckerOptions; }
 
   bool UsesArgument(int argument) const override {
-    return argument >= 1 && argument < kMostArguments && (taken_[argument / 8] >> (argument % 8) & 1) != 0;
+    return argument >= 1 && argument < kMostArguments &&
+           (taken_[argument / 8] >> (argument % 8) & 1) != 0;
   }
 
   ReportKind format = ReportKind::kText;
@@ -219,7 +224,7 @@ struct CheckerRun {
 }  // namespace
 
 void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::string_view compiler,
-                SourceLanguageCheck& language) {
+                SourceLanguageCheck& language, const CompiledFileCheck& files) {
   const ToolDescription& tool = checker.description;
   CheckerRun run;
   CheckerOptions options({tool.unit, sites.bad_format}, {tool.unit, sites.bad_code});
@@ -228,33 +233,58 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
   // is what was judged.
   SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
                                           {tool.unit, sites.scan_read});
-  RewindText(run.source, judgement.bytes);
-  NoteLookAlikes(run.source);
-  CheckIo({tool.unit, sites.open_source});
-  StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
-  source.SetEndMarkerSite({tool.unit, sites.end_marker});
-  StreamLineSource ahead(run.ahead,
-                         {{tool.unit, sites.ahead_at_end}, {tool.unit, sites.ahead_read}});
+  // A file on a disk is told by its content: a compiled file is checked as one or
+  // refused, a file that is no text refused; a pipe is always a source.
+  const FileCheckSites file_sites;
+  bool compiled = false;
   if (!judgement.read_once) {
-    source.AllowAhead(&ahead, name.view(), judgement.bytes, {tool.unit, sites.ahead_open},
-                      {tool.unit, sites.ahead_close});
+    FileKind kind = JudgeFileOnDisk(name.view(), tool.unit, file_sites);
+    CheckSite refusal{tool.unit, file_sites.refusal};
+    compiled = kind == files.own;
+    if (!compiled && kind == FileKind::kRouteListing) {
+      RefuseFileKind(name.view(), texts::kIsRouteListing, files.knows, files.use_other, refusal);
+    }
+    if (!compiled && kind == FileKind::kAliasTable) {
+      RefuseFileKind(name.view(), texts::kIsAliasTable, files.knows, files.use_other, refusal);
+    }
+    if (kind == FileKind::kBinary) {
+      RefuseFileKind(name.view(), texts::kIsBinary, files.knows, {}, refusal);
+    }
   }
+  // The check into the report of the format asked for; the findings counted.
+  auto check = [&](ReportSink& report) -> std::int64_t {
+    if (compiled) {
+      return files.check(tool.unit, name.view(), file_sites, report, options.ignored);
+    }
+    RewindText(run.source, judgement.bytes);
+    NoteLookAlikes(run.source);
+    CheckIo({tool.unit, sites.open_source});
+    StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
+    source.SetEndMarkerSite({tool.unit, sites.end_marker});
+    StreamLineSource ahead(run.ahead,
+                           {{tool.unit, sites.ahead_at_end}, {tool.unit, sites.ahead_read}});
+    if (!judgement.read_once) {
+      source.AllowAhead(&ahead, name.view(), judgement.bytes, {tool.unit, sites.ahead_open},
+                        {tool.unit, sites.ahead_close});
+    }
+    CheckOutcome outcome = CheckSource(source, language, report, compiler, options.ignored);
+    CloseText(run.source);
+    CheckIo({tool.unit, sites.close_source});
+    return outcome.findings;
+  };
   CheckSite report_site = {tool.unit, sites.report};
   CheckSite closing_site = {tool.unit, sites.closing_line};
   if (options.format == ReportKind::kJson || options.format == ReportKind::kSarif) {
     JsonReport report(gStandardOutput, name.view(), report_site,
                       options.format == ReportKind::kJson ? JsonFormat::kJson : JsonFormat::kSarif,
                       checker.name, checker.family);
-    CheckOutcome outcome = CheckSource(source, language, report, compiler, options.ignored);
-    CloseText(run.source);
-    CheckIo({tool.unit, sites.close_source});
-    StopProcess(report.Finish(outcome.findings, closing_site));
+    std::int64_t findings = check(report);
+    StopProcess(report.Finish(findings, closing_site));
   }
   TextReportStyle style;
+  style.value_label = texts::kValueNo;  // the route data file's values (routechk)
   if (options.format == ReportKind::kGcc) style.format = ReportFormat::kGcc;
   TextReport report(gStandardOutput, name.view(), report_site, style);
-  CheckOutcome outcome = CheckSource(source, language, report, compiler, options.ignored);
-  CloseText(run.source);
-  CheckIo({tool.unit, sites.close_source});
-  StopProcess(report.Finish(outcome.findings, closing_site));
+  std::int64_t findings = check(report);
+  StopProcess(report.Finish(findings, closing_site));
 }

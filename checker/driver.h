@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "checker/core.h"
+#include "checker/file_check.h"
+#include "formats/file_kind.h"
 #include "frame/tool.h"
 
 // The sites of the driver's checks, in the checker's own unit; those of the reader
@@ -39,10 +41,25 @@ struct CheckerTool {
   char family;
 };
 
+// What a checker does with a file on a disk that is no source, by its content
+// (formats/file_kind.h): its own compiled file it checks with `check`; the other
+// compiled file and a file that is no text it refuses, saying what it checks (`knows`)
+// and which tool checks the other file (`use_other`).
+struct CompiledFileCheck {
+  FileKind own;
+  // The check's findings into `report`, the codes `ignored` left out; returns their count.
+  std::int64_t (*check)(std::uint16_t unit, std::string_view name, const FileCheckSites& sites,
+                        ReportSink& report, const FindingCodeSet& ignored);
+  std::string_view knows;
+  std::string_view use_other;
+};
+
 // The whole run after start-up, from the banner to the exit code (0 nothing found,
 // kExitFindings with findings, 1 a refusal); never returns. The options choose the
 // report (--format: the text report, or gcc, JSON or SARIF) and the codes it leaves
 // out (--ignore). `compiler` is the name of the tool that compiles the source
 // ("routepak").
+// A file on a disk that is no source is checked or refused as `files` says.
 [[noreturn]] void RunChecker(const CheckerTool& tool, const CheckerSites& sites,
-                             std::string_view compiler, SourceLanguageCheck& language);
+                             std::string_view compiler, SourceLanguageCheck& language,
+                             const CompiledFileCheck& files);

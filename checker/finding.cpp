@@ -35,6 +35,13 @@ void FindingWriter::BeginFinding(FindingCode code, std::int64_t line) {
   finding_.code = code;
 }
 
+void FindingWriter::BeginFinding(FindingCode code, std::int64_t number, FindingUnit unit,
+                                 std::string_view file) {
+  const FindingCodeInfo* info = FindFindingCode(code);
+  Begin(info != nullptr ? info->severity : Severity::kWarning, number, unit, file);
+  finding_.code = code;
+}
+
 void FindingWriter::At(std::size_t from, std::size_t to) {
   finding_.byte_column = static_cast<std::int64_t>(from) + 1;
   finding_.byte_end = static_cast<std::int64_t>(to) + 1;

@@ -84,6 +84,10 @@ class FindingWriter {
   // Starts a finding of `code` on line `line`, a warning (counted) or a note as the
   // registry has it (checker/codes.h).
   void BeginFinding(FindingCode code, std::int64_t line);
+  // The same on number `number` of `unit` in `file` (host bytes): a finding of a file
+  // beside the report's own (a route data file beside its listing).
+  void BeginFinding(FindingCode code, std::int64_t number, FindingUnit unit,
+                    std::string_view file);
   // Starts a finding of `severity` on number `number` of `unit` in `file` (host bytes).
   void Begin(Severity severity, std::int64_t number, FindingUnit unit = FindingUnit::kLine,
              std::string_view file = {});

@@ -22,6 +22,9 @@ class LineSource {
   virtual std::int64_t CountBytesFromEndMarker() = 0;
   // True when the source is read converted from UTF-8 (known once its first bytes were read).
   virtual bool ReadsUtf8() = 0;
+  // True when the source is Shift-JIS by the user's word (TEVO_ENCODING=Shift_JIS), not
+  // by a judgement: a line that reads as UTF-8 is then no finding.
+  virtual bool ShiftJisDeclared() { return false; }
   // Takes the oldest fault of the conversion on a line up to `up_to_line`.
   virtual bool TakeFault(std::int64_t up_to_line, SourceFault* fault) = 0;
   // A second reader of the same source, from its start and independent of this one,

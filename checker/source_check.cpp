@@ -180,6 +180,26 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
                                                   : texts::kSaveAgainAsUtf8);
   }
   out.EndMessage();
+  // A byte that breaks UTF-8 in a source read as UTF-8: the line is in another encoding
+  // than the rest (a Shift-JIS line pasted into a UTF-8 file, the common case).
+  if (fault.fault == Utf8Fault::kMalformed) {
+    out.BeginFinding(FindingCode::kOtherEncodingLine, fault.line);
+    out.Say(texts::kOtherEncodingLine);
+    out.EndMessage();
+  }
+}
+
+void CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
+                   std::size_t extent, std::string_view compiler) {
+  std::string_view text = line.view().substr(0, extent);
+  Utf8Detector detector;
+  FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  if (JudgeUtf8Detector(detector) != SourceEncodingKind::kUtf8) return;
+  out.BeginFinding(FindingCode::kUtf8Line, number);
+  out.Say(texts::kUtf8Line);
+  out.Say(compiler);
+  out.Say(texts::kUtf8LineRead);
+  out.EndMessage();
 }
 
 void CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
@@ -251,6 +271,34 @@ void CheckSeenBefore(FindingWriter& out, FindingCode finding, int token, CodeTab
     out.Say(texts::kCodesNotChecked);
     out.EndMessage();
   }
+}
+
+void CheckSwapped(FindingWriter& out, std::int64_t line, std::string_view code,
+                  std::string_view name, const SwappedTexts& words) {
+  bool double_byte = false;
+  for (std::size_t i = 0; i < code.size() && !double_byte;) {
+    std::size_t length = ShiftJisCharLength(code, i);
+    double_byte = length == 2;
+    i += length == 0 ? 1 : length;
+  }
+  if (!double_byte || name.size() < 2) return;
+  bool digit = false;
+  for (char c : name) {
+    bool is_digit = c >= '0' && c <= '9';
+    bool is_letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!is_digit && !is_letter) return;
+    digit = digit || is_digit;
+  }
+  if (!digit) return;
+  out.BeginFinding(words.code, line);
+  out.Say(words.code_what);
+  out.SayQuoted(code);
+  out.Say(texts::kSwappedHas);
+  out.Say(words.name_what);
+  out.SayQuoted(name);
+  out.Say(texts::kSwappedAlnum);
+  out.Say(words.what_then);
+  out.EndMessage();
 }
 
 // ---- Codes seen so far -----------------------------------------------------------

@@ -42,6 +42,12 @@ void ReportReadAsUtf8(FindingWriter& out);
 // writes nothing from this source.
 void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string_view compiler);
 
+// In a source read as Shift-JIS: the finding for line `number` when its first `extent`
+// bytes (the part the compiler reads) are valid UTF-8 with a character of three or four
+// bytes, which `compiler` takes as Shift-JIS pairs (mojibake in TEVO).
+void CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
+                   std::size_t extent, std::string_view compiler);
+
 // The findings of source line `number` (as the compiler reads it, with its facts)
 // that do not depend on the language, where they concern the first `extent` bytes of
 // it, the part the compiler reads (0 for a line it drops whole, such as a comment):
@@ -81,6 +87,19 @@ inline void CheckOverCapacity(FindingWriter& out, std::int64_t line, std::string
                               KeptShown shown = KeptShown::kCut, std::string_view kept = {}) {
   if (token.size() > capacity) ReportOverCapacity(out, line, token, capacity, texts, shown, kept);
 }
+
+// The note on line `line` when a code token holds a double-byte character and the name
+// token is two or more half-width letters and digits, a digit among them, as codes are: the
+// two look swapped ("<code_what>「code」<kSwappedHas><name_what>「name」<kSwappedAlnum>
+// <what_then>"). Nothing for a pair that does not look so.
+struct SwappedTexts {
+  FindingCode code;
+  std::string_view code_what;
+  std::string_view name_what;
+  std::string_view what_then;
+};
+void CheckSwapped(FindingWriter& out, std::int64_t line, std::string_view code,
+                  std::string_view name, const SwappedTexts& texts);
 
 // ---- Codes seen so far -----------------------------------------------------------
 

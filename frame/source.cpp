@@ -2,10 +2,12 @@
 
 #include "common/encoding_setting.h"
 #include "common/errors.h"
+#include "common/io_status.h"
 #include "common/terminal.h"
 #include "common/texts.h"
 #include "frame/prologue.h"
 #include "frame/run.h"
+#include "host/host.h"
 #include "frame/words.h"
 #include "text/bytes.h"
 #include "text/numbers.h"
@@ -133,6 +135,28 @@ PreparedSource PrepareSource(TextStream& source, std::string_view name,
   if (judgement.fault.fault != Utf8Fault::kNone)
     StopAtSourceFault(name, judgement.fault, sites.note);
   return prepared;
+}
+
+bool PeekFileStart(std::string_view name, unsigned char* first, std::uint32_t room,
+                   std::uint32_t* count, std::int64_t* size) {
+  if (Pending()) return false;
+  RecordFile file;
+  OpenRecordFileForReading(file, name, 1);
+  if (TakeIoStatus() != 0) return false;
+  *size = RecordCount(file);
+  bool read = TakeIoStatus() == 0;
+  if (read) {
+    *count = ReadBlock(file, first, room);
+    read = TakeIoStatus() == 0;
+  }
+  CloseRecordFile(file);
+  return TakeIoStatus() == 0 && read;
+}
+
+bool ErrorChannelOnTerminal() {
+  const TextStream& channel = gErrorChannel;
+  return channel.state == StreamState::kWriting && !channel.failed && !Pending() &&
+         HostIsTerminal(channel.handle);
 }
 
 void NoteReadAsUtf8(std::string_view name, CheckSite site) {

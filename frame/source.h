@@ -58,6 +58,14 @@ PreparedSource PrepareSource(TextStream& source, std::string_view name,
 // 「UTF-8 として読めないバイト 0xE6 があります。」 or the source's cut last character.
 void WriteSourceFault(TextStream& stream, const SourceFault& fault);
 
+// The first bytes of the file `name` (up to `room`) and its length, read as a record
+// file, for words on a terminal about what kind of file it is: a failure on the way is
+// no stop and leaves nothing pending (false: no words). Only where the error channel
+// is a terminal (ErrorChannelOnTerminal), so that nothing else changes.
+bool PeekFileStart(std::string_view name, unsigned char* first, std::uint32_t room,
+                   std::uint32_t* count, std::int64_t* size);
+bool ErrorChannelOnTerminal();
+
 // The compilers' note on the error channel: "<name> を UTF-8 のテキストとして読みます。…"
 void NoteReadAsUtf8(std::string_view name, CheckSite site);
 

@@ -43,6 +43,7 @@ inline long RawLineCount(std::string_view source) {
 }
 
 struct CheckReport {
+  bool source = true;  // false: the file was taken as no source (a compiled file, no text)
   std::multiset<long> finding_lines;  // one entry per finding
   std::set<long> note_lines;
   std::string findings_text;  // the findings' texts, one after the other
@@ -82,7 +83,8 @@ inline CheckReport ExpectReport(std::string_view output, const std::string& name
     }
     std::size_t open = (is_warning ? texts::kWarningOpen : texts::kNoteOpen).size();
     const FindingCodeInfo* info = FindFindingCode(ParseFindingCode(line.substr(open, 4)));
-    FUZZ_EXPECT(info != nullptr && line.substr(open, 4) == FindingCodeName(info->code).view(), line);
+    FUZZ_EXPECT(info != nullptr && line.substr(open, 4) == FindingCodeName(info->code).view(),
+                line);
     FUZZ_EXPECT((info->severity == Severity::kNote) == is_note, line);
     line.remove_prefix(open + 4 + where.size());
     FUZZ_EXPECT(line.size() > 7 && line.substr(5, 2) == ": ", line);
@@ -106,9 +108,29 @@ inline CheckReport ExpectReport(std::string_view output, const std::string& name
 
 // The checker's run: the banner only on standard error, the source left as it was and
 // no other file, a well-formed report; a second run gives the same report.
+// What may be taken as no source, by the content alone (the checkers' rules, written
+// here on their own): a 0x00 among the first 128 bytes (no text, or an alias table), or
+// a first line of 37 bytes and CR LF (a route listing, if its fields parse).
+inline bool MayBeNoSource(const std::string& source) {
+  if (source.substr(0, 128).find('\0') != std::string::npos) return true;
+  return source.size() >= 39 && source.substr(37, 2) == "\r\n" &&
+         source.substr(0, 37).find_first_of("\r\n") == std::string::npos;
+}
+
 inline CheckReport ExpectCheck(void (*tool)(), std::string_view title, const std::string& name,
                                const std::string& source) {
   CheckerRun first = RunOn(tool, name, source);
+  if (MayBeNoSource(source) &&
+      (first.code == 1 || first.machine.output.find(name + ": line No.") == std::string::npos)) {
+    // A compiled file checked, or a file refused in one line behind the banner.
+    FUZZ_EXPECT(first.code == 0 || first.code == 1 || first.code == 2, first.machine.output);
+    FUZZ_EXPECT(first.machine.files.size() == 1 && first.machine.files[name] == source, source);
+    CheckerRun again = RunOn(tool, name, source);
+    FUZZ_EXPECT(again.machine.output == first.machine.output, again.machine.output);
+    CheckReport none;
+    none.source = false;
+    return none;
+  }
   FUZZ_EXPECT(first.code == 0 || first.code == 2, first.machine.output);
   FUZZ_EXPECT(first.machine.error == Banner(title, texts::kVersion), first.machine.error);
   FUZZ_EXPECT(first.machine.files.size() == 1 && first.machine.files[name] == source, source);

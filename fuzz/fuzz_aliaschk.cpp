@@ -27,6 +27,10 @@ const std::string kTable = "TEVO_USD.DAT";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
   fuzz::CheckReport report = fuzz::ExpectCheck(RunAliaschk, texts::kAliaschkTitle, kSource, source);
+  if (!report.source) {
+    fuzz::ExpectSameInBothModes({RunAliaschk, {kSource}, {{kSource, source}}, ""});
+    return 0;
+  }
 
   fuzz::CheckerRun compiled = fuzz::RunOn(RunAliaspak, kSource, source);
   if (compiled.code == kExitUnconvertible) {

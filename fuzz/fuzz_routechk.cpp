@@ -25,6 +25,10 @@ const std::string kSource = "ROUTE.TXT";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
   fuzz::CheckReport report = fuzz::ExpectCheck(RunRoutechk, texts::kRoutechkTitle, kSource, source);
+  if (!report.source) {
+    fuzz::ExpectSameInBothModes({RunRoutechk, {kSource}, {{kSource, source}}, ""});
+    return 0;
+  }
 
   fuzz::CheckerRun compiled = fuzz::RunOn(RunRoutepak, kSource, source);
   const std::string warning = std::string(texts::kWarning) + kSource + std::string(texts::kLineNo);

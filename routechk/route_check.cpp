@@ -47,7 +47,19 @@ void RouteCheck::CheckLine(std::int64_t number, const ShortText& line) {
   }
 }
 
+void RouteCheck::CheckClosed(std::int64_t line, bool last) {
+  if (!seen_entry_ || route_values_ == 0 || closed_) return;
+  out_->BeginFinding(FindingCode::kRouteNotClosed, line);
+  out_->Say(texts::kRouteCode);
+  out_->SayQuoted(entry_code_.view());
+  out_->Say(texts::kUnclosedAt);
+  out_->SayNumber(entry_line_);
+  out_->Say(last ? texts::kUnclosedLast : texts::kUnclosedNext);
+  out_->EndMessage();
+}
+
 void RouteCheck::Finish() {
+  CheckClosed(line_number_, true);
   if (one_pass_) {
     if (waiting_) Decide(RouteLineEffect::kNothing, true);
     return;
@@ -177,6 +189,12 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
     out_->EndMessage();
   }
   if (!written) return;
+  CheckClosed(line_number_, false);
+  seen_entry_ = true;
+  entry_line_ = line_number_;
+  entry_code_ = entry.code;
+  route_values_ = 0;
+  closed_ = false;
 
   CheckOverCapacity(*out_, line_number_, tokens.code.view(), kRouteCodeCapacity,
                     {FindingCode::kRouteCodeTooLong, 2, texts::kRouteCode, texts::kOver9, texts::kKeep9Written});
@@ -216,6 +234,11 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
   }
   CheckSeenBefore(*out_, FindingCode::kDuplicateRoute, 2, codes_, entry.code.view(), line_number_, texts::kRouteCode,
                   texts::kSameRoute);
+  if (token_.size() == 1) {
+    CheckSwapped(
+        *out_, line_number_, tokens.code.view(), tokens.name.view(),
+        {FindingCode::kRouteSwapped, texts::kRouteCode, texts::kRouteName, texts::kSwappedRoute});
+  }
   NoteWithoutValues(entry.code);
 }
 
@@ -228,7 +251,17 @@ void RouteCheck::SayWrapped(std::string_view what, const ShortText& token) {
 void RouteCheck::CheckData(std::string_view& rest) {
   RouteData data;
   TakeRouteData(token_, rest, data);
-  next_index_ += ValuesAppended(data.outcome);
+  int appended = ValuesAppended(data.outcome);
+  next_index_ += appended;
+  if (appended > 0 && !seen_entry_ && !before_first_said_) {
+    before_first_said_ = true;
+    out_->BeginFinding(FindingCode::kValuesBeforeRoute, line_number_);
+    out_->Say(texts::kBeforeFirstRoute);
+    out_->EndMessage();
+  } else if (appended > 0 && seen_entry_) {
+    route_values_ += appended;
+    closed_ = data.outcome == RouteDataOutcome::kZero;
+  }
   ShortText extra;
   if (data.outcome == RouteDataOutcome::kZero) {
     extra.Assign(NextToken(rest));

@@ -63,6 +63,10 @@ class RouteCheck final : public SourceLanguageCheck {
 
   void CheckData(std::string_view& rest);
 
+  // The values of the route at hand not closed by a 0, said on `line` before the next
+  // entry (`last` false) or at the end, on the last line.
+  void CheckClosed(std::int64_t line, bool last);
+
   CodeTable& codes_;
   LineSource* source_ = nullptr;
   FindingWriter* out_ = nullptr;
@@ -73,8 +77,16 @@ class RouteCheck final : public SourceLanguageCheck {
   ShortText ahead_line_;
   LineFacts ahead_facts_;
   std::int64_t ahead_number_ = 0;  // lines the reader ahead has read
-  bool one_pass_ = false;          // the source is read once: no reader ahead
-  bool waiting_ = false;           // an entry's note waits for the lines behind it
+  // The route at hand, for the finding on its values not closed by a 0: its entry's
+  // line and code, its values so far and whether the last of them is a 0.
+  bool seen_entry_ = false;
+  bool before_first_said_ = false;  // data lines before the first entry, said once
+  std::int64_t entry_line_ = 0;
+  ShortString<kRouteCodeCapacity> entry_code_;
+  std::int64_t route_values_ = 0;
+  bool closed_ = false;
+  bool one_pass_ = false;  // the source is read once: no reader ahead
+  bool waiting_ = false;   // an entry's note waits for the lines behind it
   std::int64_t waiting_line_ = 0;
   ShortString<kRouteCodeCapacity> waiting_code_;
 };

@@ -11,7 +11,8 @@
 namespace {
 
 // Where each check stands, for the run-time error report ("0006:SSSS"): sites 1 to 20,
-// all of them the checker driver's (CheckerSites), the reader ahead's among them.
+// all of them the checker driver's (CheckerSites, the reader ahead's among them), and
+// 21 to 35 its file checks' (FileCheckSites).
 constexpr std::uint16_t kUnit = unit::kRoutechk;
 
 const CheckerTool kRoutechk{
@@ -36,5 +37,7 @@ constinit CodeTable gCodeStorage;
 
 void RunRoutechk() {
   RouteCheck check(gCodeStorage);
-  RunChecker(kRoutechk, CheckerSites{}, "routepak", check);
+  RunChecker(
+      kRoutechk, CheckerSites{}, "routepak", check,
+      {FileKind::kRouteListing, CheckRouteFiles, texts::kRoutechkKnows, texts::kUseAliaschk});
 }

@@ -4,14 +4,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "checker/listing_reader.h"
 #include "checker/text_report.h"
 #include "common/encoding_setting.h"
 #include "common/errors.h"
 #include "common/io.h"
 #include "common/texts.h"
+#include "formats/file_kind.h"
 #include "formats/route_files.h"
 #include "formats/route_listing.h"
 #include "frame/prologue.h"
+#include "frame/source.h"
 #include "frame/tool.h"
 #include "frame/units.h"
 #include "frame/words.h"
@@ -44,6 +47,7 @@ enum Site : std::uint16_t {
   kSiteCloseListing = 17,
   kSiteCloseData = 18,
   kSiteDeliverSource = 19,
+  kSiteKindWords = 20,
 };
 
 void Check(Site site) {
@@ -91,6 +95,7 @@ class RoutelstRun {
  public:
   [[noreturn]] void Run() {
     listing_name_ = RunPrologue(kRoutelst);
+    SayKindOnTerminal();
     data_name_ = Join<kPathCapacity>(DirectoryOf(listing_name_.view()).view(), kRouteDataName);
     std::uint16_t data_error = 0;
     if (!FileExists(data_name_.view(), &data_error)) {
@@ -110,7 +115,7 @@ class RoutelstRun {
     WriteText(gStandardOutput, texts::kSourceHeader);
     WriteLineEnd(gStandardOutput);
     Check(kSiteWriteHeader);
-    while (ReadListingLine()) {
+    while (lines_.Read()) {
       ++line_number_;
       HandleListingLine();
     }
@@ -132,41 +137,23 @@ class RoutelstRun {
   }
 
  private:
-  // The next byte of the listing, or -1 at its end.
-  int NextListingByte() {
-    if (block_position_ == block_count_) {
-      if (listing_ended_) return -1;
-      block_count_ = ReadBlock(listing_, block_, kTextBufferSize);
-      Check(kSiteReadListing);
-      block_position_ = 0;
-      if (block_count_ == 0) {
-        listing_ended_ = true;
-        return -1;
-      }
-    }
-    return block_[block_position_++];
-  }
-
-  // Reads the next listing line: the bytes up to a LF, which is consumed; a CR in front
-  // of the LF is its line end with it. False when no byte is left.
-  bool ReadListingLine() {
-    line_.Clear();
-    line_length_ = 0;
-    ends_with_cr_lf_ = false;
-    int byte = NextListingByte();
-    if (byte < 0) return false;
-    int last = -1;
-    for (; byte >= 0 && byte != kLF; byte = NextListingByte()) {
-      line_.Append(static_cast<unsigned char>(byte));
-      ++line_length_;
-      last = byte;
-    }
-    if (byte == kLF && last == kCR) {
-      ends_with_cr_lf_ = true;
-      --line_length_;
-      if (line_length_ < static_cast<std::int64_t>(line_.size())) line_.Truncate(line_.size() - 1);
-    }
-    return true;
+  // On a terminal only, one line when the file is no route listing by its content
+  // (formats/file_kind.h); the run goes on as for any file.
+  void SayKindOnTerminal() {
+    if (!ErrorChannelOnTerminal()) return;
+    unsigned char first[kFileKindBytes] = {};
+    std::uint32_t count = 0;
+    std::int64_t size = 0;
+    if (!PeekFileStart(listing_name_.view(), first, kFileKindBytes, &count, &size)) return;
+    FileKind kind = JudgeFileKind(first, count, size);
+    if (kind == FileKind::kRouteListing || size == 0) return;
+    WriteHostText(gErrorChannel, listing_name_.view());
+    WriteText(gErrorChannel, kind == FileKind::kAliasTable ? texts::kIsAliasTable
+                             : kind == FileKind::kBinary   ? texts::kIsBinary
+                                                           : texts::kIsSource);
+    WriteText(gErrorChannel, texts::kRoutelstReads);
+    WriteLineEnd(gErrorChannel);
+    Check(kSiteKindWords);
   }
 
   // The value numbered next_value_, read ahead and kept for TakeValue.
@@ -208,7 +195,7 @@ class RoutelstRun {
     WriteText(gStandardOutput, FormatInteger(line_number_, 5).view());
     WriteText(gStandardOutput, ": ");
     bool utf8 = SourceInUtf8();
-    std::string_view line = line_.view();
+    std::string_view line = lines_.line().view();
     for (std::size_t i = 0; i < line.size(); ++i) {
       unsigned char byte = static_cast<unsigned char>(line[i]);
       if (byte == kCR || byte == kLF || byte == 0x1A) {
@@ -281,11 +268,12 @@ class RoutelstRun {
   // One listing line: back to the route entry line "# CODE NAME KIND" behind the values
   // in front of its start index, or a finding.
   void HandleListingLine() {
-    if (!ends_with_cr_lf_ || line_length_ != static_cast<std::int64_t>(kListingLineSize)) {
+    if (!lines_.ends_with_cr_lf() ||
+        lines_.length() != static_cast<std::int64_t>(kListingLineSize)) {
       RejectLine(texts::kNotAListingLine);
       return;
     }
-    ListingLine listing = ParseListingLine(line_.view());
+    ListingLine listing = ParseListingLine(lines_.line().view());
     std::string_view code = listing.code;
     std::string_view name = listing.name;
     TokenFault code_fault = listing.code_fault;
@@ -361,13 +349,7 @@ class RoutelstRun {
   RecordFile data_;
   PathText listing_name_;
   PathText data_name_;
-  unsigned char block_[kTextBufferSize] = {};
-  std::uint32_t block_count_ = 0;
-  std::uint32_t block_position_ = 0;
-  bool listing_ended_ = false;
-  ShortText line_;                // the first 255 bytes of the line, its line end left out
-  std::int64_t line_length_ = 0;  // the whole length, its line end left out
-  bool ends_with_cr_lf_ = false;
+  ListingLineReader lines_{listing_, {kUnit, kSiteReadListing}};
   std::int64_t line_number_ = 0;
   std::int64_t value_count_ = 0;  // whole values in the data file
   std::int64_t next_value_ = 1;   // number of the next value to take from the data file

@@ -111,13 +111,19 @@ ALIASPAK_USAGE = (
 )
 
 ALIASLST_USAGE = (
-    "使い方：aliaslst エイリアステーブルファイル\n"
+    "使い方：aliaslst [--format=tsv|csv|json] エイリアステーブルファイル\n"
     "        aliaslst --help | -h | --version\n"
     "\n"
     "エイリアステーブルファイル（aliaspak が書き込む TEVO_USD.DAT）を読み、\n"
     "1 レコードを 1 行にして標準出力に書き出します。ファイルは変更しません。\n"
     "各行は、コード（9 バイト）、名前（14 バイト）、種別、番号をタブで区切った\n"
     "ものです。最初の行はヘッダレコードで、番号は発着駅エイリアスの個数です。\n"
+    "\n"
+    "  --format=tsv|csv|json\n"
+    "         スクリプト向けの形です。1 レコードを 1 行（行末は LF）にして、\n"
+    "         レコード番号（0 から）、部分（header、station、reading）、コード、\n"
+    "         名前、種別、番号を、空白で埋めずに書き出します。json は 1 行に\n"
+    "         1 つのオブジェクトで、どの設定でも UTF-8 です。\n"
     "\n"
     + setting(False, False)
     + EXIT_CODES.format(refusals="ファイルの指定がない／見つからない", extra="")
@@ -304,13 +310,19 @@ ALIASPAK_USAGE_EN = (
 )
 
 ALIASLST_USAGE_EN = (
-    "Usage: aliaslst ALIAS-TABLE\n"
+    "Usage: aliaslst [--format=tsv|csv|json] ALIAS-TABLE\n"
     "       aliaslst " + EN_OPTIONS +
     "\n"
     "Reads the alias table (TEVO_USD.DAT, as aliaspak writes it) and writes one line\n"
     "a record to standard output; the file is not changed. Each line holds the code\n"
     "(9 bytes), the name (14 bytes), the kind and the number, separated by tabs. The\n"
     "first line is the header record; its number is the count of station aliases.\n"
+    "\n"
+    "  --format=tsv|csv|json\n"
+    "         For scripts: a line per record, ended with LF, of the record's number\n"
+    "         (from 0), its part (header, station, reading), the code and the name\n"
+    "         unpadded, the kind and the number. json is one object a line, always\n"
+    "         in UTF-8.\n"
     "\n"
     + en_setting(False, False)
     + EN_EXIT_CODES.format(refusals="no file given or found", extra="")
@@ -466,6 +478,11 @@ TEXTS = [
     ("kIdeographicBlank", "全角の空白は区切りになりません。", None, "the ideographic blank, before the token"),
     ("kIdeographicBlankEnd", "は 1 つのトークンとして読まれます。区切りには半角の空白かタブを使ってください。", None, "the ideographic blank, behind the token"),
     ("kCodesNotChecked", "コードが多すぎるため、この行以降は重複を調べていません。", None, "note: the table of codes is full"),
+    ("kUtf8Line", "この行は UTF-8 で書かれているようです。", None, "a line of valid UTF-8 in a source read as Shift-JIS, before the compiler's name"),
+    ("kUtf8LineRead", " はこのソースを Shift_JIS として読むので、この行の文字は TEVO で化けます。ファイル全体を同じ文字コードで保存し直してください。", None, "behind the compiler's name"),
+    ("kOtherEncodingLine", "この行は、UTF-8 として読んだほかの行と違う文字コード（Shift_JIS など）で書かれているようです。ファイルの中で文字コードが混ざっています。", None, "note behind a byte that breaks UTF-8"),
+    ("kSwappedHas", "に全角文字があり、", None, "a code that holds double-byte text, before the name"),
+    ("kSwappedAlnum", "は半角の英数字だけです。コードと名前が入れ替わっていませんか。", None, "a name that looks like a code"),
     ("RouteCheck", None, None, "Findings of routechk"),
     ("kRouteIgnored", "routepak はこの行に警告を出して無視します。", None, "what routepak does with the line"),
     ("kOnlyBlanks", "空白とタブだけの行です。", None, "a line of blanks and tabs only"),
@@ -527,6 +544,11 @@ TEXTS = [
     ("kNegativeSecond", "は負の数なので、この行は無視されます。", None, "a second value below 0"),
     ("kThirdValue", "3 つ目の値", None, "before the first token past the second value"),
     ("kThirdValueEnd", "以降は無視されます。1 行に書ける値は 2 つまでです。", None, "behind the first token past the second value"),
+    ("kSwappedRoute", "routepak はこのまま書き込みます。逆なら「# 経路コード 経路名 種別」の順に直してください。", None, "note: code and name swapped, what routepak does and what to do"),
+    ("kBeforeFirstRoute", "最初の経路（#）の行より前に経路データがあります。routepak はこの行からの値を TEVO_URT.DAT の先頭に書き込みますが、どの経路もその値を指しません。値を経路の行の後ろに移すか、削除してください。", None, "data lines before the first route entry"),
+    ("kUnclosedAt", "（", None, "a route whose values are not closed by 0, before the line of its entry"),
+    ("kUnclosedNext", " 行目）の値が「0」の行で終わっていません。TEVO はこの経路の値に続けて、次の経路の値も読みます。この行の前に「0」だけの行を入れてください。", None, "a route not closed by 0 before the next route entry"),
+    ("kUnclosedLast", " 行目）の値が「0」の行で終わっていません。ファイルの最後の経路で、TEVO はこの経路の終わりを見つけられません。ファイルの最後に「0」だけの行を入れてください。", None, "the last route not closed by 0, on the last line"),
     ("AliasCheck", None, None, "Findings of aliaschk"),
     ("kSingleToken", "だけの行は区切り行になり、登録されません。", None, "a line of one token"),
     ("kBreakStarts", "この行より後は経路関係データの読みになります。", None, "a line of one token that is the first break"),
@@ -550,9 +572,61 @@ TEXTS = [
     ("kSameStation", " 行目と同じです。発着駅エイリアスの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the station aliases"),
     ("kSameReading", " 行目と同じです。経路関係データの読みの中で同じコードが 2 つ登録されます。", None, "a duplicate code among the reading entries"),
     ("kTooManyStations", "発着駅エイリアスが 32767 個を超えます。aliaspak はこの行でエラーになって止まり、エイリアステーブルは完成しません。", None, "the station alias past 32767"),
+    ("kSwappedAlias", "aliaspak はこのまま登録します。逆なら「コード 名前 種別 番号」の順に直してください。", None, "note: code and name swapped, what aliaspak does and what to do"),
+    ("kNoKindNoNumber", "種別と番号がありません。aliaspak は種別 0、番号 0 として登録します。「1130101 東京 1 1」のように、名前のあとに種別と番号を書いてください。", None, "an alias line of two tokens"),
+    ("kNoNumberToken", "番号がありません。aliaspak は番号 0 として登録します。種別のあとに番号を書いてください。", None, "an alias line of three tokens"),
+    ("CompiledFiles", None, None, "The checkers on compiled files, and files of another kind"),
+    ("kIsRouteListing", " は経路一覧（TEVO_USD.RT）のようです。", None, "a file of the listing's kind, behind its name"),
+    ("kIsAliasTable", " はエイリアステーブル（TEVO_USD.DAT）のようです。", None, "a file of the table's kind, behind its name"),
+    ("kIsBinary", " はテキストではありません（0x00 のバイトが多くあります）。", None, "a file that is no text and no known file, behind its name"),
+    ("kRoutechkKnows", "routechk が調べるのは経路ソースと経路一覧です。", None, "what routechk checks"),
+    ("kAliaschkKnows", "aliaschk が調べるのは、エイリアスソースとエイリアステーブルです。", None, "what aliaschk checks"),
+    ("kUseAliaschk", "エイリアステーブルは aliaschk で調べてください。", None, "routechk given a table"),
+    ("kUseRoutechk", "経路一覧は routechk で調べてください。", None, "aliaschk given a listing"),
+    ("kIsSource", " は経路ソースかエイリアスソースのようです。", None, "routelst or aliaslst given a text, behind its name"),
+    ("kRoutelstReads", "routelst が読むのは経路一覧（TEVO_USD.RT）です。", None, "routelst given another kind"),
+    ("kAliaslstLists", "aliaslst はそのまま 28 バイトずつ表示します。", None, "aliaslst given another kind"),
+    ("kListingLineShape", "37 バイトと CR LF の行ではありません。routepak が書く経路一覧の行は、37 バイトと CR LF です。", None, "a listing line of another length or line end"),
+    ("kListingCodeField", "経路コードの欄", None, "before the fault of the listing's code field"),
+    ("kListingNameField", "経路名の欄", None, "before the fault of the listing's name field"),
+    ("kFieldEmpty", "が空です。", None, "a field with nothing in it"),
+    ("kFieldSeparator", "に空白、タブ、CR、LF、0x1A のどれかが入っています。", None, "a field holding a separator"),
+    ("kFieldTooLong", "が長すぎ、後ろの空白が 2 バイトより少なくなっています。", None, "a field past its width less 2"),
+    ("kFieldSplit", "が全角文字の前半 1 バイトで終わっています。routepak は経路名を全角文字の途中で切りません。", None, "a name ending in a lone lead byte"),
+    ("kKindField", "種別の欄が 0 から 255 の数ではありません。", None, "a kind field that does not parse"),
+    ("kStartField", "開始位置の欄が 1 から 32767 の数ではありません。", None, "a start field that does not parse"),
+    ("kNotRoutepaks", "routepak が書いた形ではありません。", None, "behind a field fault"),
+    ("kStartIs", "開始位置 ", None, "before a start index"),
+    ("kStartBelow", " が前の経路の開始位置 ", None, "between the start index and the one before"),
+    ("kStartBelowEnd", " より小さくなっています。TEVO はこの経路の値を前の経路の値の中から読みます。", None, "behind the start index before"),
+    ("kStartPast", " が、経路データの値の個数 + 1（", None, "a start index past the data, before the limit"),
+    ("kStartPastEnd", "）を超えています。TEVO はこの経路の値を読めません。", None, "behind the limit"),
+    ("kDataBeforeFirst", "最初の経路の開始位置は ", None, "values before the first route, before its start"),
+    ("kDataBeforeFirstEnd", " です。経路データの先頭の値は、どの経路も指していません。", None, "behind the first start"),
+    ("kListingUnclosed", "の値が 0 で終わっていません。TEVO はこの経路の値に続けて、次の経路の値も読みます。", None, "a route of the files whose values are not closed by 0"),
+    ("kListingUnclosedLast", "の値が 0 で終わっていません。最後の経路で、TEVO はこの経路の終わりを見つけられません。", None, "the last route of the files not closed by 0"),
+    ("kValueIs", "値 ", None, "before a value of the data file"),
+    ("kNegativeData", " は負の数です。routepak は 0 と、1 から 32767 の値だけを書き込みます。", None, "a negative value"),
+    ("kOddData", "ファイルの長さが奇数です。最後の 1 バイトは値になりません。", None, "a data file of odd length"),
+    ("kDataNotFound", " が見つかりません。経路一覧と同じディレクトリに経路データファイルが必要です。", None, "routechk on a listing without its data file"),
+    ("kTableLength", "ファイルの長さ ", None, "a table of partial length, before it"),
+    ("kTableLengthEnd", " バイトは 28 の倍数ではありません。最後のレコードは途中で切れていて、読まれません。", None, "behind the length"),
+    ("kHeaderNotAliaspaks", "ヘッダレコードが aliaspak の書く形ではありません。種別は 0、名前とコードは空で、空白で埋まっているはずです。", None, "a header record of another form"),
+    ("kHeaderCount", "ヘッダレコードの発着駅エイリアスの個数 ", None, "before the header's count"),
+    ("kHeaderCountNegative", " は負の数です。", None, "a negative count"),
+    ("kHeaderCountOver", " が、エイリアスレコードの数 ", None, "a count past the records, before their number"),
+    ("kHeaderCountOverEnd", " を超えています。", None, "behind the number of records"),
+    ("kRecordName", "このレコードの名前", None, "before the fault of a record's name"),
+    ("kRecordCode", "このレコードのコード", None, "before the fault of a record's code"),
+    ("kRecordEmpty", "が空です。aliaspak は空の名前やコードを登録しません。", None, "an empty name or code"),
+    ("kRecordOverCapacity", "の長さのバイトが容量を超えています。", None, "a length byte over the capacity"),
+    ("kRecordSeparator", "に空白かタブが入っています。aliaspak はトークンの区切りを登録しません。", None, "a blank or tab inside"),
+    ("kRecordFill", "の後ろが空白で埋まっていません。aliaspak は空白で埋めます。", None, "fill bytes that are not blanks"),
     ("Aliaslst", None, None, "Refusals of aliaslst"),
     ("kSpecifyFileName", "ファイル名を指定してください。", 30, "no argument"),
     ("kFileNotFound", "ファイルが見つかりません。", 26, "the table does not exist"),
+    ("kBadListFormatEnd", "」は使えません。tsv、csv、json のどれかを指定してください。", None, "aliaslst's refused format, behind it"),
+    ("kNoListFormat", "--format のあとに、tsv、csv、json のどれかを指定してください。", None, "aliaslst's --format without a format"),
     ("Routelst", None, None, "The route source routelst writes, and its findings"),
     ("kSourceHeader", "; routelst が経路一覧と TEVO_URT.DAT から書き出した経路ソースです。", None, "first line of the source"),
     ("kCommentLineNo", "; [エラー] line No.", None, "start of the comment that keeps a listing line"),
@@ -672,6 +746,7 @@ TEXTS = [
     ("kOptionsWithYes", "オプションは --help、--version、-y だけです。", None, "behind an argument that begins with - (routepak, aliaspak)"),
     ("kOptions", "オプションは --help と --version だけです。", None, "behind an argument that begins with - (the other tools)"),
     ("kCheckerOptions", "オプションは --help、--version、--format、--ignore だけです。", None, "behind an argument that begins with - (routechk, aliaschk)"),
+    ("kListerOptions", "オプションは --help、--version、--format だけです。", None, "behind an argument that begins with - (aliaslst)"),
     ("kIsDirectory", " はディレクトリです。ファイルを指定してください。", None, "behind an argument that names a directory"),
     ("kCannotRead", " は読み取れません。読み取り権限を確かめてください。", None, "behind an argument that names a file that cannot be read"),
     ("kDataBeside", "経路データファイル TEVO_URT.DAT は、経路一覧 ", None, "routelst without the data file, before the listing's name"),
@@ -751,6 +826,7 @@ WINDOWS_TEXTS.update({
 WINDOWS_TEXTS["kOptionsWithYes"] = "オプションは --help、/?、--version、-y だけです。"
 WINDOWS_TEXTS["kOptions"] = "オプションは --help、/?、--version だけです。"
 WINDOWS_TEXTS["kCheckerOptions"] = "オプションは --help、/?、--version、--format、--ignore だけです。"
+WINDOWS_TEXTS["kListerOptions"] = "オプションは --help、/?、--version、--format だけです。"
 
 HEX = set("0123456789abcdefABCDEF")
 

@@ -92,10 +92,11 @@ constexpr Severity kNote = Severity::kNote;
 // The reader ahead reads the same span: the note for an entry without values of its
 // own stands at the entry's line, in front of what the lines behind it draw.
 TEST(CheckerCoreTest, RouteFindingsComeInLineOrderWithTheReaderAhead) {
-  Outcome outcome = CheckRoutes(Sjis("# A 東京 1\r\n# B 大阪 1\r\n5\r\n# A 京都 1\r\n7\r\n"));
+  Outcome outcome =
+      CheckRoutes(Sjis("# A 東京 1\r\n# B 大阪 1\r\n5\r\n0\r\n# A 京都 1\r\n7\r\n0\r\n"));
   const std::vector<Seen> expected = {
       {kNote, 1, 0, 0, {"「A」", "1"}},     // no values: starts where B does
-      {kWarning, 4, 3, 3, {"「A」", "1"}},  // seen on line 1; at the code
+      {kWarning, 5, 3, 3, {"「A」", "1"}},  // seen on line 1; at the code
   };
   EXPECT_EQ(outcome.findings, expected);
   EXPECT_EQ(outcome.count, 1);
@@ -103,7 +104,7 @@ TEST(CheckerCoreTest, RouteFindingsComeInLineOrderWithTheReaderAhead) {
 
 // Columns count from 1, in bytes and in characters: a double-byte character is one.
 TEST(CheckerCoreTest, FindingsOnAPlaceOfTheLineHaveItsColumns) {
-  Outcome outcome = CheckRoutes(Sjis("# A 東") + "\x80" + Sjis(" 1\r\n3\r\n"));
+  Outcome outcome = CheckRoutes(Sjis("# A 東") + "\x80" + Sjis(" 1\r\n3\r\n0\r\n"));
   ASSERT_EQ(outcome.findings.size(), 1u);
   EXPECT_EQ(outcome.findings[0].byte_column, 7);
   EXPECT_EQ(outcome.findings[0].char_column, 6);
@@ -111,13 +112,13 @@ TEST(CheckerCoreTest, FindingsOnAPlaceOfTheLineHaveItsColumns) {
 
   // A finding about a token is at the token: the fifth of a route line, behind a name
   // of two double-byte characters.
-  outcome = CheckRoutes(Sjis("# A 東京 1 X\r\n3\r\n"));
+  outcome = CheckRoutes(Sjis("# A 東京 1 X\r\n3\r\n0\r\n"));
   ASSERT_EQ(outcome.findings.size(), 1u);
   EXPECT_EQ(outcome.findings[0].byte_column, 12);
   EXPECT_EQ(outcome.findings[0].char_column, 10);
 
   // The ideographic blank: the whole token around it.
-  outcome = CheckRoutes(Sjis("# AB 東京　駅 1\r\n3\r\n"));
+  outcome = CheckRoutes(Sjis("# AB 東京　駅 1\r\n3\r\n0\r\n"));
   ASSERT_EQ(outcome.findings.size(), 1u);
   EXPECT_EQ(outcome.findings[0].byte_column, 6);
   EXPECT_EQ(outcome.findings[0].char_column, 6);
@@ -138,7 +139,7 @@ TEST(CheckerCoreTest, AliasFindingsShareTheLengthAndSeenBeforeChecks) {
 // kept byte and the first cut one.
 TEST(CheckerCoreTest, ALongLineCutInACharacterNamesItWhole) {
   const std::string line = "# A " + std::string(250, 'x') + Sjis("東京");
-  Outcome outcome = CheckRoutes(line + "\r\n3\r\n");
+  Outcome outcome = CheckRoutes(line + "\r\n3\r\n0\r\n");
   ASSERT_EQ(outcome.findings.size(), 2u);  // the cut, then the name over 14 bytes
   const Seen& cut = outcome.findings[0];
   EXPECT_EQ(cut.byte_column, 256);
@@ -149,10 +150,10 @@ TEST(CheckerCoreTest, ALongLineCutInACharacterNamesItWhole) {
 // A span with nothing to find returns no finding, and a 0x1A with bytes behind it
 // draws the finding at the end.
 TEST(CheckerCoreTest, TheEndMarkerIsFoundInASpan) {
-  EXPECT_EQ(CheckRoutes(Sjis("# A 東京 1\r\n3\r\n")).count, 0);
-  Outcome outcome = CheckRoutes(Sjis("# A 東京 1\r\n3\r\n") + "\x1A" + "junk");
+  EXPECT_EQ(CheckRoutes(Sjis("# A 東京 1\r\n3\r\n0\r\n")).count, 0);
+  Outcome outcome = CheckRoutes(Sjis("# A 東京 1\r\n3\r\n0\r\n") + "\x1A" + "junk");
   ASSERT_EQ(outcome.findings.size(), 1u);
-  EXPECT_EQ(outcome.findings[0].line, 3);
+  EXPECT_EQ(outcome.findings[0].line, 4);
   EXPECT_EQ(outcome.findings[0].arguments, (std::vector<std::string>{"4"}));
 }
 

@@ -128,7 +128,7 @@ TEST(Checkers, ReportCutByAFullDiskIsARuntimeError) {
     const char* exe;
     std::string source;
   };
-  const std::vector<Case> cases = {{ROUTECHK_EXE, Lines({"70000 5"})},
+  const std::vector<Case> cases = {{ROUTECHK_EXE, Lines({"# A1 X", "70000 5", "0"})},
                                    {ALIASCHK_EXE, Lines({"A", "B"})}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exe);
@@ -176,6 +176,22 @@ void ExpectRouteCase(const RouteCase& c, const std::string& bytes) {
 
 const std::string kIgnored = "routepak はこの行に警告を出して無視します。";
 const std::string kRange = "値は 1 から 32767 で書いてください。";
+// Values before the first route entry (R021), said on the first line that writes one.
+const std::string kBefore =
+    "最初の経路（#）の行より前に経路データがあります。routepak はこの行からの値を "
+    "TEVO_URT.DAT の先頭に書き込みますが、どの経路もその値を指しません。値を経路の行の後ろに"
+    "移すか、削除してください。";
+// A route whose values are not closed by a 0 (R022): before the next entry, or at the end.
+std::string UnclosedNext(const std::string& code, int line) {
+  return "経路コード「" + code + "」（" + std::to_string(line) +
+         " 行目）の値が「0」の行で終わっていません。TEVO はこの経路の値に続けて、次の経路の値"
+         "も読みます。この行の前に「0」だけの行を入れてください。";
+}
+std::string UnclosedLast(const std::string& code, int line) {
+  return "経路コード「" + code + "」（" + std::to_string(line) +
+         " 行目）の値が「0」の行で終わっていません。ファイルの最後の経路で、TEVO "
+         "はこの経路の終わりを見つけられません。ファイルの最後に「0」だけの行を入れてください。";
+}
 
 TEST(Routechk, EveryFindingAgreesWithRoutepak) {
   const std::string kai_lead = Sjis("回").substr(0, 1);
@@ -267,9 +283,11 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
          "R006", "経路名「羽田空港第1・第2ターミナル」は 14 バイトを超えています（26 バイト）。14 "
          "バイト目で全角文字が分かれるため、その文字の手前まで（13 "
          "バイト）が書き込まれ、「羽田空港第1・」になります。"},
+        {3, "R022", UnclosedNext("N1", 1)},
         {3,
          "R006", "経路名「ABCDEFGHIJKLMNOP」は 14 バイトを超えています（16 バイト）。先頭 14 "
-         "バイトだけが書き込まれ、「ABCDEFGHIJKLMN」になります。"}},
+         "バイトだけが書き込まれ、「ABCDEFGHIJKLMN」になります。"},
+        {4, "R022", UnclosedLast("N2", 3)}},
        Entry("N1", Sjis("羽田空港第1・"), 6, 1) + Entry("N2", "ABCDEFGHIJKLMN", 6, 2),
        {1, 2},
        {}},
@@ -278,19 +296,22 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {{1,
          "R007", "種別「10」は 1 桁の数字ではありません。種別は先頭の 1 バイトだけで決まり、1 "
          "として書き込まれます。種別は 0 から 9 の 1 桁で書いてください。"},
+        {3, "R022", UnclosedNext("K1", 1)},
         {3,
          "R007", "種別「A」は 1 桁の数字ではありません。種別は先頭の 1 バイトだけで決まり、17 "
          "として書き込まれます。種別は 0 から 9 の 1 桁で書いてください。"},
+        {5, "R022", UnclosedNext("K2", 3)},
         {5,
          "R007", "種別「普通」は 1 桁の数字ではありません。種別は先頭の 1 バイトだけで決まり、101 "
-         "として書き込まれます。種別は 0 から 9 の 1 桁で書いてください。"}},
+         "として書き込まれます。種別は 0 から 9 の 1 桁で書いてください。"},
+        {6, "R022", UnclosedLast("K3", 5)}},
        Entry("K1", Sjis("東京"), 1, 1) + Entry("K2", Sjis("大阪"), 17, 2) +
            Entry("K3", Sjis("京都"), 101, 3),
        {1, 2, 3},
        {}},
       {"a token past the kind",
        {Sjis("# A1 東京 3 駅"), "1"},
-       {{1, "R008", "種別のあとの「駅」以降は無視されます。"}},
+       {{1, "R008", "種別のあとの「駅」以降は無視されます。"}, {2, "R022", UnclosedLast("A1", 1)}},
        Entry("A1", Sjis("東京"), 3, 1),
        {1},
        {}},
@@ -302,7 +323,8 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {1}},
       {"first values that wrap",
        {"70000", "40000 1"},
-       {{1, "R014", "値「70000」は 16 ビットに収まらず、4464 として書き込まれます。" + kRange},
+       {{1, "R021", kBefore},
+        {1, "R014", "値「70000」は 16 ビットに収まらず、4464 として書き込まれます。" + kRange},
         {2,
          "R014", "値「40000」は 16 ビットに収まらず、-25536 になるので、この行は無視されます。" + kRange}},
        "",
@@ -318,7 +340,8 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {1}},
       {"second values",
        {"5 x", "5 0", "5 -3", "5 70000", "5 65536", "5 $FFFF"},
-       {{1,
+       {{1, "R021", kBefore},
+        {1,
          "R016", "2 つ目の値「x」は数値として解釈できないので 0 とみなされ、最初の値 5 "
          "だけが書き込まれます。"},
         {2, "R018", "2 つ目の値の 0 は書き込まれず、最初の値 5 だけが書き込まれます。"},
@@ -335,7 +358,8 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {3, 6}},
       {"a token past the second value, and 0 with more",
        {"3 4 5", "0 5"},
-       {{1, "R020", "3 つ目の値「5」以降は無視されます。1 行に書ける値は 2 つまでです。"},
+       {{1, "R021", kBefore},
+        {1, "R020", "3 つ目の値「5」以降は無視されます。1 行に書ける値は 2 つまでです。"},
         {2,
          "R012", "「0」の行では 0 "
          "だけが書き込まれ、後ろの「5」以降は無視されます。別の値は次の行に書いてください。"}},
@@ -344,13 +368,16 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {}},
       {"a duplicate route code",
        {Sjis("# A1 東京"), "1", Sjis("# A1 大阪"), "2"},
-       {{3, "R010", "経路コード「A1」は 1 行目と同じです。同じ経路コードの経路が 2 つ書き込まれます。"}},
+       {{3, "R022", UnclosedNext("A1", 1)},
+        {3, "R010", "経路コード「A1」は 1 行目と同じです。同じ経路コードの経路が 2 つ書き込まれます。"},
+        {4, "R022", UnclosedLast("A1", 3)}},
        Entry("A1", Sjis("東京"), 6, 1) + Entry("A1", Sjis("大阪"), 6, 2),
        {1, 2},
        {}},
       {"a route without values of its own (a note)",
        {Sjis("# A1 東京"), Sjis("# B2 大阪"), "1"},
-       {{1, "R011", "経路コード「A1」には値がありません。開始位置は次の経路と同じ 1 です。", true}},
+       {{1, "R011", "経路コード「A1」には値がありません。開始位置は次の経路と同じ 1 です。", true},
+        {3, "R022", UnclosedLast("B2", 2)}},
        Entry("A1", Sjis("東京"), 6, 1) + Entry("B2", Sjis("大阪"), 6, 1),
        {1},
        {}},
@@ -365,7 +392,8 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
              kIgnored},
         {3,
          "R007", "種別「10」は 1 桁の数字ではありません。種別は先頭の 1 バイトだけで決まり、1 "
-         "として書き込まれます。種別は 0 から 9 の 1 桁で書いてください。"}},
+         "として書き込まれます。種別は 0 から 9 の 1 桁で書いてください。"},
+        {4, "R022", UnclosedLast("B2", 3)}},
        Entry("A1", Sjis("東京"), 6, 1) + Entry("B2", Sjis("大阪"), 1, 1),
        {1},
        {2}},
@@ -383,7 +411,8 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        {Sjis("# A1 東京"), "# C3", "2"},
        {{2,
          "R004", "経路名がありません。" + kIgnored +
-             "「# A1 東京 3」のように、「#」のあとに経路コード、経路名、種別を書いてください。"}},
+             "「# A1 東京 3」のように、「#」のあとに経路コード、経路名、種別を書いてください。"},
+        {3, "R022", UnclosedLast("A1", 1)}},
        Entry("A1", Sjis("東京"), 6, 1),
        {2},
        {2}},
@@ -411,6 +440,38 @@ TEST(Routechk, EveryFindingAgreesWithRoutepak) {
        Entry(Sjis("A1　東京"), "3", 6, 1),
        {},
        {}},
+      {"values before the first route entry, said once",
+       {"1 2", "3", Sjis("# A1 東京 1"), "5", "0"},
+       {{1, "R021", kBefore}},
+       Entry("A1", Sjis("東京"), 1, 4),
+       {1, 2, 3, 5, 0},
+       {}},
+      {"routes not closed by 0, before the next route and at the end",
+       {"# A1 X 1", "3 4", "; B2", "# B2 Y 1", "5 6", "; end"},
+       {{4, "R022", UnclosedNext("A1", 1)}, {6, "R022", UnclosedLast("B2", 4)}},
+       Entry("A1", "X", 1, 1) + Entry("B2", "Y", 1, 3),
+       {3, 4, 5, 6},
+       {}},
+      {"a route closed by 0 behind more values, and by 0 with a token after it",
+       {"# A1 X 1", "0", "3", "0 9", "# B2 Y 1", "5", "0"},
+       {{4, "R012",
+         "「0」の行では 0 "
+         "だけが書き込まれ、後ろの「9」以降は無視されます。別の値は次の行に書いてください。"}},
+       Entry("A1", "X", 1, 1) + Entry("B2", "Y", 1, 4),
+       {0, 3, 0, 5, 0},
+       {}},
+      {"code and name swapped (a note), and pairs that only look alike",
+       {Sjis("# 緑線 MD01 1"), "1", "0", Sjis("# 東京 X 1"), "2", "0", Sjis("# 緑 MD-1 1"), "3",
+        "0"},
+       {{1, "R023",
+         "経路コード「緑線」に全角文字があり、経路名「MD01」は半角の英数字だけです。コードと名前が"
+         "入れ替わっていませんか。routepak はこのまま書き込みます。逆なら「# 経路コード 経路名 "
+         "種別」の順に直してください。",
+         true}},
+       Entry(Sjis("緑線"), "MD01", 1, 1) + Entry(Sjis("東京"), "X", 1, 3) +
+           Entry(Sjis("緑"), "MD-1", 1, 5),
+       {1, 0, 2, 0, 3, 0},
+       {}},
   };
   for (const RouteCase& c : cases) ExpectRouteCase(c, Lines(c.source));
 }
@@ -428,19 +489,22 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
         {},
         {{1,
           "S002", "行の長さが 265 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの "
-          "10 バイト（「0123456789」から）は読まれません。行を 255 バイト以内にしてください。"}},
+          "10 バイト（「0123456789」から）は読まれません。行を 255 バイト以内にしてください。"},
+         {1, "R021", kBefore}},
         "",
         {7},
         {}},
        data_line + "\r\n"},
       // A comment is dropped whole: what it holds, cut or not, is no finding.
-      {{"a comment over 255 bytes", {}, {}, "", {7}, {}}, long_line + "\r\n7\r\n"},
+      {{"a comment over 255 bytes", {}, {{2, "R021", kBefore}}, "", {7}, {}},
+       long_line + "\r\n7\r\n"},
       {{"a comment cut inside a character", {}, {}, "", {}, {}}, split_line + "\r\n"},
       {{"the ideographic blank and bytes that are no Shift-JIS in a comment", {}, {}, "", {}, {}},
        Sjis("; 山手線　外回り") + "\x80\xFD\r\n"},
       {{"0x1A at the start of a line",
         {},
-        {{2,
+        {{1, "R021", kBefore},
+         {2,
           "S004", "0x1A（Ctrl-Z）はテキストの終わりとして扱われ、その後ろの 3 バイトは読まれません。0x1A "
           "を取り除いてください。"}},
         "",
@@ -450,7 +514,8 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
        "6\r\n"},
       {{"0x1A inside a line, and one at the very end (no finding)",
         {},
-        {{1,
+        {{1, "R021", kBefore},
+         {1,
           "S004", "0x1A（Ctrl-Z）はテキストの終わりとして扱われ、その後ろの 1 バイトは読まれません。0x1A "
           "を取り除いてください。"}},
         "",
@@ -458,16 +523,17 @@ TEST(Routechk, TextFindingsAgreeWithRoutepak) {
         {}},
        "5\x1A"
        "6"},
-      {{"a 0x1A as the last byte", {}, {}, "", {5}, {}}, "5\r\n\x1A"},
+      {{"a 0x1A as the last byte", {}, {{1, "R021", kBefore}}, "", {5}, {}}, "5\r\n\x1A"},
       // At the cut: a line of 254 or 255 bytes is read whole (its second value is 89),
       // one of 256 loses its last byte (8).
-      {{"a line of 254 bytes", {}, {}, "", {7, 89}, {}}, "7" + std::string(251, ' ') + "89\r\n"},
-      {{"a line of 255 bytes", {}, {}, "", {7, 89}, {}}, "7" + std::string(252, ' ') + "89\r\n"},
+      {{"a line of 254 bytes", {}, {{1, "R021", kBefore}}, "", {7, 89}, {}}, "7" + std::string(251, ' ') + "89\r\n"},
+      {{"a line of 255 bytes", {}, {{1, "R021", kBefore}}, "", {7, 89}, {}}, "7" + std::string(252, ' ') + "89\r\n"},
       {{"a line of 256 bytes",
         {},
         {{1,
           "S002", "行の長さが 256 バイトで、255 バイトを超えています。先頭 255 バイトだけが読まれ、残りの "
-          "1 バイト（「9」から）は読まれません。行を 255 バイト以内にしてください。"}},
+          "1 バイト（「9」から）は読まれません。行を 255 バイト以内にしてください。"},
+         {1, "R021", kBefore}},
         "",
         {7, 8},
         {}},
@@ -485,7 +551,8 @@ TEST(Routechk, StartIndexPast32767AgreesWithRoutepak) {
   WriteBytes(dir.path() / "R.TXT", source);
   ExpectOutcome(
       Checker(ROUTECHK_EXE, dir, {"R.TXT"}), dir, ChkBanner("ROUTECHK"), 2, {{"R.TXT", source}},
-      ReportOf("R.TXT", {{16385,
+      ReportOf("R.TXT", {{1, "R021", kBefore},
+                         {16385,
                           "R009", "この経路の開始位置は 32769 で、32767 を超えます。routepak "
                           "はこの行でエラーになって止まり、この経路以降は書き込まれません。"},
                          {16385,
@@ -523,45 +590,45 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
   const std::string haneda = Sjis("羽田空港第1・第2ターミナル");
   const AliasCase cases[] = {
       {"a line of one token",
-       Lines({"1234 TOKYO", "X", "1235 OSAKA"}),
+       Lines({"1234 TOKYO 0 0", "X", "1235 OSAKA 0 0"}),
        {{2,
          "A001", "「X」だけの行は区切り行になり、登録されません。この行より後は経路関係データの読みになりま"
          "す。登録するには、コードと名前を空白で区切って書いてください。"}},
        Header(1) + Record(0, 0, "TOKYO", "1234") + Record(0, 0, "OSAKA", "1235")},
       {"a single token after the first break",
-       Lines({"1 A", "", "X", "2 B"}),
+       Lines({"1 A 0 0", "", "X", "2 B 0 0"}),
        {{2, "A002", "この区切り行より後は経路関係データの読みです。", true},
         {3,
          "A001", "「X」だけの行は区切り行になり、登録されません。区切り行はすでにあるので、何も変わりません"
          "。登録するには、コードと名前を空白で区切って書いてください。"}},
        Header(1) + Record(0, 0, "A", "1") + Record(0, 0, "B", "2")},
       {"the first break is a note, a later one a finding",
-       Lines({"1 A", "", "2 B", " \t", "3 C"}),
+       Lines({"1 A 0 0", "", "2 B 0 0", " \t", "3 C 0 0"}),
        {{2, "A002", "この区切り行より後は経路関係データの読みです。", true},
         {4,
          "A003", "2 つ目以降の区切り行です。意味を持つのは最初の区切り行だけで、この行は何も変えません。"}},
        Header(1) + Record(0, 0, "A", "1") + Record(0, 0, "B", "2") + Record(0, 0, "C", "3")},
       {"a line meant as a comment",
-       Lines({Sjis("; 駅の一覧")}),
+       Lines({Sjis("; 駅の一覧 0 0")}),
        {{1,
          "A004", "エイリアスソースにはコメントを書けません。「;」で始まる行も登録され、コードは「;"
          "」、名前は「駅の一覧」になります。"}},
        Header(1) + Record(0, 0, Sjis("駅の一覧"), ";")},
       {"a code over 9 bytes",
-       Lines({Sjis("ABCDEFGHIJKL 東京")}),
+       Lines({Sjis("ABCDEFGHIJKL 東京 0 0")}),
        {{1,
          "A005", "コード「ABCDEFGHIJKL」は 9 バイトを超えています（12 バイト）。先頭 9 "
          "バイトだけが登録され、「ABCDEFGHI」になります。"}},
        Header(1) + Record(0, 0, Sjis("東京"), "ABCDEFGHI")},
       {"a name over 14 bytes, split",
-       Lines({"HND " + haneda}),
+       Lines({"HND " + haneda + " 0 0"}),
        {{1,
          "A006", "名前「羽田空港第1・第2ターミナル」は 14 バイトを超えています（26 バイト）。先頭 14 "
          "バイトだけが登録され、「羽田空港第1・」と「第」の前半 1 バイトになります。名前を 14 "
          "バイト以内にしてください。"}},
        Header(1) + Record(0, 0, haneda.substr(0, 14), "HND")},
       {"kinds and numbers",
-       Lines({"1 A x", "2 B 300", "3 C -1", "4 D 1 1.5", "5 E 1 70000", "6 F 1 -32768"}),
+       Lines({"1 A x 0", "2 B 300 0", "3 C -1 0", "4 D 1 1.5", "5 E 1 70000", "6 F 1 -32768"}),
        {{1, "A007", "種別「x」は数値として解釈できないので、0 として登録されます。"},
         {2, "A007", "種別「300」は 0 から 255 に収まらず、44 として登録されます。"},
         {3, "A007", "種別「-1」は 0 から 255 に収まらず、255 として登録されます。"},
@@ -574,7 +641,7 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        {{1, "A009", "番号のあとの「X」以降は無視されます。"}},
        Header(1) + Record(2, 3, "A", "1")},
       {"duplicate codes within a section, not across",
-       Lines({"1 A", "1 B", "", "1 C", "1 D"}),
+       Lines({"1 A 0 0", "1 B 0 0", "", "1 C 0 0", "1 D 0 0"}),
        {{2,
          "A010", "コード「1」は 1 行目と同じです。発着駅エイリアスの中で同じコードが 2 "
          "つ登録されます。"},
@@ -585,7 +652,7 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        Header(2) + Record(0, 0, "A", "1") + Record(0, 0, "B", "1") + Record(0, 0, "C", "1") +
            Record(0, 0, "D", "1")},
       {"a byte that is no Shift-JIS",
-       Lines({"A1 \xFD"}),
+       Lines({"A1 \xFD 0 0"}),
        {{1,
          "S001", "Shift_JIS（CP932）の文字にならないバイトがあります。4 バイト目が <FD> で、この行に 1 "
          "か所あります。文字コードを Shift_JIS にしてください。"}},
@@ -632,18 +699,36 @@ TEST(Aliaschk, EveryFindingAgreesWithAliaspak) {
        {{1, "A009", "番号のあとの「X<80>」以降は無視されます。"}},
        Header(1) + Record(1, 2, "B", "A")},
       {"bytes behind a 0x1A",
-       "A1 N1\r\nA2 N2\x1A"
+       "A1 N1 0 0\r\nA2 N2 0 0\x1A"
        "A3 N3\r\n",
        {{2,
          "S004", "0x1A（Ctrl-Z）はテキストの終わりとして扱われ、その後ろの 7 バイトは読まれません。0x1A "
          "を取り除いてください。"}},
        Header(2) + Record(0, 0, "N1", "A1") + Record(0, 0, "N2", "A2")},
       {"the ideographic blank",
-       Lines({Sjis("A1　東京 X")}),
+       Lines({Sjis("A1　東京 X 0 0")}),
        {{1,
          "S003", "全角の空白は区切りになりません。「A1　東京」は 1 "
          "つのトークンとして読まれます。区切りには半角の空白かタブを使ってください。"}},
        Header(1) + Record(0, 0, "X", Sjis("A1　東京"))},
+      {"no kind and no number, or no number",
+       Lines({Sjis("1130101 東京"), Sjis("JY やまのてせん 1")}),
+       {{1, "A012",
+         "種別と番号がありません。aliaspak は種別 0、番号 0 として登録します。「1130101 東京 1 "
+         "1」のように、名前のあとに種別と番号を書いてください。"},
+        {2, "A012",
+         "番号がありません。aliaspak は番号 0 として登録します。種別のあとに番号を書いてください。"}},
+       Header(2) + Record(0, 0, Sjis("東京"), "1130101") + Record(1, 0, Sjis("やまのてせん"), "JY")},
+      {"code and name swapped (a note), and pairs that only look alike",
+       Lines({Sjis("緑ヶ丘 5101 1 1"), Sjis("東京 X 1 2"), Sjis("1130101 東京 1 3"),
+              Sjis("緑 MD-1 1 4")}),
+       {{1, "A013",
+         "コード「緑ヶ丘」に全角文字があり、名前「5101」は半角の英数字だけです。コードと名前が入れ"
+         "替わっていませんか。aliaspak はこのまま登録します。逆なら「コード 名前 種別 番号」の順"
+         "に直してください。",
+         true}},
+       Header(4) + Record(1, 1, "5101", Sjis("緑ヶ丘")) + Record(1, 2, "X", Sjis("東京")) +
+           Record(1, 3, Sjis("東京"), "1130101") + Record(1, 4, "MD-1", Sjis("緑"))},
   };
   for (const AliasCase& c : cases) ExpectAliasCase(c);
 }
@@ -664,10 +749,10 @@ TEST(Checkers, EachByteThatIsNoCharacterIsAFinding) {
                          " バイト目が " + c.shown +
                          " で、この行に 1 か所あります。文字コードを Shift_JIS にしてください。"};
     };
-    ExpectRouteCase({"a route name", {}, {finding(6)}, Entry("A1", byte, 6, 1), {1}, {}},
-                    Lines({"# A1 " + byte, "1"}));
+    ExpectRouteCase({"a route name", {}, {finding(6)}, Entry("A1", byte, 6, 1), {1, 0}, {}},
+                    Lines({"# A1 " + byte, "1", "0"}));
     ExpectAliasCase({"an alias name",
-                     Lines({"A1 " + byte}),
+                     Lines({"A1 " + byte + " 0 0"}),
                      {finding(4)},
                      Header(1) + Record(0, 0, byte, "A1")});
   }
@@ -676,7 +761,7 @@ TEST(Checkers, EachByteThatIsNoCharacterIsAFinding) {
 // The station alias past 32767: aliaspak refuses the source, aliaschk says so.
 TEST(Aliaschk, MoreThan32767StationAliasesAgreesWithAliaspak) {
   std::string source;
-  for (int i = 1; i <= 32768; ++i) source += std::to_string(i) + " N\r\n";
+  for (int i = 1; i <= 32768; ++i) source += std::to_string(i) + " N 0 0\r\n";
   TempDir dir;
   WriteBytes(dir.path() / "A.TXT", source);
   ExpectOutcome(

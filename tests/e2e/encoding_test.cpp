@@ -183,24 +183,24 @@ TEST(Utf8SourceTest, LookAlikesCompileToTheirCodes) {
   const std::string wave = "\x81\x60", bar = "\x81\x61", minus = "\x81\x7C", cent = "\x81\x91",
                     pound = "\x81\x92", lnot = "\x81\xCA", dash = "\x81\x5C";
   const std::string route_utf8 =
-      WithLineEnds("# A1 東京〜大阪 1\n12\n# A2 ¢£¬—‖− 2\n34\n# A3 ¥‾ 3\n56\n", true);
-  const std::string route_sjis = Lines({Sjis("# A1 東京") + wave + Sjis("大阪 1"), "12",
+      WithLineEnds("# A1 東京〜大阪 1\n12\n0\n# A2 ¢£¬—‖− 2\n34\n0\n# A3 ¥‾ 3\n56\n0\n", true);
+  const std::string route_sjis = Lines({Sjis("# A1 東京") + wave + Sjis("大阪 1"), "12", "0",
                                         "# A2 " + cent + pound + lnot + dash + bar + minus + " 2",
-                                        "34", "# A3 \x5C\x7E 3", "56"});
+                                        "34", "0", "# A3 \x5C\x7E 3", "56", "0"});
   const std::string notes = LookAlikeNote("R.TXT", 1, "301C", wave) +
-                            LookAlikeNote("R.TXT", 3, "00A2", cent) +
-                            LookAlikeNote("R.TXT", 5, "00A5", "\x5C");
+                            LookAlikeNote("R.TXT", 4, "00A2", cent) +
+                            LookAlikeNote("R.TXT", 7, "00A5", "\x5C");
   ExpectReadAlike(kRoute, route_sjis, route_utf8, notes);
   Outcome compiled = RunOnSource(ROUTEPAK_EXE, "R.TXT", route_utf8);
   const std::string listing = Entry("A1", Sjis("東京") + wave + Sjis("大阪"), 1, 1) +
-                              Entry("A2", cent + pound + lnot + dash + bar + minus, 2, 2) +
-                              Entry("A3", "\x5C\x7E", 3, 3);
-  EXPECT_TRUE(SameFiles({{"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", Values({12, 34, 56})}},
-                        compiled.files));
+                              Entry("A2", cent + pound + lnot + dash + bar + minus, 2, 3) +
+                              Entry("A3", "\x5C\x7E", 3, 5);
+  const std::string values = Values({12, 0, 34, 0, 56, 0});
+  EXPECT_TRUE(SameFiles({{"TEVO_USD.RT", listing}, {"TEVO_URT.DAT", values}}, compiled.files));
   // Listed back: routelst writes the codes themselves.
   TempDir dir;
   WriteBytes(dir.path() / "TEVO_USD.RT", listing);
-  WriteBytes(dir.path() / "TEVO_URT.DAT", Values({12, 34, 56}));
+  WriteBytes(dir.path() / "TEVO_URT.DAT", values);
   RunResult listed = ::Run(ToolChild(ROUTELST_EXE, dir, {"TEVO_USD.RT"}));
   EXPECT_EQ(listed.exit_code, 0);
   EXPECT_NE(listed.out.find(Sjis("# A1 東京") + wave + Sjis("大阪 1\r\n12\r\n")), std::string::npos)
@@ -366,7 +366,7 @@ TEST(Utf8Source, ACharacterWithNoShiftJisFormStopsTheCompiler) {
 // 「東京」 in UTF-8 (E6 9D B1 E4 BA AC) is also the Shift-JIS text 「譚ｱ莠ｬ」: read as
 // UTF-8 unless TEVO_ENCODING=Shift_JIS says the file is Shift-JIS.
 TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
-  const std::string bytes = "# A1 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n5\r\n";
+  const std::string bytes = "# A1 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n5\r\n0\r\n";
   {
     TempDir dir;
     WriteBytes(dir.path() / "R.TXT", bytes);
@@ -374,7 +374,7 @@ TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
                   RouteBanner() + "R.TXT" + kCompilerNote + CreatedBoth(), 0,
                   {{"R.TXT", bytes},
                    {"TEVO_USD.RT", Entry("A1", Sjis("東京"), 1, 1)},
-                   {"TEVO_URT.DAT", Values({5})}});
+                   {"TEVO_URT.DAT", Values({5, 0})}});
   }
   ScopedEnvironment setting("TEVO_ENCODING", "Shift_JIS");
   TempDir dir;
@@ -382,10 +382,51 @@ TEST(Utf8Source, TheSettingShiftJisReadsAShiftJisFileThatLooksLikeUtf8) {
   ExpectOutcome(Routepak(dir, {"R.TXT"}), dir, RouteBanner() + CreatedBoth(), 0,
                 {{"R.TXT", bytes},
                  {"TEVO_USD.RT", Entry("A1", "\xE6\x9D\xB1\xE4\xBA\xAC", 1, 1)},
-                 {"TEVO_URT.DAT", Values({5})}});
+                 {"TEVO_URT.DAT", Values({5, 0})}});
   RunResult checked = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
   EXPECT_EQ(checked.exit_code, 0);
   EXPECT_EQ(checked.out.find(Sjis("UTF-8")), std::string::npos) << Utf8(checked.out);
+}
+
+// A file that mixes encodings: a UTF-8 line in a file read as Shift-JIS is named (not
+// in a comment, which routepak drops, and not under TEVO_ENCODING=Shift_JIS, the
+// user's word), and a line that breaks UTF-8 in a file read as UTF-8 gets the note
+// that it is in another encoding, behind the fault.
+TEST(Utf8Source, ALineInTheOtherEncodingIsNamed) {
+  const std::string utf8_line = "# B2 \xE6\x9D\xB1\xE4\xBA\xAC 1\r\n";  // 東京 in UTF-8
+  const std::string mixed =
+      Sjis("# A1 東京 1\r\n5\r\n0\r\n") + utf8_line + "; \xE6\x9D\xB1\r\n6\r\n0\r\n";
+  const std::string utf8_warning = Sjis(
+      "[警告 S011] R.TXT: line No.    4: この行は UTF-8 で書かれているようです。routepak "
+      "はこのソースを Shift_JIS として読むので、この行の文字は TEVO "
+      "で化けます。ファイル全体を同じ文字コードで保存し直してください。\r\n");
+  {
+    TempDir dir;
+    WriteBytes(dir.path() / "R.TXT", mixed);
+    ExpectOutcome(::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"})), dir, ChkBanner("ROUTECHK"), 2,
+                  {{"R.TXT", mixed}}, utf8_warning + Sjis("R.TXT: 警告は 1 件でした。\r\n"));
+  }
+  {
+    ScopedEnvironment setting("TEVO_ENCODING", "Shift_JIS");
+    TempDir dir;
+    WriteBytes(dir.path() / "R.TXT", mixed);
+    ExpectOutcome(::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"})), dir, ChkBanner("ROUTECHK"), 0,
+                  {{"R.TXT", mixed}}, Sjis("R.TXT: 警告はありませんでした。\r\n"));
+  }
+  // 品川 in Shift-JIS (95 69 90 EC) in a file with a BOM: 0x95 breaks UTF-8.
+  const std::string bom =
+      std::string("\xEF\xBB\xBF# A1 東京 1\r\n5\r\n0\r\n") + Sjis("# B2 品川 1\r\n") + "6\r\n0\r\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "R.TXT", bom);
+  RunResult checked = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
+  EXPECT_EQ(checked.exit_code, 2);
+  const std::string fault = Sjis(
+      "[警告 S006] R.TXT: line No.    4: UTF-8 として読めないバイト 0x95 があります。routepak "
+      "はこのソースから何も書き込まずに終了します。ファイルを UTF-8 で保存し直してください。"
+      "\r\n[注意 S012] R.TXT: line No.    4: この行は、UTF-8 として読んだほかの行と違う文字コード"
+      "（Shift_JIS など）で書かれているようです。ファイルの中で文字コードが混ざっています。"
+      "\r\n");
+  EXPECT_NE(checked.out.find(fault), std::string::npos) << Utf8(checked.out);
 }
 
 // The 28 common station names whose UTF-8 bytes are valid Shift-JIS as well: the
@@ -398,8 +439,8 @@ TEST(Utf8Source, CheckersFindStationNamesValidInBothEncodingsAsUtf8) {
                                   "両国", "松戸",   "取手",   "大船"};
   for (const char* name : stations) {
     SCOPED_TRACE(name);
-    const std::string route = std::string("# A1 ") + name + " 1\r\n5\r\n";
-    const std::string alias = std::string("A1 ") + name + "\r\n";
+    const std::string route = std::string("# A1 ") + name + " 1\r\n5\r\n0\r\n";
+    const std::string alias = std::string("A1 ") + name + " 1 1\r\n";
     // The UTF-8 bytes are a Shift-JIS text as well: none of them decodes to U+FFFD.
     EXPECT_EQ(Utf8(route).find("\xEF\xBF\xBD"), std::string::npos);
     for (const auto& [exe, source, bytes] :
@@ -444,7 +485,8 @@ TEST(Utf8Source, ACheckerReadsAPipeOnceAndReportsAsForTheFile) {
     // behind it; the entry with a value behind it has none.
     EXPECT_NE(file.out.find(Sjis("経路コード「A1」には値がありません")), std::string::npos)
         << Utf8(file.out);
-    EXPECT_EQ(file.out.find(Sjis("経路コード「B2」")), std::string::npos) << Utf8(file.out);
+    EXPECT_EQ(file.out.find(Sjis("経路コード「B2」には値がありません")), std::string::npos)
+        << Utf8(file.out);
   }
 }
 #endif

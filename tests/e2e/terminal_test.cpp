@@ -349,7 +349,8 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
        "",
        1,
        "TEVO_USD.RT は入力ファイルと同じファイルです。\r\n",
-       "TEVO_USD.RT は routepak が書き出すファイルです。入力には経路ソースを指定してください。\r\n"},
+       "TEVO_USD.RT は routepak "
+       "が書き出すファイルです。入力には経路ソースを指定してください。\r\n"},
       {"a name that is no file",
        ROUTEPAK_EXE,
        {"ROUTE.TX"},
@@ -495,6 +496,44 @@ TEST(TerminalTest, ErrorsAreSaidInWordsOnATerminal) {
   }
 }
 
+// routelst and aliaslst given a file that is not their kind, by its content: one line
+// behind the banner on a terminal, and the run as on any file (aliaslst lists every
+// record); through a pipe nothing is added.
+TEST(TerminalTest, ListersSayWhenAFileIsNotTheirKind) {
+  const std::string listing = Entry("A1", "X", 1, 1);
+  const std::string table = Header(0);
+  const struct {
+    const char* exe;
+    std::string banner;
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {ALIASLST_EXE, LstBanner(), listing,
+       Sjis("F.BIN は経路一覧（TEVO_USD.RT）のようです。aliaslst はそのまま 28 "
+            "バイトずつ表示します。\r\n")},
+      {ALIASLST_EXE, LstBanner(), "1 A 1 1\r\n" + std::string(30, 'x'),
+       Sjis("F.BIN は経路ソースかエイリアスソースのようです。aliaslst はそのまま 28 "
+            "バイトずつ表示します。\r\n")},
+      {ROUTELST_EXE, RoutelstBanner(), table,
+       Sjis("F.BIN はエイリアステーブル（TEVO_USD.DAT）のようです。routelst "
+            "が読むのは経路一覧（TEVO_USD.RT）です。\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Show(c.bytes));
+    TempDir dir;
+    WriteBytes(dir.path() / "F.BIN", c.bytes);
+    WriteBytes(dir.path() / "TEVO_URT.DAT", "");
+    RunResult piped = ::Run(ToolChild(c.exe, dir, {"F.BIN"}));
+    EXPECT_EQ(piped.err.find(c.line), std::string::npos);
+    TerminalResult got = OnTerminal(c.exe, dir, {"F.BIN"}, kCLocale);
+    EXPECT_EQ(got.exit_code, piped.exit_code);
+    EXPECT_EQ(Show(got.shown.substr(0, c.banner.size() + c.line.size())), Show(c.banner + c.line));
+    if (c.exe == std::string(ALIASLST_EXE)) {
+      EXPECT_EQ(Show(got.shown), Show(c.banner + c.line + piped.out));
+    }
+  }
+}
+
 // The explicit piped case: a read-only output stops as it always has, the report the
 // only line on standard output, the error channel the banner and the question only.
 TEST(TerminalTest, APipedErrorChannelGetsNoWords) {
@@ -586,11 +625,26 @@ TEST(TerminalTest, UnusedArgumentsAreNamed) {
   }
 }
 
+// With the options of aliaslst and the checkers, the unused arguments are those that are
+// neither the file nor an option or its value.
+TEST(TerminalTest, OptionsAreNoUnusedArguments) {
+  TempDir dir;
+  WriteBytes(dir.path() / "T.DAT", Header(0));
+  TerminalResult got = OnTerminal(ALIASLST_EXE, dir,
+                                  {"--format", "tsv", "T.DAT", "X.DAT", "--format=csv"}, kCLocale);
+  EXPECT_EQ(
+      Show(got.shown),
+      Show(LstBanner() + Sjis("2 つ目以降の引数（X.DAT）は使いません。\r\n") + "0,header,,,0,0\n"));
+  EXPECT_EQ(got.exit_code, 0);
+  got = OnTerminal(ALIASLST_EXE, dir, {"--format=json", "T.DAT"}, kCLocale);
+  EXPECT_EQ(got.shown.find(Sjis("は使いません")), std::string::npos) << Show(got.shown);
+}
+
 // A checker's options and their values are no unused arguments; what else stands
 // beside the source is named.
 TEST(TerminalTest, ACheckersOptionsAreNoUnusedArguments) {
   TempDir dir;
-  WriteBytes(dir.path() / "r.txt", "5\r\n0\r\n");
+  WriteBytes(dir.path() / "r.txt", "# A1 X\r\n5\r\n0\r\n");
   TerminalResult got = OnTerminal(
       ROUTECHK_EXE, dir, {"--format", "gcc", "r.txt", "--ignore=R005", "extra"}, kUtf8Locale);
   EXPECT_EQ(Show(got.shown), Show("ROUTECHK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
@@ -610,10 +664,11 @@ TEST(TerminalTest, YesOptionShowsTheAnswers) {
   WriteBytes(dir.path() / "TEVO_USD.RT", "old");
   WriteBytes(dir.path() / "TEVO_URT.DAT", "old");
   TerminalResult got = OnTerminal(ROUTEPAK_EXE, dir, {"-y", "r.txt"}, kUtf8Locale);
-  EXPECT_EQ(Show(got.shown), Show("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
-                                  "Version 1.0  (C) tevo-udtools\r\n"
-                                  "TEVO_USD.RT がすでに存在します。上書きしますか？ [Y/N] y\r\n"
-                                  "TEVO_URT.DAT がすでに存在します。上書きしますか？ [Y/N] y\r\n"));
+  EXPECT_EQ(Show(got.shown),
+            Show("ROUTEPAK - TEVO for MS-DOS ユーザ定義データファイル制作ツール\r\n"
+                 "Version 1.0  (C) tevo-udtools\r\n"
+                 "TEVO_USD.RT がすでに存在します。上書きしますか？ [Y/N] y\r\n"
+                 "TEVO_URT.DAT がすでに存在します。上書きしますか？ [Y/N] y\r\n"));
   EXPECT_EQ(got.exit_code, 0);
   EXPECT_TRUE(SameFiles({{"r.txt", "5\r\n"}, {"TEVO_USD.RT", ""}, {"TEVO_URT.DAT", Values({5})}},
                         Snapshot(dir.path())));
@@ -630,7 +685,8 @@ TEST(TerminalTest, RightsAreSaidAsRights) {
   TerminalResult unreadable = OnTerminal(ROUTEPAK_EXE, dir, {"r.txt"}, kUtf8Locale);
   fs::permissions(dir.path() / "r.txt", fs::perms::owner_all);
   const std::string read_words =
-      "入力ファイルが見つかりません。\r\nr.txt は読み取れません。読み取り権限を確かめてください。\r\n";
+      "入力ファイルが見つかりません。\r\nr.txt "
+      "は読み取れません。読み取り権限を確かめてください。\r\n";
   ASSERT_GE(unreadable.shown.size(), read_words.size());
   EXPECT_EQ(Show(unreadable.shown.substr(unreadable.shown.size() - read_words.size())),
             Show(read_words));

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/expect.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/sjis.h"
 #include "support/tool_run.h"
@@ -174,6 +176,63 @@ TEST(aliaslst, ListsEveryRecordOfALargeTable) {
   EXPECT_EQ(Show(got.out.substr(0, 36)), Show(Listed("", "", 0, 1)));
   EXPECT_EQ(Show(got.out.substr(36, 36)), Show(Listed("S", "X", 0, 0)));
   EXPECT_EQ(Show(got.out.substr(got.out.size() - 36)), Show(Listed("L", "LAST", 7, -7)));
+}
+
+}  // namespace
+
+namespace {
+
+// --format for scripts: a line per record, LF at its end, the fields unpadded, the
+// record's number and part (the header marked), TSV and CSV in the stream's encoding
+// with their escapes, JSON in UTF-8 whatever the setting; the default listing as before.
+TEST(aliaslst, WritesTheFormatsForScripts) {
+  const std::string table = Header(2) + Record(1, 1, Sjis("東京"), "1130101") +
+                            Record(2, -5, "\"q\"", "A,B") + Record(0, 3, "x\ty", "J\\");
+  const std::string tsv = "0\theader\t\t\t0\t2\n" + std::string("1\tstation\t1130101\t") +
+                          Sjis("東京") + "\t1\t1\n" + "2\tstation\tA,B\t\"q\"\t2\t-5\n" +
+                          "3\treading\tJ\\\\\tx\\ty\t0\t3\n";
+  const std::string csv = "0,header,,,0,2\n" + std::string("1,station,1130101,") + Sjis("東京") +
+                          ",1,1\n" + "2,station,\"A,B\",\"\"\"q\"\"\",2,-5\n" +
+                          "3,reading,J\\,x\ty,0,3\n";
+  const std::string json =
+      "{\"record\":0,\"part\":\"header\",\"code\":\"\",\"name\":\"\",\"kind\":0,\"number\":2,"
+      "\"code_hex\":\"\",\"name_hex\":\"\"}\n"
+      "{\"record\":1,\"part\":\"station\",\"code\":\"1130101\",\"name\":\"東京\",\"kind\":1,"
+      "\"number\":1,\"code_hex\":\"31313330313031\",\"name_hex\":\"938C8B9E\"}\n"
+      "{\"record\":2,\"part\":\"station\",\"code\":\"A,B\",\"name\":\"\\\"q\\\"\",\"kind\":2,"
+      "\"number\":-5,\"code_hex\":\"412C42\",\"name_hex\":\"227122\"}\n"
+      "{\"record\":3,\"part\":\"reading\",\"code\":\"J\\\\\",\"name\":\"x\\u0009y\",\"kind\":0,"
+      "\"number\":3,\"code_hex\":\"4A5C\",\"name_hex\":\"780979\"}\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "T.DAT", table);
+  const std::string listing = Aliaslst(dir, {"T.DAT"}).out;
+  for (const auto& [args, out] :
+       {std::pair<std::vector<std::string>, std::string>{{"--format=tsv", "T.DAT"}, tsv},
+        {{"--format", "csv", "T.DAT"}, csv},
+        {{"T.DAT", "--format=json"}, json},
+        {{"--format=tsv", "--format=csv", "T.DAT"}, csv}}) {
+    SCOPED_TRACE(args[0]);
+    ExpectOutcome(Aliaslst(dir, args), dir, LstBanner(), 0, {{"T.DAT", table}}, out);
+  }
+  // JSON is UTF-8 under TEVO_ENCODING=UTF-8 too; TSV follows the setting.
+  ScopedEnvironment setting("TEVO_ENCODING", "UTF-8");
+  EXPECT_EQ(Show(Aliaslst(dir, {"--format=json", "T.DAT"}).out), Show(json));
+  EXPECT_NE(Aliaslst(dir, {"--format=tsv", "T.DAT"}).out.find("1\tstation\t1130101\t東京\t"),
+            std::string::npos);
+  EXPECT_EQ(listing.size(), 4u * 36u);  // the default listing: four 36-byte lines
+}
+
+TEST(aliaslst, RefusesAFormatItDoesNotWrite) {
+  TempDir dir;
+  WriteBytes(dir.path() / "T.DAT", Header(0));
+  ExpectOutcome(Aliaslst(dir, {"--format=xml", "T.DAT"}), dir,
+                LstBanner() + Sjis("--format の値「xml」は使えません。tsv、csv、json "
+                                   "のどれかを指定してください。\r\n"),
+                1, {{"T.DAT", Header(0)}}, "");
+  ExpectOutcome(
+      Aliaslst(dir, {"--format"}), dir,
+      LstBanner() + Sjis("--format のあとに、tsv、csv、json のどれかを指定してください。\r\n"), 1,
+      {{"T.DAT", Header(0)}}, "");
 }
 
 }  // namespace
