@@ -39,6 +39,12 @@ struct TextStream {
   std::uint8_t host_bits[kTextBufferSize / 8] = {};   // bit i: buffer[i] is host text
   std::uint8_t field_ends[kTextBufferSize / 8] = {};  // bit i: buffer[i] ends a field
   SourceConversion source;                            // a reading stream's source
+  // Bytes already read from the handle that the reading takes first (ReadLeadFirst),
+  // and whether the handle had ended behind them.
+  const unsigned char* lead = nullptr;
+  std::uint32_t lead_count = 0;
+  std::uint32_t lead_position = 0;
+  bool lead_ends = false;
 };
 
 // Puts standard output back to what it held when the model made the request that a play

@@ -186,6 +186,19 @@ bool ReadyForReading(TextStream& stream) {
 // One model read of the source's bytes as they are, into `bytes` (room for `size`):
 // the bytes that came, 0 at the end, after a failure or under a halt.
 std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  // The bytes read ahead come first, without a request; then the handle, unless it
+  // had ended behind them.
+  if (stream.lead != nullptr) {
+    if (Halted()) return 0;
+    std::uint32_t left = stream.lead_count - stream.lead_position;
+    if (left > 0) {
+      std::uint32_t take = left < size ? left : size;
+      std::memcpy(bytes, stream.lead + stream.lead_position, take);
+      stream.lead_position += take;
+      return take;
+    }
+    if (stream.lead_ends) return 0;
+  }
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
   // Nothing failed: what Note would answer for it, without noting.
@@ -304,6 +317,10 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.on_terminal = false;
   ClearFieldEnds(stream, 0);
   stream.source = SourceConversion{};
+  stream.lead = nullptr;
+  stream.lead_count = 0;
+  stream.lead_position = 0;
+  stream.lead_ends = false;
 }
 
 void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
@@ -477,6 +494,23 @@ std::uint32_t ReadBlock(TextStream& stream) {
   stream.count = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
   if (stream.count == 0) stream.ended = true;
   return stream.count;
+}
+
+std::uint32_t ReadBlockInto(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  if (!ReadyForReading(stream) || stream.ended) return 0;
+  std::uint32_t count = ReadSourceBlock(stream, bytes, size);
+  if (count == 0) stream.ended = true;
+  return count;
+}
+
+void ReadLeadFirst(TextStream& stream, const unsigned char* bytes, std::uint32_t count,
+                   bool ends) {
+  if (Pending() || stream.state != StreamState::kReading) return;
+  stream.lead = bytes;
+  stream.lead_count = count;
+  stream.lead_position = 0;
+  stream.lead_ends = ends;
+  stream.ended = false;
 }
 
 bool IsDiskFile(TextStream& stream) {
