@@ -12,8 +12,9 @@
 namespace {
 
 // A text stream as a line source, every step checked at its site. The reader ahead
-// is a second stream on the same file, opened by the source itself where the file
-// can be read again (a file on a disk), from the start and with the same encoding.
+// is a second stream on the same open handle (OpenTextAhead), given by the source itself
+// where the file can be read again (a file on a disk), from the start and with the same
+// encoding: the file judged and read, never a second open by name.
 class StreamLineSource final : public LineSource {
  public:
   struct Sites {
@@ -48,8 +49,7 @@ class StreamLineSource final : public LineSource {
   }
   LineSource* OpenAhead() override {
     if (ahead_ == nullptr) return nullptr;
-    OpenTextForReading(ahead_->stream_, name_);
-    SetSourceBytes(ahead_->stream_, bytes_);
+    OpenTextAhead(ahead_->stream_, stream_, bytes_);
     CheckIo(ahead_open_);
     return ahead_;
   }
@@ -59,12 +59,10 @@ class StreamLineSource final : public LineSource {
     CheckIo(ahead_close_);
   }
 
-  // The file's name and encoding, for the reader ahead, and where it lives; without a
-  // call, the source gives none (it is read once).
-  void AllowAhead(StreamLineSource* ahead, std::string_view name, SourceBytes bytes, CheckSite open,
-                  CheckSite close) {
+  // The file's encoding, for the reader ahead, and where it lives; without a call, the
+  // source gives none (it is read once).
+  void AllowAhead(StreamLineSource* ahead, SourceBytes bytes, CheckSite open, CheckSite close) {
     ahead_ = ahead;
-    name_ = name;
     bytes_ = bytes;
     ahead_open_ = open;
     ahead_close_ = close;
@@ -76,7 +74,6 @@ class StreamLineSource final : public LineSource {
   Sites sites_;
   CheckSite end_marker_{1, 0};
   StreamLineSource* ahead_ = nullptr;
-  std::string_view name_;
   SourceBytes bytes_ = SourceBytes::kAsIs;
   CheckSite ahead_open_{1, 0};
   CheckSite ahead_close_{1, 0};
@@ -275,7 +272,7 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
     StreamLineSource ahead(run.ahead,
                            {{tool.unit, sites.ahead_at_end}, {tool.unit, sites.ahead_read}});
     if (!judgement.read_once) {
-      source.AllowAhead(&ahead, name.view(), judgement.bytes, {tool.unit, sites.ahead_open},
+      source.AllowAhead(&ahead, judgement.bytes, {tool.unit, sites.ahead_open},
                         {tool.unit, sites.ahead_close});
     }
     CheckOutcome outcome = CheckSource(source, language, report, compiler, options.ignored);

@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the six tools, their manual pages (English and
+# What `cmake --install` puts where: the six tools and the language server, their manual pages (English and
 # Japanese), and the documentation with the examples and the licence. Nothing else is
 # installed (no libraries, headers or test programs). Included from the top-level CMakeLists.txt after the tools.
 
@@ -12,7 +12,7 @@ else()
   set(TEVO_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-install(TARGETS ${TEVO_TOOLS}
+install(TARGETS ${TEVO_TOOLS} tevo-lsp
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Where there is no man (Windows), the manual pages go into the package as text,
@@ -20,7 +20,7 @@ install(TARGETS ${TEVO_TOOLS}
 if(WIN32)
   find_program(TEVO_GROFF groff REQUIRED)
   set(texts)
-  foreach(tool ${TEVO_TOOLS})
+  foreach(tool ${TEVO_TOOLS} tevo-lsp)
     foreach(lang en ja)
       if(lang STREQUAL "ja")
         set(page ${PROJECT_SOURCE_DIR}/man/ja/${tool}.1)
@@ -44,7 +44,7 @@ if(WIN32)
 else()
   set(pages)
   set(pages_ja)
-  foreach(tool ${TEVO_TOOLS})
+  foreach(tool ${TEVO_TOOLS} tevo-lsp)
     list(APPEND pages ${PROJECT_SOURCE_DIR}/man/${tool}.1)
     list(APPEND pages_ja ${PROJECT_SOURCE_DIR}/man/ja/${tool}.1)
   endforeach()

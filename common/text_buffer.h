@@ -39,6 +39,9 @@ struct TextStream {
   std::uint8_t host_bits[kTextBufferSize / 8] = {};   // bit i: buffer[i] is host text
   std::uint8_t field_ends[kTextBufferSize / 8] = {};  // bit i: buffer[i] ends a field
   SourceConversion source;                            // a reading stream's source
+  std::int64_t offset = 0;         // a reading stream's bytes taken from its handle
+  std::int64_t handle_offset = 0;  // where its handle is (a reader ahead may have moved it)
+  TextStream* shares = nullptr;    // a reader ahead: the stream whose handle it reads
   // Bytes already read from the handle that the reading takes first (ReadLeadFirst),
   // and whether the handle had ended behind them.
   const unsigned char* lead = nullptr;

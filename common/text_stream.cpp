@@ -185,9 +185,30 @@ bool ReadyForReading(TextStream& stream) {
 
 // One model read of the source's bytes as they are, into `bytes` (room for `size`):
 // the bytes that came, 0 at the end, after a failure or under a halt.
+std::uint32_t ReadHandleBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  std::uint32_t done = 0;
+  request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
+  // Nothing failed: what Note would answer for it, without noting.
+  if (result.error == kHostOk && result.played.error == kHostOk) return Halted() ? 0 : done;
+  if (Note(result, On(Request::kRead, stream.handle))) return 0;
+  return result.error == kHostOk ? done : 0;
+}
+
+// Seeks a shared handle to `offset` from the file's start; false when that failed.
+bool SeekShared(HostHandle handle, std::int64_t offset) {
+  std::int64_t position = 0;
+  request_log::Result result = request_log::Seek(handle, offset, HostOrigin::kStart, &position);
+  if (Note(result, On(Request::kSeek, handle))) return false;
+  return result.error == kHostOk && result.played.error == kHostOk && !Halted();
+}
+
+// A handle two readers share (OpenTextAhead) is where the reader that read last left
+// it: the other seeks it to where it is itself before it reads, so that a run of reads
+// by one reader costs one seek at its start, not two a block.
 std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
-  // The bytes read ahead come first, without a request; then the handle, unless it
-  // had ended behind them.
+  // The bytes read ahead (ReadLeadFirst) come first, without a request and without
+  // moving the handle, which is already behind them; then the handle, unless it had
+  // ended behind them.
   if (stream.lead != nullptr) {
     if (Halted()) return 0;
     std::uint32_t left = stream.lead_count - stream.lead_position;
@@ -199,12 +220,15 @@ std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uin
     }
     if (stream.lead_ends) return 0;
   }
-  std::uint32_t done = 0;
-  request_log::Result result = request_log::Read(stream.handle, bytes, size, &done);
-  // Nothing failed: what Note would answer for it, without noting.
-  if (result.error == kHostOk && result.played.error == kHostOk) return Halted() ? 0 : done;
-  if (Note(result, On(Request::kRead, stream.handle))) return 0;
-  return result.error == kHostOk ? done : 0;
+  TextStream& owner = stream.shares != nullptr ? *stream.shares : stream;
+  if (owner.handle_offset != stream.offset) {
+    if (!SeekShared(stream.handle, stream.offset)) return 0;
+    owner.handle_offset = stream.offset;
+  }
+  std::uint32_t done = ReadHandleBlock(stream, bytes, size);
+  stream.offset += done;
+  owner.handle_offset = stream.offset;
+  return done;
 }
 
 // Fills the buffer of a stream that converts its UTF-8 source with converted bytes:
@@ -317,6 +341,9 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.on_terminal = false;
   ClearFieldEnds(stream, 0);
   stream.source = SourceConversion{};
+  stream.offset = 0;
+  stream.handle_offset = 0;
+  stream.shares = nullptr;
   stream.lead = nullptr;
   stream.lead_count = 0;
   stream.lead_position = 0;
@@ -537,10 +564,24 @@ void RewindText(TextStream& stream, SourceBytes bytes) {
     if (Note(result, On(Request::kSeek, stream.handle))) return;
     if (result.error != kHostOk || result.played.error != kHostOk) return;
   }
+  if (disk) stream.offset = stream.handle_offset = 0;
   stream.position = 0;
   stream.count = 0;
   stream.ended = false;
   SetSourceBytes(stream, bytes);
+}
+
+void OpenTextAhead(TextStream& ahead, TextStream& source, SourceBytes bytes) {
+  if (Halted()) return;
+  if (ahead.state != StreamState::kClosed) CloseText(ahead);
+  if (Pending()) return;
+  if (source.state != StreamState::kReading || source.standard) {
+    Fail(kErrorNotOpenForInput, On(Request::kRead, source.handle));
+    return;
+  }
+  Reset(ahead, source.handle, StreamState::kReading, false, false);
+  ahead.shares = &source;
+  SetSourceBytes(ahead, bytes);
 }
 
 bool AtEndOfText(TextStream& stream) {
@@ -621,6 +662,11 @@ void CloseText(TextStream& stream) {
   if (Halted()) return;
   if (stream.state == StreamState::kClosed) {
     Fail(kErrorFileNotOpen, On(Request::kClose, stream.handle));
+    return;
+  }
+  if (stream.shares != nullptr) {
+    // A reader ahead: the handle is its owner's, closed with it.
+    Reset(stream, kNoHandle, StreamState::kClosed, false, false);
     return;
   }
   if (!stream.standard) EmptyAwaitingOutputs();

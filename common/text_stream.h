@@ -99,6 +99,13 @@ bool IsDiskFile(TextStream& stream);
 // open it is an operation on a file that is no output: the outputs waiting to be
 // emptied are emptied first.
 void RewindText(TextStream& stream, SourceBytes bytes);
+// Opens `ahead` as a second reader of the disk file that `source` reads (after a
+// RewindText of it), through the same handle, never by name again: from the start, its
+// source read as `bytes` says. Each reader keeps its own position: the first read of
+// either one after the other read seeks the handle back to it, so neither moves the
+// other, and what it reads is the file `source` has open, whatever its name means by
+// then. Closing it makes no request and leaves `source` open; close it first.
+void OpenTextAhead(TextStream& ahead, TextStream& source, SourceBytes bytes);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
 // For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that

@@ -1733,5 +1733,43 @@ inline constexpr std::string_view kNoAnswer{"\x93\x9A\x82\xA6\x82\xAA\x82\xC8\x8
 // "中断しました。ファイルは何も変更していません。" (46 bytes): Ctrl-C at the question
 inline constexpr std::string_view kBrokenAtQuestion{"\x92\x86\x92" "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x89\xBD\x82\xE0\x95\xCF\x8DX\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B", 46};
 
+// What tevo-lsp shows in the editor: the hover of a line, the outline, the titles of its fixes.
+// "経路の登録（TEVO_USD.RT）: コード" (33 bytes): hover of a route entry line, before the code as it is written
+inline constexpr std::string_view kHoverRouteEntry{"\x8Co\x98H\x82\xCC\x93o\x98^\x81iTEVO_USD.RT\x81j: \x83R\x81[\x83h", 33};
+// "、経路名" (8 bytes): hover of a route entry line, before the name as it is written
+inline constexpr std::string_view kHoverRouteName{"\x81" "A\x8Co\x98H\x96\xBC", 8};
+// "、種別 " (7 bytes): hover, before the kind as it is written
+inline constexpr std::string_view kHoverKind{"\x81" "A\x8E\xED\x95\xCA ", 7};
+// "、開始位置 " (11 bytes): hover of a route entry line, before its start index
+inline constexpr std::string_view kHoverStartIndex{"\x81" "A\x8AJ\x8En\x88\xCA\x92u ", 11};
+// "経路データ（TEVO_URT.DAT）に書き込む値: " (40 bytes): hover of a data line, before its values
+inline constexpr std::string_view kHoverRouteValues{"\x8Co\x98H\x83" "f\x81[\x83^\x81iTEVO_URT.DAT\x81j\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x92l: ", 40};
+// "（位置 " (7 bytes): hover of a data line, before the index of its first value
+inline constexpr std::string_view kHoverValueIndex{"\x81i\x88\xCA\x92u ", 7};
+// " から）" (7 bytes): hover of a data line, after the index of its first value
+inline constexpr std::string_view kHoverValueIndexEnd{" \x82\xA9\x82\xE7\x81j", 7};
+// "別名のレコード（TEVO_USD.DAT）: コード" (38 bytes): hover of an alias line, before the code as it is written
+inline constexpr std::string_view kHoverAliasRecord{"\x95\xCA\x96\xBC\x82\xCC\x83\x8C\x83R\x81[\x83h\x81iTEVO_USD.DAT\x81j: \x83R\x81[\x83h", 38};
+// "、名前" (6 bytes): hover of an alias line, before the name as it is written
+inline constexpr std::string_view kHoverAliasName{"\x81" "A\x96\xBC\x91O", 6};
+// "、番号 " (7 bytes): hover of an alias line, before the number as it is written
+inline constexpr std::string_view kHoverAliasNumber{"\x81" "A\x94\xD4\x8D\x86 ", 7};
+// "区切りの行: ここから先は読みの登録です。" (40 bytes): hover of an alias source's first section break
+inline constexpr std::string_view kHoverSectionBreak{"\x8B\xE6\x90\xD8\x82\xE8\x82\xCC\x8Ds: \x82\xB1\x82\xB1\x82\xA9\x82\xE7\x90\xE6\x82\xCD\x93\xC7\x82\xDD\x82\xCC\x93o\x98^\x82\xC5\x82\xB7\x81" "B", 40};
+// "駅の別名" (8 bytes): outline: the first part of an alias source
+inline constexpr std::string_view kOutlineStationAliases{"\x89w\x82\xCC\x95\xCA\x96\xBC", 8};
+// "読み" (4 bytes): outline: the part of an alias source behind the section break
+inline constexpr std::string_view kOutlineReadings{"\x93\xC7\x82\xDD", 4};
+// "種別 " (5 bytes): outline: before a route's kind
+inline constexpr std::string_view kOutlineKind{"\x8E\xED\x95\xCA ", 5};
+// "「#」のあとに空白を入れる" (25 bytes): title of the fix that puts a blank behind a glued #
+inline constexpr std::string_view kFixBlankAfterHash{"\x81u#\x81v\x82\xCC\x82\xA0\x82\xC6\x82\xC9\x8B\xF3\x94\x92\x82\xF0\x93\xFC\x82\xEA\x82\xE9", 25};
+// "半角の数字にする" (16 bytes): title of the fix that turns full-width digits into half-width ones
+inline constexpr std::string_view kFixHalfWidthDigits{"\x94\xBC\x8Ap\x82\xCC\x90\x94\x8E\x9A\x82\xC9\x82\xB7\x82\xE9", 16};
+// "Shift_JIS にある文字にする" (26 bytes): title of the fix that puts the Shift-JIS look-alike in place of a character
+inline constexpr std::string_view kFixShiftJisChar{"Shift_JIS \x82\xC9\x82\xA0\x82\xE9\x95\xB6\x8E\x9A\x82\xC9\x82\xB7\x82\xE9", 26};
+// "半角の空白にする" (16 bytes): title of the fix that turns an ideographic blank into a half-width one
+inline constexpr std::string_view kFixAsciiBlank{"\x94\xBC\x8Ap\x82\xCC\x8B\xF3\x94\x92\x82\xC9\x82\xB7\x82\xE9", 16};
+
 }  // namespace texts
 // clang-format on

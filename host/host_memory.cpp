@@ -14,6 +14,8 @@ struct OpenFile {
   std::size_t position = 0;
   bool writable = false;
   bool named = true;  // false for a file HostCreate made new and HostPublish not yet named
+  bool renamed_over = false;  // its name now means another file: it reads `old_bytes`
+  std::string old_bytes;
 };
 
 Machine gMachine;
@@ -41,9 +43,29 @@ bool InMissingDirectory(const char* name) {
 // With a fault of a whole call (fault_call, fault_short), the call fails as a whole
 // (`*at` 0) or, for a short write, `*short_write` is set and `*at` tells how many bytes
 // it takes.
+// The rename of Machine::rename_at, once its request is met.
+void RenameOver(const Carried& first) {
+  if (gMachine.rename_at < 0 || gMachine.renamed) return;
+  if (static_cast<long long>(first.number) - 1 < gMachine.rename_at) return;
+  gMachine.renamed = true;
+  for (auto& [handle, open] : gOpen) {
+    if (open.name != gMachine.rename_name || open.renamed_over || open.writable) continue;
+    open.renamed_over = true;
+    open.old_bytes = gMachine.files[open.name];
+    gMachine.renamed_over_open = true;
+  }
+  gMachine.files[gMachine.rename_name] = gMachine.rename_bytes;
+}
+
+// The bytes a handle open on a file reads.
+const std::string& BytesOf(OpenFile& open) {
+  return open.renamed_over ? open.old_bytes : gMachine.files[open.name];
+}
+
 HostError Fault(const char* kind, std::uint32_t size = 0, std::uint32_t* at = nullptr,
                 bool* short_write = nullptr) {
   Carried carried{};
+  if (gCarried != nullptr && gCarried(0, &carried)) RenameOver(carried);
   long long first = -1;  // the first request the call carries
   for (std::uint32_t i = 0; gCarried != nullptr && gCarried(i, &carried); ++i) {
     long long index = static_cast<long long>(carried.number) - 1;
@@ -105,7 +127,7 @@ HostError Lookup(const char* name, bool create) {
 
 HostHandle Open(const char* name, bool writable) {
   HostHandle handle = gNextHandle++;
-  gOpen[handle] = OpenFile{name, 0, writable};
+  gOpen[handle] = OpenFile{name, 0, writable, true, false, {}};
   return handle;
 }
 
@@ -236,7 +258,7 @@ HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uin
     source = &gMachine.input;
     position = &memory_host::gInputPosition;
   } else if (auto open = gOpen.find(handle); open != gOpen.end()) {
-    source = &gMachine.files[open->second.name];
+    source = &memory_host::BytesOf(open->second);
     position = &open->second.position;
   } else {
     return memory_host::kInvalidHandle;
@@ -301,7 +323,7 @@ HostError HostSeek(HostHandle handle, std::int64_t offset, HostOrigin origin,
   std::int64_t base = origin == HostOrigin::kStart ? 0
                       : origin == HostOrigin::kCurrent
                           ? static_cast<std::int64_t>(open->second.position)
-                          : static_cast<std::int64_t>(gMachine.files[open->second.name].size());
+                          : static_cast<std::int64_t>(memory_host::BytesOf(open->second).size());
   if (base + offset < 0) return memory_host::kInvalidAccess;
   open->second.position = static_cast<std::size_t>(base + offset);
   *position = base + offset;

@@ -73,6 +73,15 @@ struct Machine {
   std::map<std::string, std::string> killed_files;
   std::map<std::string, std::string> environment;  // the environment variables set
   std::set<std::string> pipes;  // files that are no disk files (read as a pipe is)
+  // Another program's rename of a new file over `rename_name`, just before the first
+  // host call that carries request `rename_at` (an index from 0) or a later one: the
+  // name then holds `rename_bytes`, and a handle open on the old file reads on in the
+  // old bytes, as on POSIX. `renamed_over_open` tells whether one was open then.
+  long long rename_at = -1;
+  std::string rename_name;
+  std::string rename_bytes;
+  bool renamed = false;
+  bool renamed_over_open = false;
 };
 
 // The state every host call works on. Replace it whole between runs.
