@@ -71,6 +71,7 @@ const FindingCodeInfo kFindingCodeTable[] = {
     {FindingCode::kTableField, 'A', 17, kW, "record-field-not-as-aliaspak-writes", "A record field aliaspak does not write"},
     {FindingCode::kTableFill, 'A', 18, kW, "record-fill-not-blanks", "Record fill bytes that are not blanks"},
     {FindingCode::kTableDuplicate, 'A', 19, kW, "duplicate-code-in-table-section", "A code used twice in one part of a table"},
+    {FindingCode::kFirstBlockBroken, 'S', 13, kN, "line-breaks-first-block-judgement", "A pipe's line that breaks its first block's encoding"},
 };
 const std::size_t kFindingCodeCount = sizeof kFindingCodeTable / sizeof kFindingCodeTable[0];
 

@@ -90,6 +90,7 @@ enum class FindingCode : std::uint16_t {
   kTableField,          // A017
   kTableFill,           // A018
   kTableDuplicate,      // A019
+  kFirstBlockBroken,    // S013 (note)
 };
 
 struct FindingCodeInfo {

@@ -13,6 +13,7 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
   language.Start(source, out);
   bool utf8 = false;
   bool judged = !source.ShiftJisDeclared();
+  FirstBlockJudgement block = source.FirstBlock();
   SourceFault fault;
   for (;;) {
     bool at_end = source.AtEnd();
@@ -25,10 +26,16 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
     if (at_end) break;
     source.Read(line, facts);
     out.SetLine(line.view());
-    while (utf8 && source.TakeFault(number, &fault)) ReportSourceFault(out, fault, compiler);
+    while (utf8 && source.TakeFault(number, &fault)) {
+      ReportSourceFault(out, fault, compiler);
+      if (block == FirstBlockJudgement::kUtf8) ReportFirstBlockBroken(out, fault, block);
+    }
     std::size_t extent = language.ReadExtent(line);
     CheckSourceText(out, number, line, facts, extent);
-    if (!utf8 && judged) CheckUtf8Line(out, number, line, extent, compiler);
+    if (!utf8 && judged && CheckUtf8Line(out, number, line, extent, compiler) &&
+        block == FirstBlockJudgement::kShiftJis) {
+      ReportFirstBlockBroken(out, {Utf8Fault::kNone, number, 0, 0}, block);
+    }
     language.CheckLine(number, line);
     ++number;
   }
@@ -36,6 +43,9 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
   out.SetLine({});
   CheckEndMarker(out, source, number - 1, facts);
   // Faults on no line the compiler reads: behind a 0x1A, or a character cut at the end.
-  while (source.TakeFault(INT64_MAX, &fault)) ReportSourceFault(out, fault, compiler);
+  while (source.TakeFault(INT64_MAX, &fault)) {
+    ReportSourceFault(out, fault, compiler);
+    if (block == FirstBlockJudgement::kUtf8) ReportFirstBlockBroken(out, fault, block);
+  }
   return {out.findings()};
 }

@@ -42,6 +42,8 @@ class StreamLineSource final : public LineSource {
   bool ShiftJisDeclared() override {
     return CurrentEncodingSetting() == EncodingSetting::kShiftJis;
   }
+  FirstBlockJudgement FirstBlock() override { return first_block_; }
+  void SetFirstBlock(FirstBlockJudgement judgement) { first_block_ = judgement; }
   bool TakeFault(std::int64_t up_to_line, SourceFault* fault) override {
     return TakeSourceFault(stream_, up_to_line, fault);
   }
@@ -75,6 +77,7 @@ class StreamLineSource final : public LineSource {
   SourceBytes bytes_ = SourceBytes::kAsIs;
   CheckSite ahead_open_{1, 0};
   CheckSite ahead_close_{1, 0};
+  FirstBlockJudgement first_block_ = FirstBlockJudgement::kNone;
 };
 
 enum class ReportKind : std::uint8_t { kText, kGcc, kJson, kSarif };
@@ -212,6 +215,10 @@ class CheckerOptions final : public OptionRefusals {
   std::uint8_t taken_[kMostArguments / 8] = {};
 };
 
+// The first block of a pipe, judged before it is read as lines (static storage: no
+// heap, and too large for the stack of every host).
+unsigned char gFirstBlock[kFirstBlockSize];
+
 // The driver's own state for one run, made fresh by RunChecker.
 struct CheckerRun {
   TextStream source;
@@ -228,8 +235,10 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
   PathText name = RunPrologue(tool, options.file, &options);
   // Judged and then read through one handle: a FIFO is opened once, and what is read
   // is what was judged.
+  FirstBlock first;
+  first.bytes = gFirstBlock;
   SourceJudgement judgement = JudgeSource(run.source, name.view(), {tool.unit, sites.scan_open},
-                                          {tool.unit, sites.scan_read});
+                                          {tool.unit, sites.scan_read}, &first);
   // A file on a disk is told by its content, read through the handle just judged: a
   // compiled file is checked as one or refused, a file that is no text refused; a pipe
   // is always a source.
@@ -255,10 +264,12 @@ void RunChecker(const CheckerTool& checker, const CheckerSites& sites, std::stri
       return files.check(tool.unit, run.source, name.view(), file_sites, report, options.ignored);
     }
     RewindText(run.source, judgement.bytes);
+    if (first.read) ReadLeadFirst(run.source, first.bytes, first.count, first.ends);
     NoteLookAlikes(run.source);
     CheckIo({tool.unit, sites.open_source});
     StreamLineSource source(run.source, {{tool.unit, sites.at_end}, {tool.unit, sites.read_line}});
     source.SetEndMarkerSite({tool.unit, sites.end_marker});
+    source.SetFirstBlock(judgement.first_block);
     StreamLineSource ahead(run.ahead,
                            {{tool.unit, sites.ahead_at_end}, {tool.unit, sites.ahead_read}});
     if (!judgement.read_once) {

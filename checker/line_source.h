@@ -25,6 +25,9 @@ class LineSource {
   // True when the source is Shift-JIS by the user's word (TEVO_ENCODING=Shift_JIS), not
   // by a judgement: a line that reads as UTF-8 is then no finding.
   virtual bool ShiftJisDeclared() { return false; }
+  // For a pipe judged by its first block and going on behind it: what the block said
+  // (text/utf8_source.h), so that a line that breaks it is told.
+  virtual FirstBlockJudgement FirstBlock() { return FirstBlockJudgement::kNone; }
   // Takes the oldest fault of the conversion on a line up to `up_to_line`.
   virtual bool TakeFault(std::int64_t up_to_line, SourceFault* fault) = 0;
   // A second reader of the same source, from its start and independent of this one,

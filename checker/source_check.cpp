@@ -189,17 +189,31 @@ void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string
   }
 }
 
-void CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
+void ReportFirstBlockBroken(FindingWriter& out, const SourceFault& fault,
+                            FirstBlockJudgement block) {
+  bool broken = block == FirstBlockJudgement::kShiftJis ||
+                (block == FirstBlockJudgement::kUtf8 && (fault.fault == Utf8Fault::kMalformed ||
+                                                         fault.fault == Utf8Fault::kCutAtEnd));
+  if (!broken) return;
+  out.BeginFinding(FindingCode::kFirstBlockBroken, fault.line);
+  out.Say(block == FirstBlockJudgement::kUtf8 ? texts::kBlockJudgedUtf8
+                                              : texts::kBlockJudgedShiftJis);
+  out.Say(texts::kBlockJudgementAdvice);
+  out.EndMessage();
+}
+
+bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
                    std::size_t extent, std::string_view compiler) {
   std::string_view text = line.view().substr(0, extent);
   Utf8Detector detector;
   FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  if (JudgeUtf8Detector(detector) != SourceEncodingKind::kUtf8) return;
+  if (JudgeUtf8Detector(detector) != SourceEncodingKind::kUtf8) return false;
   out.BeginFinding(FindingCode::kUtf8Line, number);
   out.Say(texts::kUtf8Line);
   out.Say(compiler);
   out.Say(texts::kUtf8LineRead);
   out.EndMessage();
+  return true;
 }
 
 void CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,

@@ -42,10 +42,17 @@ void ReportReadAsUtf8(FindingWriter& out);
 // writes nothing from this source.
 void ReportSourceFault(FindingWriter& out, const SourceFault& fault, std::string_view compiler);
 
+// In a pipe judged by its first block (`block`), the note on the line of `fault` that
+// breaks that judgement: a byte that is no UTF-8 or a character cut at the end (a pipe
+// judged UTF-8), or a line of UTF-8 (judged Shift-JIS, `fault` holding only its line).
+// Nothing for another fault (a character with no Shift-JIS form is valid UTF-8).
+void ReportFirstBlockBroken(FindingWriter& out, const SourceFault& fault,
+                            FirstBlockJudgement block);
+
 // In a source read as Shift-JIS: the finding for line `number` when its first `extent`
 // bytes (the part the compiler reads) are valid UTF-8 with a character of three or four
-// bytes, which `compiler` takes as Shift-JIS pairs (mojibake in TEVO).
-void CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
+// bytes, which `compiler` takes as Shift-JIS pairs (mojibake in TEVO); true when given.
+bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
                    std::size_t extent, std::string_view compiler);
 
 // The findings of source line `number` (as the compiler reads it, with its facts)

@@ -42,6 +42,12 @@ struct TextStream {
   std::int64_t offset = 0;         // a reading stream's bytes taken from its handle
   std::int64_t handle_offset = 0;  // where its handle is (a reader ahead may have moved it)
   TextStream* shares = nullptr;    // a reader ahead: the stream whose handle it reads
+  // Bytes already read from the handle that the reading takes first (ReadLeadFirst),
+  // and whether the handle had ended behind them.
+  const unsigned char* lead = nullptr;
+  std::uint32_t lead_count = 0;
+  std::uint32_t lead_position = 0;
+  bool lead_ends = false;
 };
 
 // Puts standard output back to what it held when the model made the request that a play

@@ -206,6 +206,20 @@ bool SeekShared(HostHandle handle, std::int64_t offset) {
 // it: the other seeks it to where it is itself before it reads, so that a run of reads
 // by one reader costs one seek at its start, not two a block.
 std::uint32_t ReadSourceBlock(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  // The bytes read ahead (ReadLeadFirst) come first, without a request and without
+  // moving the handle, which is already behind them; then the handle, unless it had
+  // ended behind them.
+  if (stream.lead != nullptr) {
+    if (Halted()) return 0;
+    std::uint32_t left = stream.lead_count - stream.lead_position;
+    if (left > 0) {
+      std::uint32_t take = left < size ? left : size;
+      std::memcpy(bytes, stream.lead + stream.lead_position, take);
+      stream.lead_position += take;
+      return take;
+    }
+    if (stream.lead_ends) return 0;
+  }
   TextStream& owner = stream.shares != nullptr ? *stream.shares : stream;
   if (owner.handle_offset != stream.offset) {
     if (!SeekShared(stream.handle, stream.offset)) return 0;
@@ -330,6 +344,10 @@ void Reset(TextStream& stream, HostHandle handle, StreamState state, bool standa
   stream.offset = 0;
   stream.handle_offset = 0;
   stream.shares = nullptr;
+  stream.lead = nullptr;
+  stream.lead_count = 0;
+  stream.lead_position = 0;
+  stream.lead_ends = false;
 }
 
 void OpenText(TextStream& stream, std::string_view name, HostHold hold) {
@@ -503,6 +521,23 @@ std::uint32_t ReadBlock(TextStream& stream) {
   stream.count = ReadSourceBlock(stream, stream.buffer, kTextBufferSize);
   if (stream.count == 0) stream.ended = true;
   return stream.count;
+}
+
+std::uint32_t ReadBlockInto(TextStream& stream, unsigned char* bytes, std::uint32_t size) {
+  if (!ReadyForReading(stream) || stream.ended) return 0;
+  std::uint32_t count = ReadSourceBlock(stream, bytes, size);
+  if (count == 0) stream.ended = true;
+  return count;
+}
+
+void ReadLeadFirst(TextStream& stream, const unsigned char* bytes, std::uint32_t count,
+                   bool ends) {
+  if (Pending() || stream.state != StreamState::kReading) return;
+  stream.lead = bytes;
+  stream.lead_count = count;
+  stream.lead_position = 0;
+  stream.lead_ends = ends;
+  stream.ended = false;
 }
 
 bool IsDiskFile(TextStream& stream) {

@@ -79,6 +79,17 @@ bool TakeSourceFault(TextStream& stream, std::int64_t up_to_line, SourceFault* f
 // conversion), for a pass that judges the whole file: the block is in
 // stream.buffer[0, count); 0 at the end of the file or after a failure.
 std::uint32_t ReadBlock(TextStream& stream);
+// Reads the next bytes of the file as they are into `bytes` (room for `size`, at most
+// one block's worth is asked for by the caller): the bytes that came, 0 at the end of
+// the file or after a failure. One request, as ReadBlock's.
+std::uint32_t ReadBlockInto(TextStream& stream, unsigned char* bytes, std::uint32_t size);
+// For a stream that can be read once (a pipe) whose first `count` bytes were read
+// (ReadBlockInto) into `bytes`, which stay in place while the stream is read: the reading
+// takes them first, then goes on with the handle, unless the handle had ended behind
+// them (`ends`), so that no byte is read twice and none is lost. Call it after
+// RewindText, before the first read.
+void ReadLeadFirst(TextStream& stream, const unsigned char* bytes, std::uint32_t count,
+                   bool ends);
 // True when the open stream reads a file on a disk, which can be read again; a host
 // that cannot tell leaves its failure pending (false then).
 bool IsDiskFile(TextStream& stream);

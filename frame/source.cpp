@@ -73,13 +73,39 @@ void WriteSourceFault(TextStream& stream, const SourceFault& fault) {
 }
 
 SourceJudgement JudgeSource(TextStream& stream, std::string_view name, CheckSite open,
-                            CheckSite read) {
+                            CheckSite read, FirstBlock* first) {
   SourceJudgement judgement;
   bool shift_jis = CurrentEncodingSetting() == EncodingSetting::kShiftJis;
   OpenTextForReading(stream, name);
   bool disk = IsDiskFile(stream);
   CheckIo(open);
-  if (!disk) {
+  if (!disk && !shift_jis && first != nullptr) {
+    judgement.read_once = true;
+    first->read = true;
+    first->count = 0;
+    first->ends = false;
+    while (first->count < kFirstBlockSize) {
+      std::uint32_t room = kFirstBlockSize - first->count;
+      std::uint32_t n = ReadBlockInto(stream, first->bytes + first->count,
+                                      room < kSourceBlockSize ? room : kSourceBlockSize);
+      CheckIo(read);
+      if (n == 0) {
+        first->ends = true;
+        break;
+      }
+      first->count += n;
+    }
+    Utf8Detector detector;
+    FeedUtf8Detector(detector, first->bytes, first->count);
+    bool marked = detector.bom_matched == 3;
+    // A sequence cut at the block's end may go on in the bytes behind it.
+    bool valid = detector.valid && (detector.pending == 0 || !first->ends);
+    bool utf8 = marked || (valid && detector.long_sequence);
+    if (utf8) judgement.bytes = SourceBytes::kUtf8;
+    if (!first->ends && !marked && valid) {
+      judgement.first_block = utf8 ? FirstBlockJudgement::kUtf8 : FirstBlockJudgement::kShiftJis;
+    }
+  } else if (!disk) {
     judgement.read_once = true;
     if (!shift_jis) judgement.bytes = SourceBytes::kBomDecides;
   } else if (!shift_jis) {

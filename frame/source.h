@@ -17,6 +17,20 @@ struct SourceJudgement {
   bool read_once = false;                  // no file on a disk: a second open reads no more
   // For a file judged whole and read as UTF-8: the first fault of its conversion.
   SourceFault fault;
+  // For a pipe judged by its first block (FirstBlock): what the block said, where the
+  // source went on behind it.
+  FirstBlockJudgement first_block = FirstBlockJudgement::kNone;
+};
+
+// Room for the first block of a source read once, as a checker judges it: `bytes` has
+// room for kFirstBlockSize bytes (static storage); JudgeSource fills `count` of them
+// and tells whether the source ended within them (`ends`). `read` is false where
+// nothing was read (a file on a disk, TEVO_ENCODING=Shift_JIS).
+struct FirstBlock {
+  unsigned char* bytes = nullptr;
+  std::uint32_t count = 0;
+  bool ends = false;
+  bool read = false;
 };
 
 // Opens the source `name` into `stream` (checked at `open`, with the question whether
@@ -28,8 +42,13 @@ struct SourceJudgement {
 // anything is created. The stream stays open: RewindText(stream, judgement.bytes)
 // starts the reading, so the bytes read are those judged, through the one handle,
 // whatever is renamed over the name meanwhile.
+// With `first` (the checkers), a pipe is judged by its first block instead: its first
+// kFirstBlockSize bytes (or all of it, where it is shorter) are read into `first` with
+// requests checked at `read`, and judged as a file is, a sequence cut at the block's
+// end counted valid where the pipe goes on; the reading then takes the block first
+// (ReadLeadFirst behind RewindText).
 SourceJudgement JudgeSource(TextStream& stream, std::string_view name, CheckSite open,
-                            CheckSite read);
+                            CheckSite read, FirstBlock* first = nullptr);
 
 // Where a compiler's source preparation checks its lines.
 struct SourceSites {

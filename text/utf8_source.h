@@ -14,6 +14,14 @@ inline constexpr std::uint32_t kSourceBlockSize = 128;
 // converted to Shift-JIS, or as a byte-order mark at the start decides.
 enum class SourceBytes : std::uint8_t { kAsIs, kUtf8, kBomDecides };
 
+// How a source that can be read once (a pipe) was judged by its first block, where
+// the block is not the whole source: read as UTF-8 (no byte-order mark), read as
+// Shift-JIS although the block was valid UTF-8 (it had no character of three or four
+// bytes), or neither (judged whole, by a mark, by the setting, or a block that already
+// broke UTF-8). A line behind the block may then break what the block said.
+enum class FirstBlockJudgement : std::uint8_t { kNone, kUtf8, kShiftJis };
+inline constexpr std::uint32_t kFirstBlockSize = 65536;
+
 // A fault of the conversion of a UTF-8 source: the first of each line, of the lines
 // converted and not yet taken (TakeSourceFault).
 struct SourceFault {

@@ -251,6 +251,46 @@ class TextOutputInBothModesTest : public InBothModes {
 };
 INSTANTIATE_IN_BOTH_MODES(TextOutputInBothModesTest);
 
+// Bytes read ahead as they are (ReadBlockInto) and handed back (ReadLeadFirst) are read
+// first, then the handle goes on behind them: the lines are the source's, in either
+// encoding, whatever the cut (here inside a UTF-8 character), with no byte twice or lost.
+TEST_P(TextOutputInBothModesTest, BytesReadAheadAreReadFirstThenTheRest) {
+  const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京 in UTF-8
+  const std::string line = std::string(60, 'a') + tokyo + "\r\n";
+  std::string source;
+  for (int i = 0; i < 5; ++i) source += line;
+  const fs::path file = dir_.path() / "in.txt";
+  WriteBytes(file, source);
+  for (const auto& [bytes, expected_line] :
+       {std::pair{SourceBytes::kAsIs, std::string(60, 'a') + tokyo},
+        std::pair{SourceBytes::kUtf8, std::string(60, 'a') + Sjis("東京")}}) {
+    for (std::uint32_t ahead : {0u, 61u, 128u, 200u}) {
+      SCOPED_TRACE(ahead);
+      TextStream stream;
+      OpenTextForReading(stream, file.string());
+      unsigned char first[256];
+      std::uint32_t count = 0;
+      while (count < ahead) {
+        std::uint32_t room = ahead - count < 128 ? ahead - count : 128;
+        std::uint32_t n = ReadBlockInto(stream, first + count, room);
+        ASSERT_GT(n, 0u);
+        count += n;
+      }
+      SetSourceBytes(stream, bytes);
+      ReadLeadFirst(stream, first, count, false);
+      std::vector<std::string> lines;
+      while (!AtEndOfText(stream) && lines.size() < 10) {
+        ShortText text;
+        ReadTextLine(stream, text);
+        lines.emplace_back(text.view());
+      }
+      EXPECT_EQ(lines, std::vector<std::string>(5, expected_line));
+      CloseText(stream);
+      EXPECT_EQ(TakeIoStatus(), 0);
+    }
+  }
+}
+
 TEST_P(TextOutputInBothModesTest, FileOutputIsDeliveredIn128ByteBlocksAndAtClose) {
   const fs::path out = dir_.path() / "out.txt";
   const long block = Model() ? 128 : 0;  // what the host has of each delivered block

@@ -463,9 +463,13 @@ TEST(Utf8Source, ACheckerReadsAPipeOnceAndReportsAsForTheFile) {
       "\xEF\xBB\xBF# A1 東京 1\r\nx\r\n; 山手線　外回り\r\nyy\r\n# B2 品川 1\r\n5\r\n# C3 𠮷 1\r\n";
   const std::string sjis_body =
       Sjis("# A1 東京 1\r\nx\r\n; 山手線　外回り\r\nyy\r\n# B2 品川 1\r\n5\r\n");
+  // Shorter than the first block, a pipe without a mark is judged whole as a file is.
+  const std::string unmarked = utf8.substr(3);
   // With TEVO_ENCODING=Shift_JIS nothing is judged, but a pipe is still read once.
   for (const auto& [bytes, setting] :
        {std::pair<std::string, std::optional<std::string>>{utf8, std::nullopt},
+        {unmarked, std::nullopt},
+        {unmarked, "Shift_JIS"},
         {sjis_body, std::nullopt},
         {sjis_body, "Shift_JIS"}}) {
     SCOPED_TRACE(Show(bytes) + (setting ? " TEVO_ENCODING=" + *setting : ""));
@@ -488,6 +492,89 @@ TEST(Utf8Source, ACheckerReadsAPipeOnceAndReportsAsForTheFile) {
     EXPECT_EQ(file.out.find(Sjis("経路コード「B2」には値がありません")), std::string::npos)
         << Utf8(file.out);
   }
+}
+
+// A pipe longer than the first block is judged by its first 65,536 bytes, and a line
+// behind them that breaks the judgement draws S013 (a file of the same bytes, judged
+// whole, draws none); every byte is read once, so the lines and their numbers are the
+// file's. aliaschk reads a pipe as routechk does.
+TEST(Utf8Source, ACheckerJudgesAPipeByItsFirstBlock) {
+  std::string comments;  // 512 comment lines of 128 bytes: 65,536 bytes of ASCII
+  for (int i = 0; i < 512; ++i) comments += ";" + std::string(125, 'x') + "\r\n";
+  ASSERT_EQ(comments.size(), 65536u);
+  const std::string tokyo = "# A1 東京 1\r\n5\r\n0\r\n";  // UTF-8
+  const std::string block_note = Sjis("[注意 S013] /dev/stdin: line No.  ");
+  const std::string advice = Sjis("ソースをファイルとして渡すと、ファイル全体で判断します。\r\n");
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string findings;  // the report's lines behind the banner
+  };
+  const Case cases[] = {
+      {"UTF-8 behind a block of ASCII", comments + tokyo,
+       Sjis("[警告 S011] /dev/stdin: line No.  513: この行は UTF-8 で書かれているようです。"
+            "routepak はこのソースを Shift_JIS として読むので、この行の文字は TEVO "
+            "で化けます。ファイル全体を同じ文字コードで保存し直してください。\r\n") +
+           block_note +
+           Sjis("513: パイプから読むソースは最初の 65,536 バイトで Shift_JIS と判断しましたが、"
+                "この行は UTF-8 で書かれています。") +
+           advice + Sjis("/dev/stdin: 警告は 1 件でした。\r\n")},
+      {"Shift-JIS behind a block of UTF-8",
+       tokyo + comments + Sjis("# B2 品川 1\r\n") + "6\r\n0\r\n",
+       Sjis("[注意 S008] /dev/stdin: line No.    1: UTF-8 のテキストとして読みました。TEVO "
+            "のファイルには Shift_JIS に変換して書き込まれます。\r\n"
+            "[警告 S006] /dev/stdin: line No.  516: UTF-8 として読めないバイト 0x95 があります。"
+            "routepak はこのソースから何も書き込まずに終了します。ファイルを UTF-8 "
+            "で保存し直してください。\r\n"
+            "[注意 S012] /dev/stdin: line No.  516: この行は、UTF-8 として読んだほかの行と違う"
+            "文字コード（Shift_JIS など）で書かれているようです。ファイルの中で文字コードが"
+            "混ざっています。\r\n") +
+           block_note +
+           Sjis("516: パイプから読むソースは最初の 65,536 バイトで UTF-8 と判断しましたが、"
+                "この行は UTF-8 ではありません。") +
+           advice + Sjis("/dev/stdin: 警告は 1 件でした。\r\n")},
+  };
+  // Shorter than the block, a Shift-JIS pipe with a UTF-8 line is judged whole: S011 as
+  // for its file, and no word of a block.
+  const std::string mixed =
+      Sjis("# A1 東京 1\r\n5\r\n0\r\n") + "# B2 \xE6\x9D\xB1 1\r\n6\r\n0\r\n";
+  {
+    TempDir dir;
+    ExpectOutcome(::Run(ToolChild(ROUTECHK_EXE, dir, {"/dev/stdin"}, mixed)), dir,
+                  ChkBanner("ROUTECHK"), 2, {},
+                  Sjis("[警告 S011] /dev/stdin: line No.    4: この行は UTF-8 で書かれているよう"
+                       "です。routepak はこのソースを Shift_JIS として読むので、この行の文字は "
+                       "TEVO で化けます。ファイル全体を同じ文字コードで保存し直してください。\r\n"
+                       "/dev/stdin: 警告は 1 件でした。\r\n"));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ExpectOutcome(::Run(ToolChild(ROUTECHK_EXE, dir, {"/dev/stdin"}, c.bytes)), dir,
+                  ChkBanner("ROUTECHK"), 2, {}, c.findings);
+    WriteBytes(dir.path() / "R.TXT", c.bytes);
+    RunResult file = ::Run(ToolChild(ROUTECHK_EXE, dir, {"R.TXT"}));
+    EXPECT_EQ(file.out.find("S013"), std::string::npos) << Utf8(file.out);
+    // The user's word that the source is Shift-JIS: nothing is judged.
+    ScopedEnvironment setting("TEVO_ENCODING", "Shift_JIS");
+    RunResult declared = ::Run(ToolChild(ROUTECHK_EXE, dir, {"/dev/stdin"}, c.bytes));
+    EXPECT_EQ(declared.out.find("S01"), std::string::npos) << Utf8(declared.out);
+  }
+  // aliaschk: a pipe without a mark, shorter than the block, read as UTF-8 as its file
+  // is; longer, UTF-8 behind a block of comment lines is told.
+  const std::string alias = "A1 東京 1 1\r\n";
+  TempDir dir;
+  WriteBytes(dir.path() / "A.TXT", alias);
+  RunResult file = ::Run(ToolChild(ALIASCHK_EXE, dir, {"A.TXT"}));
+  RunResult pipe = ::Run(ToolChild(ALIASCHK_EXE, dir, {"/dev/stdin"}, alias));
+  EXPECT_EQ(file.exit_code, 0);
+  EXPECT_EQ(pipe.exit_code, 0);
+  ASSERT_EQ(file.out.substr(0, CheckerNote("A.TXT").size()), CheckerNote("A.TXT"));
+  EXPECT_EQ(pipe.out.substr(0, CheckerNote("/dev/stdin").size()), CheckerNote("/dev/stdin"))
+      << Utf8(pipe.out);
+  RunResult late = ::Run(ToolChild(ALIASCHK_EXE, dir, {"/dev/stdin"}, comments + alias));
+  EXPECT_EQ(late.exit_code, 2);
+  EXPECT_NE(late.out.find(block_note + Sjis("513: ")), std::string::npos) << Utf8(late.out);
 }
 #endif
 
