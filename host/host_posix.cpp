@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +204,35 @@ HostError OpenWith(const char* name, int flags, HostHold hold, HostHandle* handl
   }
   *handle = fd;
   return BreakOr(kHostOk);
+}
+
+// Waits until `fd` has input (or its end) or a break arrives; false for a break. The
+// break test and the wait are one step (SIGINT stays blocked between them and is let
+// through only inside pselect), so a Ctrl-C typed just before a read of standard input
+// is never lost in a wait for an answer that does not come. Used for standard input,
+// where the tools wait for a person.
+bool WaitForInputOrBreak(int fd) {
+#ifdef __EMSCRIPTEN__
+  (void)fd;  // the page has no break and no person typing
+  return !gBreak;
+#else
+  if (fd >= FD_SETSIZE) return !gBreak;
+  sigset_t interrupt;
+  sigset_t previous;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  if (sigprocmask(SIG_BLOCK, &interrupt, &previous) != 0) return !gBreak;
+  while (!gBreak) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    if (pselect(fd + 1, &readable, nullptr, nullptr, nullptr, &previous) >= 0) break;
+    if (errno != EINTR) break;  // the read itself reports what is wrong
+  }
+  const bool broke = gBreak != 0;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return !broke;
+#endif
 }
 
 }  // namespace
@@ -416,6 +446,7 @@ HostError HostTruncate(HostHandle handle) {
 HostError HostRead(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done) {
   *done = 0;
   if (gBreak) return kHostBreak;
+  if (static_cast<int>(handle) == 0 && !WaitForInputOrBreak(0)) return kHostBreak;
   ssize_t n;
   do {
     n = read(static_cast<int>(handle), buffer, size);
