@@ -13,6 +13,7 @@
 #include "common/terminal.h"
 #include "common/texts.h"
 #include "fuzz/check_report.h"
+#include "formats/file_kind.h"
 #include "fuzz/fuzz_check.h"
 #include "text/utf8.h"
 
@@ -61,10 +62,21 @@ inline std::string WithoutNote(const std::string& text, const std::string& note)
   return text.substr(0, at) + text.substr(at + note.size());
 }
 
+// True when a checker takes `bytes` as text by their content (not a compiled file, not
+// binary values): only then are a text and its twin in the other encoding one source
+// to it. A byte-order mark, or a character that changes length, can move a file over
+// that line (a table's header record, a quarter of 0x00 bytes).
+inline bool TakenAsText(const std::string& bytes) {
+  const std::size_t count = bytes.size() < kFileKindBytes ? bytes.size() : kFileKindBytes;
+  return JudgeFileKind(reinterpret_cast<const unsigned char*>(bytes.data()), count,
+                       static_cast<std::int64_t>(bytes.size())) == FileKind::kText;
+}
+
 // Runs `tool` on `sjis` and on `utf8`, the same text, and expects one outcome: the
 // compilers' note (`checker` false) on standard error, the checkers' on standard output.
 inline void ExpectTwinsAlike(void (*tool)(), const std::string& name, const std::string& sjis,
                              const std::string& utf8, bool checker) {
+  if (checker && !(TakenAsText(sjis) && TakenAsText(utf8))) return;
   CheckerRun plain = RunOn(tool, name, sjis);
   CheckerRun twin = RunOn(tool, name, utf8);
   FUZZ_EXPECT(twin.code == plain.code, twin.machine.error);
@@ -118,6 +130,8 @@ inline void ExpectEncodingTwins(void (*tool)(), const std::string& name, const s
 // A checker's report on a source it can read only once (a pipe: one pass, the encoding
 // decided by a BOM alone) is its report on the file, wherever a BOM decides alike.
 inline void ExpectPipeAlike(void (*tool)(), const std::string& name, const std::string& source) {
+  // A pipe is always a source; a file is told by its content.
+  if (!TakenAsText(source)) return;
   if (JudgedUtf8(source) && source.substr(0, 3) != "\xEF\xBB\xBF") return;
   CheckerRun file = RunOn(tool, name, source);
   memory_host::Machine& machine = memory_host::Current();
