@@ -12,8 +12,8 @@
 #include "common/errors.h"
 #include "common/terminal.h"
 #include "common/texts.h"
-#include "fuzz/check_report.h"
 #include "formats/file_kind.h"
+#include "fuzz/check_report.h"
 #include "fuzz/fuzz_check.h"
 #include "text/utf8.h"
 
