@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "checker/codes.h"
+#include "formats/file_kind.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_tool.h"
 #include "host/host_memory.h"
@@ -117,11 +119,22 @@ inline bool MayBeNoSource(const std::string& source) {
          source.substr(0, 37).find_first_of("\r\n") == std::string::npos;
 }
 
+// True when a checker takes `bytes` as text by their content (not a compiled file, not
+// binary values): only then are a text and its twin in the other encoding one source
+// to it. A byte-order mark, or a character that changes length, can move a file over
+// that line (a table's header record, a quarter of 0x00 bytes).
+inline bool TakenAsText(const std::string& bytes) {
+  const std::size_t count = bytes.size() < kFileKindBytes ? bytes.size() : kFileKindBytes;
+  return JudgeFileKind(reinterpret_cast<const unsigned char*>(bytes.data()), count,
+                       static_cast<std::int64_t>(bytes.size())) == FileKind::kText;
+}
+
 inline CheckReport ExpectCheck(void (*tool)(), std::string_view title, const std::string& name,
                                const std::string& source) {
   CheckerRun first = RunOn(tool, name, source);
-  if (MayBeNoSource(source) &&
-      (first.code == 1 || first.machine.output.find(name + ": line No.") == std::string::npos)) {
+  if (!TakenAsText(source)) {
+    // Only a file that may be no source by the rules above is taken as none.
+    FUZZ_EXPECT(MayBeNoSource(source), source);
     // A compiled file checked, or a file refused in one line behind the banner.
     FUZZ_EXPECT(first.code == 0 || first.code == 1 || first.code == 2, first.machine.output);
     FUZZ_EXPECT(first.machine.files.size() == 1 && first.machine.files[name] == source, source);

@@ -12,7 +12,6 @@
 #include "common/errors.h"
 #include "common/terminal.h"
 #include "common/texts.h"
-#include "formats/file_kind.h"
 #include "fuzz/check_report.h"
 #include "fuzz/fuzz_check.h"
 #include "text/utf8.h"
@@ -60,16 +59,6 @@ inline std::string WithoutNote(const std::string& text, const std::string& note)
   std::size_t at = text.find(note);
   FUZZ_EXPECT(at != std::string::npos, text);
   return text.substr(0, at) + text.substr(at + note.size());
-}
-
-// True when a checker takes `bytes` as text by their content (not a compiled file, not
-// binary values): only then are a text and its twin in the other encoding one source
-// to it. A byte-order mark, or a character that changes length, can move a file over
-// that line (a table's header record, a quarter of 0x00 bytes).
-inline bool TakenAsText(const std::string& bytes) {
-  const std::size_t count = bytes.size() < kFileKindBytes ? bytes.size() : kFileKindBytes;
-  return JudgeFileKind(reinterpret_cast<const unsigned char*>(bytes.data()), count,
-                       static_cast<std::int64_t>(bytes.size())) == FileKind::kText;
 }
 
 // Runs `tool` on `sjis` and on `utf8`, the same text, and expects one outcome: the
