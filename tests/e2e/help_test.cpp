@@ -97,8 +97,8 @@ TEST(HelpTest, HelpPrintsTheBannerAndTheUsage) {
 
 #ifndef _WIN32
 // The language of --help follows the locale of messages as gettext finds it: Japanese
-// where that is Japanese, English otherwise (the C locale too). The spec'd messages
-// stay Japanese either way (the refusal of a missing file here).
+// where that is Japanese, English otherwise (the C locale too). The messages of a run
+// (the tools' own fixed texts) stay Japanese either way (the refusal of a missing file here).
 TEST(HelpTest, HelpIsInEnglishWhereTheMessagesAreNotJapanese) {
   struct Case {
     std::optional<std::string> lc_all, lc_messages, lang, language;
@@ -155,7 +155,7 @@ TEST(HelpTest, HelpIsInEnglishWhereTheMessagesAreNotJapanese) {
         start = end + 2;
       }
       EXPECT_EQ(start, got.out.size());
-      // A refusal is the spec'd Japanese text whatever the reader's language.
+      // A refusal is the tool's fixed Japanese text whatever the reader's language.
       if (name == "aliaspak") {
         ExpectOutcome(RunTool(tool, dir, {"NONE.TXT"}), dir,
                       PakBanner() + Sjis("NONE.TXT が見つかりません。\r\n"), 1, {});
