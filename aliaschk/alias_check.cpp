@@ -8,21 +8,19 @@ void AliasCheck::Start(LineSource&, FindingWriter& findings) {
 }
 
 std::size_t AliasCheck::ReadExtent(const ShortText& line) {
-  ShortText rest = line;
-  AliasRecord record;
-  AliasLineTokens tokens;
-  if (!TakeAliasLine(rest, record, tokens)) return line.size();
-  return line.size() - rest.size();
+  // The rest is a view into the line, which stays as it is until CheckLine is done.
+  rest_ = line.view();
+  record_line_ = TakeAliasLine(rest_, record_, tokens_);
+  if (!record_line_) return line.size();
+  return line.size() - rest_.size();
 }
 
-void AliasCheck::CheckLine(std::int64_t number, const ShortText& line) {
+void AliasCheck::CheckLine(std::int64_t number, const ShortText&) {
   line_number_ = number;
-  std::string_view rest = line.view();  // views into the line, which stays as it is
-  AliasLineTokens tokens;
-  if (TakeAliasLine(rest, record_, tokens)) {
-    CheckRecord(tokens, rest);
+  if (record_line_) {
+    CheckRecord(tokens_, rest_);
   } else {
-    CheckBreak(tokens);
+    CheckBreak(tokens_);
   }
 }
 

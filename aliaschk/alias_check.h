@@ -23,10 +23,11 @@ class AliasCheck final : public SourceLanguageCheck {
   void Start(LineSource& source, FindingWriter& findings) override;
 
   // aliaspak reads a line's four tokens and drops the rest unread (the finding for
-  // the tokens behind the number says so).
+  // the tokens behind the number says so). The tokens are taken here, once for both calls.
   std::size_t ReadExtent(const ShortText& line) override;
 
-  // One line as aliaspak takes it: four tokens into one record, or a section break.
+  // One line as aliaspak takes it, as ReadExtent took it: four tokens into one record,
+  // or a section break.
   void CheckLine(std::int64_t number, const ShortText& line) override;
 
   void Finish() override {}
@@ -46,6 +47,11 @@ class AliasCheck final : public SourceLanguageCheck {
   CodeTable& codes_;
   FindingWriter* out_ = nullptr;
   AliasRecord record_;
+  // The line at hand as ReadExtent took it: a record or a break, its tokens, and the
+  // rest behind the four (a view into the line).
+  bool record_line_ = false;
+  AliasLineTokens tokens_;
+  std::string_view rest_;
   Section section_ = Section::kStationAliases;
   std::int64_t station_alias_count_ = 0;
   std::int64_t line_number_ = 0;

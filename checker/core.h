@@ -23,6 +23,9 @@ class SourceLanguageCheck {
   virtual void Start(LineSource& source, FindingWriter& findings) = 0;
   // How many bytes of `line` the compiler reads: all of them, or fewer where it drops
   // the rest unread (a comment). The findings of the source text stay within them.
+  // CheckLine follows for the same line, unchanged: what the language takes of the line
+  // here (its tokens, as views into it) it may keep for CheckLine, so that each line is
+  // taken once.
   virtual std::size_t ReadExtent(const ShortText& line) = 0;
   // The findings of line `number` (as the compiler reads it) in the language.
   virtual void CheckLine(std::int64_t number, const ShortText& line) = 0;

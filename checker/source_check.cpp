@@ -1,5 +1,6 @@
 #include "checker/source_check.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +15,21 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
 }
 
+// The index of the first byte of 0x80 or above in `text` from `from` on, else its size:
+// eight bytes at a time, as a line is mostly ASCII.
+std::size_t FirstHighByte(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::size_t size = text.size();
+  while (size - from >= 8) {
+    std::uint64_t group;
+    std::memcpy(&group, text.data() + from, 8);
+    if ((group & kHighs) != 0) break;
+    from += 8;
+  }
+  while (from < size && ByteAt(text, from) < 0x80) ++from;
+  return from;
+}
+
 // Counts the bytes of the whole line, and finds only where the first of them lies in
 // the first `extent` bytes, the part the compiler reads.
 void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view text,
@@ -21,7 +37,10 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
   std::size_t first = 0;
   std::size_t count = 0;
   std::size_t i = 0;
-  while (i < text.size()) {
+  for (;;) {
+    // An ASCII byte is a character of its own: only the others need a look.
+    i = FirstHighByte(text, i);
+    if (i == text.size()) break;
     std::size_t length = ShiftJisCharLength(text, i);
     if (length == 0) {
       if (count++ == 0) first = i;
@@ -76,10 +95,14 @@ void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
 
 void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_view text,
                            std::size_t extent) {
-  for (std::size_t i = 0; i + 1 < text.size() && i < extent; ++i) {
-    if (ByteAt(text, i) != 0x81 || ByteAt(text, i + 1) != 0x40 || !IsLeadByteAt(text, i + 1)) {
-      continue;
-    }
+  if (text.size() < 2) return;
+  std::size_t limit = extent < text.size() - 1 ? extent : text.size() - 1;
+  for (std::size_t i = 0; i < limit; ++i) {
+    // The blank's first byte, 0x81, is where to look closer.
+    const void* lead = std::memchr(text.data() + i, 0x81, limit - i);
+    if (lead == nullptr) return;
+    i = static_cast<std::size_t>(static_cast<const char*>(lead) - text.data());
+    if (ByteAt(text, i + 1) != 0x40 || !IsLeadByteAt(text, i + 1)) continue;
     std::size_t from = i;
     while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '\t') --from;
     std::size_t to = i + 2;
@@ -205,8 +228,14 @@ void ReportFirstBlockBroken(FindingWriter& out, const SourceFault& fault,
 bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
                    std::size_t extent, std::string_view compiler) {
   std::string_view text = line.view().substr(0, extent);
+  // ASCII bytes in front decide nothing (a byte-order mark has none): an ASCII line
+  // is no UTF-8 of three or four bytes, and the detector starts at the first other byte.
+  std::size_t skip = FirstHighByte(text, 0);
+  if (skip == text.size()) return false;
   Utf8Detector detector;
-  FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  detector.fed = skip;
+  FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()) + skip,
+                   text.size() - skip);
   if (JudgeUtf8Detector(detector) != SourceEncodingKind::kUtf8) return false;
   out.BeginFinding(FindingCode::kUtf8Line, number);
   out.Say(texts::kUtf8Line);

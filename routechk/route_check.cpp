@@ -19,20 +19,19 @@ void RouteCheck::Start(LineSource& source, FindingWriter& findings) {
 }
 
 std::size_t RouteCheck::ReadExtent(const ShortText& line) {
-  ShortText rest = line;
-  ShortText first;
-  NextToken(rest, first);
-  return ClassifyRouteLine(first) == RouteLineClass::kComment ? 0 : line.size();
+  // The tokens are views into the line, which stays as it is until CheckLine is done.
+  rest_ = line.view();
+  token_.Assign(NextToken(rest_));
+  class_ = ClassifyRouteLine(token_);
+  return class_ == RouteLineClass::kComment ? 0 : line.size();
 }
 
 void RouteCheck::CheckLine(std::int64_t number, const ShortText& line) {
   line_number_ = number;
   if (waiting_) Decide(EffectOfRouteLine(line));
   bool empty_line = line.empty();
-  // The tokens are views into the line, which stays as it is.
-  std::string_view rest = line.view();
-  token_.Assign(NextToken(rest));
-  switch (ClassifyRouteLine(token_)) {
+  std::string_view& rest = rest_;
+  switch (class_) {
     case RouteLineClass::kComment:
       break;
     case RouteLineClass::kEntry:

@@ -25,10 +25,11 @@ class RouteCheck final : public SourceLanguageCheck {
 
   void Start(LineSource& source, FindingWriter& findings) override;
 
-  // A comment line is dropped whole; every other line is read.
+  // A comment line is dropped whole; every other line is read. The line is classified
+  // here, by the first byte of its first token, once for both calls.
   std::size_t ReadExtent(const ShortText& line) override;
 
-  // One line as routepak takes it: classified by the first byte of its first token.
+  // One line as routepak takes it, as ReadExtent classified it.
   void CheckLine(std::int64_t number, const ShortText& line) override;
 
   void Finish() override;
@@ -70,7 +71,9 @@ class RouteCheck final : public SourceLanguageCheck {
   CodeTable& codes_;
   LineSource* source_ = nullptr;
   FindingWriter* out_ = nullptr;
-  ShortText token_;
+  ShortText token_;  // the first token of the line at hand
+  std::string_view rest_;  // the line behind it
+  RouteLineClass class_ = RouteLineClass::kUnrecognised;
   std::int64_t line_number_ = 0;
   std::int64_t next_index_ = 1;
   LineSource* ahead_ = nullptr;  // null for a source read once
