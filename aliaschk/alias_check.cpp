@@ -24,7 +24,7 @@ void AliasCheck::CheckLine(std::int64_t number, const ShortText&) {
   }
 }
 
-inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
+inline void AliasCheck::CheckBreak(const AliasLineViews& tokens) {
   bool first_break = section_ == Section::kStationAliases;
   section_ = Section::kReadingEntries;
   if (first_break) {
@@ -33,7 +33,7 @@ inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
   if (!tokens.code.empty()) {
     out_->BeginFinding(FindingCode::kSingleToken, line_number_);
     out_->AtToken(1);
-    out_->SayQuoted(tokens.code.view());
+    out_->SayQuoted(tokens.code);
     out_->Say(texts::kSingleToken);
     out_->Say(first_break ? texts::kBreakStarts : texts::kBreakNoEffect);
     out_->Say(texts::kSingleTokenFix);
@@ -49,7 +49,7 @@ inline void AliasCheck::CheckBreak(const AliasLineTokens& tokens) {
   }
 }
 
-inline void AliasCheck::CheckNumber(FindingCode code, int place, std::string_view what, const ShortText& token,
+inline void AliasCheck::CheckNumber(FindingCode code, int place, std::string_view what, std::string_view token,
                                     const ParsedInteger& parsed, std::int64_t low,
                                     std::int64_t high, std::string_view range,
                                     std::int64_t stored) {
@@ -58,7 +58,7 @@ inline void AliasCheck::CheckNumber(FindingCode code, int place, std::string_vie
   out_->BeginFinding(code, line_number_);
   out_->AtToken(place);
   out_->Say(what);
-  out_->SayQuoted(token.view());
+  out_->SayQuoted(token);
   if (parsed.position != 0) {
     out_->Say(texts::kNoNumberStored);
   } else {
@@ -69,20 +69,20 @@ inline void AliasCheck::CheckNumber(FindingCode code, int place, std::string_vie
   out_->EndMessage();
 }
 
-inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_view& rest) {
-  if (tokens.code.At(1) == ';') {
+inline void AliasCheck::CheckRecord(const AliasLineViews& tokens, std::string_view& rest) {
+  if (tokens.code[0] == ';') {
     out_->BeginFinding(FindingCode::kCommentLine, line_number_);
     out_->AtToken(1);
     out_->Say(texts::kNoComments);
-    out_->SayKept(tokens.code.view(), kAliasCodeCapacity);
+    out_->SayKept(tokens.code, kAliasCodeCapacity);
     out_->Say(texts::kNameIs);
-    out_->SayKept(tokens.name.view(), kAliasNameCapacity);
+    out_->SayKept(tokens.name, kAliasNameCapacity);
     out_->Say(texts::kBecomes);
     out_->EndMessage();
   }
-  CheckOverCapacity(*out_, line_number_, tokens.code.view(), kAliasCodeCapacity,
+  CheckOverCapacity(*out_, line_number_, tokens.code, kAliasCodeCapacity,
                     {FindingCode::kAliasCodeTooLong, 1, texts::kCode, texts::kOver9, texts::kKeep9Stored});
-  CheckOverCapacity(*out_, line_number_, tokens.name.view(), kAliasNameCapacity,
+  CheckOverCapacity(*out_, line_number_, tokens.name, kAliasNameCapacity,
                     {FindingCode::kAliasNameTooLong, 2, texts::kName, texts::kOver14, texts::kKeep14Stored,
                      texts::kNameFix});
   CheckNumber(FindingCode::kKindOutOfRange, 3, texts::kKind, tokens.kind, tokens.kind_value, 0, 255, texts::kKindRange,
@@ -94,13 +94,12 @@ inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_v
     out_->Say(tokens.kind.empty() ? texts::kNoKindNoNumber : texts::kNoNumberToken);
     out_->EndMessage();
   }
-  ShortText extra;
-  extra.Assign(NextToken(rest));
+  std::string_view extra = NextToken(rest);  // a view into the line, which stays
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kAfterNumber, line_number_);
     out_->AtToken(5);
     out_->Say(texts::kAfterNumber);
-    out_->SayQuoted(extra.view());
+    out_->SayQuoted(extra);
     out_->Say(texts::kIgnoredFrom);
     out_->EndMessage();
   }
@@ -115,6 +114,6 @@ inline void AliasCheck::CheckRecord(const AliasLineTokens& tokens, std::string_v
     }
     ++station_alias_count_;
   }
-  CheckSwapped(*out_, line_number_, tokens.code.view(), tokens.name.view(),
+  CheckSwapped(*out_, line_number_, tokens.code, tokens.name,
                {FindingCode::kAliasSwapped, texts::kCode, texts::kName, texts::kSwappedAlias});
 }

@@ -35,14 +35,14 @@ class AliasCheck final : public SourceLanguageCheck {
  private:
   enum class Section : std::uint8_t { kStationAliases, kReadingEntries };
 
-  void CheckBreak(const AliasLineTokens& tokens);
+  void CheckBreak(const AliasLineViews& tokens);
 
   // A kind or number token: no number, or a number that does not fit its field.
-  void CheckNumber(FindingCode code, int place, std::string_view what, const ShortText& token, const ParsedInteger& parsed,
+  void CheckNumber(FindingCode code, int place, std::string_view what, std::string_view token, const ParsedInteger& parsed,
                    std::int64_t low, std::int64_t high, std::string_view range,
                    std::int64_t stored);
 
-  void CheckRecord(const AliasLineTokens& tokens, std::string_view& rest);
+  void CheckRecord(const AliasLineViews& tokens, std::string_view& rest);
 
   CodeTable& codes_;
   FindingWriter* out_ = nullptr;
@@ -50,7 +50,7 @@ class AliasCheck final : public SourceLanguageCheck {
   // The line at hand as ReadExtent took it: a record or a break, its tokens, and the
   // rest behind the four (a view into the line).
   bool record_line_ = false;
-  AliasLineTokens tokens_;
+  AliasLineViews tokens_;
   std::string_view rest_;
   Section section_ = Section::kStationAliases;
   std::int64_t station_alias_count_ = 0;

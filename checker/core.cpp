@@ -31,8 +31,8 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
       if (block == FirstBlockJudgement::kUtf8) ReportFirstBlockBroken(out, fault, block);
     }
     std::size_t extent = language.ReadExtent(line);
-    CheckSourceText(out, number, line, facts, extent);
-    if (!utf8 && judged && CheckUtf8Line(out, number, line, extent, compiler) &&
+    std::size_t first_high = CheckSourceText(out, number, line, facts, extent);
+    if (!utf8 && judged && CheckUtf8Line(out, number, line, extent, first_high, compiler) &&
         block == FirstBlockJudgement::kShiftJis) {
       ReportFirstBlockBroken(out, {Utf8Fault::kNone, number, 0, 0}, block);
     }

@@ -15,40 +15,69 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
 }
 
-// The index of the first byte of 0x80 or above in `text` from `from` on, else its size:
-// eight bytes at a time, as a line is mostly ASCII.
-std::size_t FirstHighByte(std::string_view text, std::size_t from) {
+// The index of the first byte of 0x80 or above in bytes[from, end), else `end`: eight
+// bytes at a time, as a line is mostly ASCII.
+inline std::size_t FirstHighByte(const unsigned char* bytes, std::size_t from, std::size_t end) {
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  const std::size_t size = text.size();
-  while (size - from >= 8) {
+  while (end - from >= 8) {
     std::uint64_t group;
-    std::memcpy(&group, text.data() + from, 8);
+    std::memcpy(&group, bytes + from, 8);
     if ((group & kHighs) != 0) break;
     from += 8;
   }
-  while (from < size && ByteAt(text, from) < 0x80) ++from;
+  while (from < end && bytes[from] < 0x80) ++from;
   return from;
 }
 
-// Counts the bytes of the whole line, and finds only where the first of them lies in
-// the first `extent` bytes, the part the compiler reads.
-void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view text,
-                   std::size_t extent) {
-  std::size_t first = 0;
-  std::size_t count = 0;
-  std::size_t i = 0;
-  for (;;) {
-    // An ASCII byte is a character of its own: only the others need a look.
-    i = FirstHighByte(text, i);
-    if (i == text.size()) break;
-    std::size_t length = ShiftJisCharLength(text, i);
-    if (length == 0) {
-      if (count++ == 0) first = i;
-      length = 1;
+constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+
+// What one walk over the Shift-JIS characters of a line finds.
+struct TextScan {
+  std::size_t first_high = 0;      // the first byte of 0x80 or above, else the end
+  std::size_t bad_first = 0;       // the first byte that begins no character
+  std::size_t bad_count = 0;       // how many bytes begin none
+  std::size_t blank = kNowhere;    // the first ideographic blank 0x81 0x40 before `extent`
+};
+
+// Walks text[0, end) character by character (ShiftJisCharLength), ASCII eight bytes at
+// a time. A character starts at a lead byte exactly where the run of lead-range bytes
+// ending there is odd (IsLeadByteAt): behind a byte outside that range a character
+// always starts, and lead-range bytes pair up, each being a second byte too.
+TextScan ScanText(std::string_view text, std::size_t end, std::size_t extent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  TextScan scan;
+  std::size_t i = FirstHighByte(bytes, 0, end);
+  scan.first_high = i;
+  while (i < end) {
+    unsigned char byte = bytes[i];
+    if (byte < 0x80) {
+      i = FirstHighByte(bytes, i + 1, end);
+      continue;
     }
-    i += length;
+    if (IsShiftJisLeadByte(byte)) {
+      if (i + 1 < end && IsTrailByte(bytes[i + 1])) {
+        if (byte == 0x81 && bytes[i + 1] == 0x40 && scan.blank == kNowhere && i < extent) {
+          scan.blank = i;
+        }
+        i += 2;
+        continue;
+      }
+    } else if (byte != 0x80 && byte != 0xA0 && byte < 0xFD) {
+      ++i;  // a half-width katakana
+      continue;
+    }
+    if (scan.bad_count++ == 0) scan.bad_first = i;
+    ++i;
   }
-  if (count == 0 || first >= extent) return;
+  return scan;
+}
+
+// The first byte that is no Shift-JIS character, where it lies in the first `extent`
+// bytes, the part the compiler reads, with the count of them on the whole line.
+void ReportNotShiftJis(FindingWriter& out, std::int64_t number, std::string_view text,
+                       const TextScan& scan, std::size_t extent) {
+  std::size_t first = scan.bad_first;
+  if (scan.bad_count == 0 || first >= extent) return;
   out.BeginFinding(FindingCode::kNotShiftJis, number);
   out.At(first, first + 1);
   out.Say(texts::kNotSjisAt);
@@ -56,7 +85,7 @@ void CheckShiftJis(FindingWriter& out, std::int64_t number, std::string_view tex
   out.Say(texts::kNotSjisByte);
   out.SayByte(ByteAt(text, first));
   out.Say(texts::kNotSjisCount);
-  out.SayNumber(static_cast<std::int64_t>(count));
+  out.SayNumber(static_cast<std::int64_t>(scan.bad_count));
   out.Say(texts::kNotSjisEnd);
   out.EndMessage();
 }
@@ -93,28 +122,19 @@ void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
   out.EndMessage();
 }
 
-void CheckIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_view text,
-                           std::size_t extent) {
-  if (text.size() < 2) return;
-  std::size_t limit = extent < text.size() - 1 ? extent : text.size() - 1;
-  for (std::size_t i = 0; i < limit; ++i) {
-    // The blank's first byte, 0x81, is where to look closer.
-    const void* lead = std::memchr(text.data() + i, 0x81, limit - i);
-    if (lead == nullptr) return;
-    i = static_cast<std::size_t>(static_cast<const char*>(lead) - text.data());
-    if (ByteAt(text, i + 1) != 0x40 || !IsLeadByteAt(text, i + 1)) continue;
-    std::size_t from = i;
-    while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '\t') --from;
-    std::size_t to = i + 2;
-    while (to < text.size() && text[to] != ' ' && text[to] != '\t') ++to;
-    out.BeginFinding(FindingCode::kIdeographicBlank, number);
-    out.At(from, to);
-    out.Say(texts::kIdeographicBlank);
-    out.SayQuoted(text.substr(from, to - from));
-    out.Say(texts::kIdeographicBlankEnd);
-    out.EndMessage();
-    return;
-  }
+// The ideographic blank at `i`, with the token around it (up to the blanks and tabs).
+void ReportIdeographicBlank(FindingWriter& out, std::int64_t number, std::string_view text,
+                            std::size_t i) {
+  std::size_t from = i;
+  while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '\t') --from;
+  std::size_t to = i + 2;
+  while (to < text.size() && text[to] != ' ' && text[to] != '\t') ++to;
+  out.BeginFinding(FindingCode::kIdeographicBlank, number);
+  out.At(from, to);
+  out.Say(texts::kIdeographicBlank);
+  out.SayQuoted(text.substr(from, to - from));
+  out.Say(texts::kIdeographicBlankEnd);
+  out.EndMessage();
 }
 
 }  // namespace
@@ -226,16 +246,15 @@ void ReportFirstBlockBroken(FindingWriter& out, const SourceFault& fault,
 }
 
 bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
-                   std::size_t extent, std::string_view compiler) {
+                   std::size_t extent, std::size_t first_high, std::string_view compiler) {
   std::string_view text = line.view().substr(0, extent);
   // ASCII bytes in front decide nothing (a byte-order mark has none): an ASCII line
   // is no UTF-8 of three or four bytes, and the detector starts at the first other byte.
-  std::size_t skip = FirstHighByte(text, 0);
-  if (skip == text.size()) return false;
+  if (first_high >= text.size()) return false;
   Utf8Detector detector;
-  detector.fed = skip;
-  FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()) + skip,
-                   text.size() - skip);
+  detector.fed = first_high;
+  FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()) + first_high,
+                   text.size() - first_high);
   if (JudgeUtf8Detector(detector) != SourceEncodingKind::kUtf8) return false;
   out.BeginFinding(FindingCode::kUtf8Line, number);
   out.Say(texts::kUtf8Line);
@@ -245,18 +264,18 @@ bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& lin
   return true;
 }
 
-void CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
-                     const LineFacts& facts, std::size_t extent) {
+std::size_t CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
+                            const LineFacts& facts, std::size_t extent) {
   std::string_view text = line.view();
   // A lead byte cut off from its second byte at 255 is the long line's finding.
-  if (facts.length > static_cast<std::int64_t>(kShortCapacity) && IsLeadByteAt(text, text.size())) {
-    CheckShiftJis(out, number, text.substr(0, text.size() - 1), extent);
-  } else {
-    CheckShiftJis(out, number, text, extent);
-  }
+  bool cut_lead =
+      facts.length > static_cast<std::int64_t>(kShortCapacity) && IsLeadByteAt(text, text.size());
+  TextScan scan = ScanText(text, cut_lead ? text.size() - 1 : text.size(), extent);
+  ReportNotShiftJis(out, number, text, scan, extent);
   // What the cut at 255 bytes drops is lost only where the compiler reads up to it.
   if (extent >= text.size()) CheckLength(out, number, line, facts);
-  CheckIdeographicBlank(out, number, text, extent);
+  if (scan.blank != kNowhere) ReportIdeographicBlank(out, number, text, scan.blank);
+  return scan.first_high;
 }
 
 void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,

@@ -52,17 +52,19 @@ void ReportFirstBlockBroken(FindingWriter& out, const SourceFault& fault,
 // In a source read as Shift-JIS: the finding for line `number` when its first `extent`
 // bytes (the part the compiler reads) are valid UTF-8 with a character of three or four
 // bytes, which `compiler` takes as Shift-JIS pairs (mojibake in TEVO); true when given.
+// `first_high`: where the line's first byte of 0x80 or above stands (CheckSourceText).
 bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
-                   std::size_t extent, std::string_view compiler);
+                   std::size_t extent, std::size_t first_high, std::string_view compiler);
 
 // The findings of source line `number` (as the compiler reads it, with its facts)
 // that do not depend on the language, where they concern the first `extent` bytes of
 // it, the part the compiler reads (0 for a line it drops whole, such as a comment):
 // bytes that are no Shift-JIS character (the first of them there), a line over 255
 // bytes (where the compiler reads up to the cut) and the ideographic blank 0x81 0x40
-// inside a token (there).
-void CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
-                     const LineFacts& facts, std::size_t extent);
+// inside a token (there). Returns where the line's first byte of 0x80 or above stands
+// (its size for an ASCII line), for CheckUtf8Line.
+std::size_t CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
+                            const LineFacts& facts, std::size_t extent);
 
 // At the end of the text (AtEnd true), after `lines` lines were read and the last one
 // had `last` as its facts: the finding for bytes behind a 0x1A that are never read.

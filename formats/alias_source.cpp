@@ -39,6 +39,13 @@ bool TakeAliasLine(std::string_view& line, AliasRecord& record, AliasLineTokens&
       tokens.kind_value, tokens.number_value);
 }
 
+bool TakeAliasLine(std::string_view& line, AliasRecord& record, AliasLineViews& tokens) {
+  std::string_view* kept[] = {&tokens.code, &tokens.name, &tokens.kind, &tokens.number};
+  return TakeTokens(
+      line, record, [&](int i, std::string_view token) { *kept[i] = token; }, tokens.kind_value,
+      tokens.number_value);
+}
+
 bool TakeAliasRecord(std::string_view& line, AliasRecord& record) {
   ParsedInteger kind_value{0, 0, 0};
   ParsedInteger number_value{0, 0, 0};

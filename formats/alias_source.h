@@ -32,5 +32,16 @@ struct AliasLineTokens {
 bool TakeAliasLine(ShortText& line, AliasRecord& record, AliasLineTokens& tokens);
 // The same on a view of the line, which is moved past the four tokens (nothing copied).
 bool TakeAliasLine(std::string_view& line, AliasRecord& record, AliasLineTokens& tokens);
+// The four tokens as views into the line they were taken from, valid while it is.
+struct AliasLineViews {
+  std::string_view code;
+  std::string_view name;
+  std::string_view kind;
+  std::string_view number;
+  ParsedInteger kind_value{0, 0, 0};
+  ParsedInteger number_value{0, 0, 0};
+};
+// The same with the tokens as views, for a checker that reads them while the line stays.
+bool TakeAliasLine(std::string_view& line, AliasRecord& record, AliasLineViews& tokens);
 // TakeAliasLine's record without the tokens, for the compiler.
 bool TakeAliasRecord(std::string_view& line, AliasRecord& record);

@@ -214,13 +214,12 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
     out_->Say(texts::kKindFix);
     out_->EndMessage();
   }
-  ShortText extra;
-  extra.Assign(NextToken(rest));
+  std::string_view extra = NextToken(rest);  // a view into the line, which stays
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kAfterKind, line_number_);
     out_->AtToken(5);
     out_->Say(texts::kAfterKind);
-    out_->SayQuoted(extra.view());
+    out_->SayQuoted(extra);
     out_->Say(texts::kIgnoredFrom);
     out_->EndMessage();
   }
@@ -261,14 +260,14 @@ void RouteCheck::CheckData(std::string_view& rest) {
     route_values_ += appended;
     closed_ = data.outcome == RouteDataOutcome::kZero;
   }
-  ShortText extra;
+  std::string_view extra;  // a view into the line, which stays
   if (data.outcome == RouteDataOutcome::kZero) {
-    extra.Assign(NextToken(rest));
+    extra = NextToken(rest);
     if (!extra.empty()) {
       out_->BeginFinding(FindingCode::kAfterZero, line_number_);
       out_->AtToken(2);
       out_->Say(texts::kZeroRest);
-      out_->SayQuoted(extra.view());
+      out_->SayQuoted(extra);
       out_->Say(texts::kZeroRestEnd);
       out_->EndMessage();
     }
@@ -347,12 +346,12 @@ void RouteCheck::CheckData(std::string_view& rest) {
     out_->EndMessage();
   }
   if (data.outcome == RouteDataOutcome::kIgnored) return;
-  extra.Assign(NextToken(rest));
+  extra = NextToken(rest);
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kThirdValue, line_number_);
     out_->AtToken(3);
     out_->Say(texts::kThirdValue);
-    out_->SayQuoted(extra.view());
+    out_->SayQuoted(extra);
     out_->Say(texts::kThirdValueEnd);
     out_->EndMessage();
   }
