@@ -33,6 +33,11 @@ class StreamLineSource final : public LineSource {
     ReadTextLine(stream_, line, facts);
     CheckIo(sites_.read);
   }
+  std::int64_t Skip(std::int64_t most) override {
+    std::int64_t passed = SkipTextLines(stream_, most);
+    CheckIo(sites_.read);
+    return passed;
+  }
   std::int64_t CountBytesFromEndMarker() override {
     std::int64_t count = ::CountBytesFromEndMarker(stream_);
     CheckIo(end_marker_);

@@ -17,6 +17,17 @@ class LineSource {
   virtual bool AtEnd() = 0;
   // The next line and its facts; at the end an empty line.
   virtual void Read(ShortText& line, LineFacts& facts) = 0;
+  // Moves past the next lines, up to `most` of them, without taking them, and returns
+  // how many it passed: at least one where AtEnd is false, fewer than asked where it
+  // stops early (where the source checks a refill), so that the caller asks AtEnd again.
+  // Without a way of its own, a source reads one line.
+  virtual std::int64_t Skip(std::int64_t most) {
+    if (most <= 0) return 0;
+    ShortText line;
+    LineFacts facts;
+    Read(line, facts);
+    return 1;
+  }
   // At the end: the bytes from the 0x1A that ended the text, that byte included, to
   // the end of the source (0 without one); they are read, never as lines.
   virtual std::int64_t CountBytesFromEndMarker() = 0;

@@ -33,10 +33,10 @@ constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
 
 // What one walk over the Shift-JIS characters of a line finds.
 struct TextScan {
-  std::size_t first_high = 0;      // the first byte of 0x80 or above, else the end
-  std::size_t bad_first = 0;       // the first byte that begins no character
-  std::size_t bad_count = 0;       // how many bytes begin none
-  std::size_t blank = kNowhere;    // the first ideographic blank 0x81 0x40 before `extent`
+  std::size_t first_high = 0;    // the first byte of 0x80 or above, else the end
+  std::size_t bad_first = 0;     // the first byte that begins no character
+  std::size_t bad_count = 0;     // how many bytes begin none
+  std::size_t blank = kNowhere;  // the first ideographic blank 0x81 0x40 before `extent`
 };
 
 // Walks text[0, end) character by character (ShiftJisCharLength), ASCII eight bytes at
@@ -251,6 +251,10 @@ bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& lin
   // ASCII bytes in front decide nothing (a byte-order mark has none): an ASCII line
   // is no UTF-8 of three or four bytes, and the detector starts at the first other byte.
   if (first_high >= text.size()) return false;
+  // A first such byte that begins no UTF-8 sequence (a Shift-JIS lead byte below 0xE0,
+  // the common case) decides at once: no mark, not valid.
+  unsigned char lead = ByteAt(text, first_high);
+  if (lead < 0xC2 || lead > 0xF4) return false;
   Utf8Detector detector;
   detector.fed = first_high;
   FeedUtf8Detector(detector, reinterpret_cast<const unsigned char*>(text.data()) + first_high,
@@ -338,7 +342,9 @@ void CheckSeenBefore(FindingWriter& out, FindingCode finding, int token, CodeTab
 void CheckSwapped(FindingWriter& out, std::int64_t line, std::string_view code,
                   std::string_view name, const SwappedTexts& words) {
   bool double_byte = false;
-  for (std::size_t i = 0; i < code.size() && !double_byte;) {
+  // A code of ASCII bytes alone holds no double-byte character.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(code.data());
+  for (std::size_t i = FirstHighByte(bytes, 0, code.size()); i < code.size() && !double_byte;) {
     std::size_t length = ShiftJisCharLength(code, i);
     double_byte = length == 2;
     i += length == 0 ? 1 : length;
@@ -372,8 +378,15 @@ void ClearCodes(CodeTable& table) {
 }
 
 std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : code) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  // The code's bytes as a key of 9 zero-filled bytes: hashed and compared as a whole.
+  const std::size_t size = code.size();
+  unsigned char key[sizeof(CodeTable::Slot::code)] = {};
+  for (std::size_t i = 0; i < size && i < sizeof key; ++i)
+    key[i] = static_cast<unsigned char>(code[i]);
+  std::uint64_t low;
+  std::memcpy(&low, key, 8);
+  std::uint64_t mixed = (low ^ (std::uint64_t{key[8]} << 56 | size)) * 0x9E3779B97F4A7C15u;
+  auto hash = static_cast<std::uint32_t>(mixed >> 32);
   for (std::size_t probe = 0; probe < kCodeTableSlots; ++probe) {
     CodeTable::Slot& slot = table.slots[(hash + probe) % kCodeTableSlots];
     if (slot.generation != table.generation) {
@@ -383,13 +396,15 @@ std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line
       }
       slot.generation = table.generation;
       slot.line = line;
-      slot.length = static_cast<std::uint8_t>(code.size() < sizeof slot.code ? code.size()
-                                                                             : sizeof slot.code);
-      std::memcpy(slot.code, code.data(), slot.length);
+      slot.length = static_cast<std::uint8_t>(size < sizeof slot.code ? size : sizeof slot.code);
+      std::memcpy(slot.code, key, sizeof slot.code);
       ++table.count;
       return 0;
     }
-    if (std::string_view(slot.code, slot.length) == code) return slot.line;
+    // A code longer than the slot keeps never matches, as its bytes are not all kept.
+    if (slot.length == size && std::memcmp(slot.code, key, sizeof slot.code) == 0) {
+      return slot.line;
+    }
   }
   table.full = true;
   return 0;

@@ -9,6 +9,7 @@
 #include "common/outputs.h"
 #include "common/request_log.h"
 #include "common/terminal.h"
+#include "text/routines.h"
 
 namespace {
 
@@ -587,6 +588,47 @@ void OpenTextAhead(TextStream& ahead, TextStream& source, SourceBytes bytes) {
 bool AtEndOfText(TextStream& stream) {
   if (!ReadyForReading(stream)) return true;
   return Peek(stream) == kEndOfStream;
+}
+
+std::int64_t SkipTextLines(TextStream& stream, std::int64_t most) {
+  if (most <= 0 || !ReadyForReading(stream)) return 0;
+  std::int64_t passed = 0;
+  while (passed < most && stream.position < stream.count &&
+         stream.buffer[stream.position] != kEndMarker) {
+    bool refilled = false;
+    for (;;) {
+      // The line's end: its first CR, LF or 0x1A (all of them below 0x1B).
+      const unsigned char* end = stream.buffer + stream.count;
+      const unsigned char* at = stream.buffer + stream.position;
+      for (;;) {
+        at = FindByteBelow(at, end, kEndMarker + 1);
+        if (at == end || *at == kCR || *at == kLF || *at == kEndMarker) break;
+        ++at;
+      }
+      stream.position = static_cast<std::uint32_t>(at - stream.buffer);
+      if (at == end) {
+        // The line runs on past the buffer, or ends with the input.
+        if (stream.ended || Halted() || !Fill(stream)) break;
+        refilled = true;
+        continue;
+      }
+      if (*at == kEndMarker) break;  // it ends the text, unread
+      ++stream.position;
+      if (*at == kLF) break;
+      // A CR, and an LF behind it goes with it, maybe in the next buffer.
+      if (stream.position < stream.count) {
+        if (stream.buffer[stream.position] == kLF) ++stream.position;
+        break;
+      }
+      if (stream.ended || Halted() || !Fill(stream)) break;
+      refilled = true;
+      if (stream.buffer[stream.position] == kLF) ++stream.position;
+      break;
+    }
+    ++passed;
+    if (refilled) break;
+  }
+  return passed;
 }
 
 void WriteText(TextStream& stream, std::string_view text, int width) {

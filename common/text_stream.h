@@ -108,6 +108,12 @@ void RewindText(TextStream& stream, SourceBytes bytes);
 void OpenTextAhead(TextStream& ahead, TextStream& source, SourceBytes bytes);
 // True when no byte of data is left (before 0x1A or the end of the input).
 bool AtEndOfText(TextStream& stream);
+// Moves past up to `most` lines as ReadTextLine reads them, without taking their bytes
+// anywhere, and returns how many it passed: the lines that start in the buffer, a line
+// that runs on past its end refilled as ReadTextLine refills it (then it stops, so that
+// the caller checks that refill as it checks a read line). It stops in front of a 0x1A
+// and at a line that would start at the buffer's end, where AtEndOfText refills.
+std::int64_t SkipTextLines(TextStream& stream, std::int64_t most);
 // For a stream at its end (AtEndOfText true): the number of bytes from the 0x1A that
 // ended the text, that byte included, to the end of the input; 0 when the input ended
 // without one. Reads those bytes (and only they were never delivered as text); the

@@ -67,11 +67,20 @@ void RouteCheck::Finish() {
 }
 
 RouteCheck::Ahead RouteCheck::LookAhead() {
+  // The line at hand and those before it are passed unread.
+  while (ahead_number_ < line_number_) {
+    if (ahead_->AtEnd()) return Ahead::kEnd;
+    std::int64_t passed = ahead_->Skip(line_number_ - ahead_number_);
+    if (passed == 0) {
+      ahead_->Read(ahead_line_, ahead_facts_);
+      passed = 1;
+    }
+    ahead_number_ += passed;
+  }
   for (;;) {
     if (ahead_->AtEnd()) return Ahead::kEnd;
     ahead_->Read(ahead_line_, ahead_facts_);
     ++ahead_number_;
-    if (ahead_number_ <= line_number_) continue;  // the line at hand and those before
     switch (EffectOfRouteLine(ahead_line_)) {
       case RouteLineEffect::kValues:
         return Ahead::kValues;

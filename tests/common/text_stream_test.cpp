@@ -195,6 +195,54 @@ TEST_F(TextStreamTest, LineFactsTellWhatReadTextLineLeavesOut) {
   }
 }
 
+// Skipping k lines (as a checker's reader ahead does: AtEndOfText, then SkipTextLines
+// for the lines still to pass) leaves the stream where reading k lines leaves it, for
+// every k: line ends of every kind, a CR whose LF lies in the next buffer, lines far
+// longer than 255 bytes and than the buffers, and a 0x1A inside a line.
+TEST_F(TextStreamTest, SkippedLinesAreTheLinesReadTextLineReads) {
+  std::string mixed;
+  const char* ends[] = {"\r\n", "\n", "\r", "\r\n"};
+  for (int i = 0; i < 60; ++i) {
+    std::size_t length = i % 7 == 3 ? 300 + 37 * i : static_cast<std::size_t>(i * 5 % 131);
+    mixed += std::string(length, static_cast<char>('a' + i % 26)) + ends[i % 4];
+  }
+  const std::string texts[] = {
+      mixed,
+      mixed + "last",
+      std::string(127, 'c') + "\r\nD\r\n",  // the CR ends a 128-byte buffer
+      "A\r\nB" + std::string(400, 'b') + "\x1A" + "after\r\nmore\r\n",
+      "\r\n\r\n\n\r",
+  };
+  for (const std::string& text : texts) {
+    const std::vector<std::string> lines = LinesOf(text);
+    const fs::path file = dir_.path() / "skip.txt";
+    WriteBytes(file, text);
+    for (std::size_t k = 0; k <= lines.size() + 1; ++k) {
+      TextStream stream;
+      OpenTextForReading(stream, file.string());
+      std::size_t passed = 0;
+      while (passed < k && !AtEndOfText(stream)) {
+        std::int64_t n = SkipTextLines(stream, static_cast<std::int64_t>(k - passed));
+        ASSERT_GE(n, 1) << "no line passed, " << k << " asked";
+        passed += static_cast<std::size_t>(n);
+      }
+      EXPECT_EQ(TakeIoStatus(), 0);
+      EXPECT_EQ(passed, std::min(k, lines.size()));
+      std::vector<std::string> rest;
+      while (!AtEndOfText(stream)) {
+        ShortText line;
+        ReadTextLine(stream, line);
+        rest.emplace_back(line.view());
+      }
+      EXPECT_EQ(rest,
+                std::vector<std::string>(lines.begin() + static_cast<long>(passed), lines.end()))
+          << "after skipping " << k << " of " << lines.size() << " lines";
+      CloseText(stream);
+      EXPECT_EQ(TakeIoStatus(), 0);
+    }
+  }
+}
+
 TEST_F(TextStreamTest, AtEndOfTextMovesPastNothing) {
   const fs::path file = dir_.path() / "in.txt";
   WriteBytes(file, "AB\r\n");
