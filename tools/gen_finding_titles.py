@@ -20,6 +20,8 @@ MODULE = """\
 //   TevoFindings.titleOf('R005', 'en')  -> 'A route code over 9 bytes'
 //   TevoFindings.titleOf('R005', 'ja')  -> the heading of its Japanese page
 //   TevoFindings.severityOf('R005')     -> 'warning' or 'note'
+//   TevoFindings.pageOf('R005', 'en')   -> 'findings.html#r005' (the site's findings
+//                                          page, findings.ja.html for 'ja')
 // A code no checker reports gives undefined.
 (function (root) {
   'use strict';
@@ -30,7 +32,9 @@ MODULE = """\
   };
   const severityOf = (code) =>
     Object.prototype.hasOwnProperty.call(codes, code) ? codes[code].severity : undefined;
-  root.TevoFindings = Object.freeze({codes, titleOf, severityOf});
+  const pageOf = (code, lang) => Object.prototype.hasOwnProperty.call(codes, code)
+    ? (lang === 'ja' ? 'findings.ja.html#' : 'findings.html#') + code.toLowerCase() : undefined;
+  root.TevoFindings = Object.freeze({codes, titleOf, severityOf, pageOf});
 })(typeof self !== 'undefined' ? self : globalThis);
 """
 

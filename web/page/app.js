@@ -34,6 +34,7 @@ const texts = {
     picked: (name, bytes, encoding) => `${name}（${bytes} バイト、${encoding} として表示）`,
     noFindings: '警告も注意もありません。',
     someFindings: (w, n) => `警告 ${w} 件、注意 ${n} 件です。項目を選ぶとその行を示します。`,
+    about: (code) => `${code} の説明`,
     lineOf: (n) => `${n} 行目`,
     moreLines: (from, to, all) => `${from}〜${to} 行目を表示（全 ${all} 行）`,
     moreOutput: 'すべて表示',
@@ -86,6 +87,7 @@ const texts = {
     picked: (name, bytes, encoding) => `${name} (${bytes} bytes, shown as ${encoding})`,
     noFindings: 'No warnings and no notes.',
     someFindings: (w, n) => `${w} ${w === 1 ? 'warning' : 'warnings'}, ${n} ${n === 1 ? 'note' : 'notes'}. Pick one to see its line.`,
+    about: (code) => `About ${code}`,
     lineOf: (n) => `line ${n}`,
     moreLines: (from, to, all) => `Show lines ${from} to ${to} (of ${all})`,
     moreOutput: 'Show all of it',
@@ -346,9 +348,9 @@ function showFindings(view, stdout) {
     message.className = 'message';
     message.textContent = m[4];
     button.append(where, ' ', kindText, ' ', message);
-    showTitle(button);
     button.addEventListener('click', () => goToLine(view, number));
     item.append(button);
+    showTitle(button);
     fragment.append(item);
     // Beside its line in the source as well.
     if (source) {
@@ -364,8 +366,10 @@ function showFindings(view, stdout) {
 }
 
 // A finding's title in English beside its Japanese text, on the English page; none on
-// the Japanese page, whose finding text says it already.
+// the Japanese page, whose finding text says it already. Beside the finding, the link to
+// its code's explanation on the findings page of the page's language.
 function showTitle(button) {
+  showPageLink(button);
   const message = button.querySelector('.message');
   message.lang = 'ja';
   // The kind in the page's language ("[warning R005]" or "[警告 R005]").
@@ -386,6 +390,22 @@ function showTitle(button) {
     button.insertBefore(title, message);
   }
   title.textContent = text;
+}
+
+function showPageLink(button) {
+  const code = button.dataset.code;
+  const href = code ? TevoFindings.pageOf(code, language) : undefined;
+  let link = button.parentElement.querySelector('.about');
+  if (!href) return;
+  if (!link) {
+    link = document.createElement('a');
+    link.className = 'about';
+    link.target = '_blank';
+    link.rel = 'noopener';
+    button.after(link);
+  }
+  link.href = href;
+  link.textContent = t('about', code);
 }
 
 // The count of a view's warnings and notes, in the page's language.

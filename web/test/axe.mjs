@@ -126,6 +126,17 @@ for (const lang of ['ja', 'en']) {
     expect(titles.length > 0 && wrong.length === 0, 'ja: the findings show their kind and code and their Japanese text alone' +
            (wrong.length ? ` (not: ${JSON.stringify(wrong)})` : ''));
   }
+  // Each finding's link to its code's explanation, on the findings page of the language,
+  // which holds that code's anchor.
+  const links = await page.$$eval(`${route} .findings li`, (lis) => lis.map((li) => [
+    li.querySelector('.finding').dataset.code, li.querySelector('a.about')?.getAttribute('href') ?? null]));
+  const pageFile = lang === 'ja' ? 'findings.ja.html' : 'findings.html';
+  const anchors = new Set([...fs.readFileSync(path.join(site, pageFile), 'utf8').matchAll(/<a id="([a-z0-9]+)"><\/a>/g)]
+    .map((m) => m[1]));
+  const badLinks = links.filter(([code, href]) => href !== `${pageFile}#${code.toLowerCase()}` || !anchors.has(code.toLowerCase()));
+  expect(links.length > 0 && badLinks.length === 0,
+         `${lang}: each finding links to its code's explanation in ${pageFile}` +
+         (badLinks.length ? ` (not: ${JSON.stringify(badLinks)})` : ''));
   await view(lang, 'route-findings');
   if (lang === 'ja') {
     // The language switch says the findings shown so far again: English, then Japanese.
@@ -165,6 +176,24 @@ for (const lang of ['ja', 'en']) {
   expect(await page.$eval(`${back} [role=alert]`, (a) => a.textContent) === '',
          `${lang}: with both files the alert is gone`);
   await view(lang, 'back-result');
+}
+// The findings pages themselves.
+for (const [lang, file] of [['en', 'findings.html'], ['ja', 'findings.ja.html']]) {
+  await page.goto(`${server.origin}/${file}#r005`);
+  await axe(lang, file);
+  const heading = await page.evaluate(() => {
+    const anchor = document.getElementById('r005');
+    return anchor && [...document.querySelectorAll('h2')]
+      .find((h) => anchor.compareDocumentPosition(h) & Node.DOCUMENT_POSITION_FOLLOWING)?.textContent;
+  });
+  expect(/^R005 — /.test(heading || ''), `${file}: the anchor r005 heads R005's explanation ("${heading}")`);
+  for (const [label, viewport] of [['desktop', desktop], ['phone', phone]]) {
+    await page.setViewport(viewport);
+    await page.screenshot({path: path.join(shots, `${lang}-findings-page-${label}.png`)});
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    expect(wide <= 0, `${file} at ${label} width: nothing sticks out sideways (${wide} px)`);
+  }
+  await page.setViewport(desktop);
 }
 console.log(`axe, every violation of every view, all impacts: ${JSON.stringify(counts)}`);
 expect(problems.length === 0, 'no error on the page' + (problems.length ? `: ${problems.join('; ')}` : ''));

@@ -1,11 +1,12 @@
 // The page offline after one visit, in Debian's chromium, headless:
 //   node web/test/offline.mjs SITE_DIR NATIVE_BUILD_DIR
 // Serves a copy of SITE_DIR over local HTTP, visits the page once and waits until its
-// service worker controls it and keeps every file of the site; then ends the server and
-// cuts the page's network, reloads, and checks that the page loads its tools and checks
-// an example as the native routechk does. Then a new build of the site (a changed file,
-// the worker made again by tools/gen_precache.py) is served: a reload brings it in, its
-// cache replaces the old one, and it too works offline. Exit status 0 when all held.
+// service worker controls it and keeps every file of the site, and the browser finds the
+// page installable; then ends the server and cuts the page's network, reloads, and
+// checks that the page loads its tools and checks an example as the native routechk
+// does. Then a new build of the site (a changed file, the worker made again by
+// tools/gen_precache.py) is served: a reload brings it in, its cache replaces the old
+// one, and it too works offline. Exit status 0 when all held.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -65,6 +66,18 @@ expect(true, 'the service worker controls the page of the first visit');
   const kept = await cached();
   expect(JSON.stringify(kept) === JSON.stringify({[`tevo-udtools-${first}`]: files}),
          `the cache tevo-udtools-${first} keeps the ${files.length} files of the site (${JSON.stringify(kept)})`);
+}
+
+// Installable: the browser reads the manifest without errors and finds nothing missing
+// (a name, the icons, a start URL in scope, a worker that controls the page).
+{
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  expect(manifest.url.endsWith('/manifest.webmanifest') && manifest.errors.length === 0 && installabilityErrors.length === 0,
+         `the page is installable (manifest errors ${JSON.stringify(manifest.errors)}, ` +
+         `installability errors ${JSON.stringify(installabilityErrors)})`);
+  await cdp.detach();
 }
 
 // Without the network: a reload, and a visit to the folder with a query.
