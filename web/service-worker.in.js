@@ -3,6 +3,8 @@
 // and runs the tools. The build writes kVersion (a hash of every file of the site) and
 // kFiles (the site's files, this one aside) into this file; a new build is therefore a
 // new worker, which fills a cache of its own and, once active, drops the older ones.
+// A new worker waits while a page of the older build is open (so that page never gets
+// files of two builds) until the page asks it to take over ("take-over", offline.js).
 'use strict';
 
 const kVersion = '@VERSION@';
@@ -14,8 +16,11 @@ self.addEventListener('install', (event) => {
     const cache = await caches.open(kCache);
     // Past any HTTP cache: the cache holds this build's bytes, not an older build's.
     await cache.addAll(kFiles.map((file) => new Request(file, {cache: 'reload'})));
-    await self.skipWaiting();
   })());
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
@@ -23,7 +28,7 @@ self.addEventListener('activate', (event) => {
     for (const name of await caches.keys()) {
       if (name.startsWith('tevo-udtools-') && name !== kCache) await caches.delete(name);
     }
-    // The page of the first visit is served from the cache from now on as well.
+    // The page of the first visit (or the one that asked) is served from here on.
     await self.clients.claim();
   })());
 });

@@ -12,11 +12,10 @@
 //  - takes a screenshot at desktop and phone width (LANG-STATE-WIDTH.png).
 // Exit status 0 when all held.
 import fs from 'node:fs';
-import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import {examples, expect, finish, give, launch, root, runNative, serve, waitReady, waitState,
-        watchProblems} from './harness.mjs';
+import {axeRun, examples, expect, finish, give, launch, root, runNative, sayViolations, serve, waitReady,
+        waitState, watchProblems} from './harness.mjs';
 
 if (process.argv.length < 4) {
   console.error('usage: node axe.mjs SITE_DIR NATIVE_BUILD_DIR [SCREENSHOT_DIR]');
@@ -27,7 +26,6 @@ const native = path.resolve(process.argv[3]);
 const shots = path.resolve(process.argv[4] || path.join(site, '..', 'screenshots'));
 fs.mkdirSync(shots, {recursive: true});
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tevo-web-axe-'));
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The English titles as the findings page heads them ("## R005 — A route code over 9
 // bytes") and the severities as its table gives them ("| [R005](#r005) | warning | ...").
@@ -51,15 +49,10 @@ await page.setViewport(desktop);
 
 const counts = {};
 async function axe(lang, state) {
-  await page.evaluate(axeSource);
-  const result = await page.evaluate(async () => {
-    const r = await axe.run(document, {resultTypes: ['violations']});
-    return r.violations.map((v) => ({id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' '))}));
-  });
-  const bad = result.filter((v) => v.impact === 'serious' || v.impact === 'critical' || v.id === 'region');
+  const {all: result, failing: bad} = await axeRun(page);
   for (const v of result) counts[`${v.id} (${v.impact})`] = (counts[`${v.id} (${v.impact})`] || 0) + v.nodes.length;
   expect(bad.length === 0, `${lang}, ${state}: axe finds no serious or critical violation and no content ` +
-         'outside landmarks' + (bad.length ? ': ' + bad.map((v) => `${v.id} (${v.impact}) at ${v.nodes.join(', ')}`).join('; ') : ''));
+         'outside landmarks' + (bad.length ? ': ' + sayViolations(bad) : ''));
   const minor = result.filter((v) => !bad.includes(v));
   if (minor.length) console.log(`  (lesser: ${minor.map((v) => `${v.id} (${v.impact}) x${v.nodes.length}`).join(', ')})`);
 }

@@ -5,6 +5,7 @@
 import {spawnSync, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import {createRequire} from 'node:module';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {nativeEnv} from './native-env.mjs';
@@ -131,3 +132,18 @@ export function codesOf(stdout) {
   return sjis.decode(stdout).split(/\r\n/).map((l) => /^\[(?:警告|注意) ([SRA][0-9]{3})\] /.exec(l))
       .filter((m) => m).map((m) => m[1]);
 }
+
+// axe-core (web/test's package-lock.json pins it) over the page as it is now: its
+// violations, [{id, impact, nodes: [selector]}], and those of them that fail a view:
+// impact serious or critical, or content outside landmarks (the rule "region").
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+export async function axeRun(page) {
+  await page.evaluate(axeSource);
+  const all = await page.evaluate(async () => {
+    const r = await axe.run(document, {resultTypes: ['violations']});
+    return r.violations.map((v) => ({id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' '))}));
+  });
+  const failing = all.filter((v) => v.impact === 'serious' || v.impact === 'critical' || v.id === 'region');
+  return {all, failing};
+}
+export const sayViolations = (list) => list.map((v) => `${v.id} (${v.impact}) at ${v.nodes.join(', ')}`).join('; ');

@@ -1,24 +1,27 @@
 // The page offline after one visit, in Debian's chromium, headless:
-//   node web/test/offline.mjs SITE_DIR NATIVE_BUILD_DIR
+//   node web/test/offline.mjs SITE_DIR NATIVE_BUILD_DIR [SCREENSHOT_DIR]
 // Serves a copy of SITE_DIR over local HTTP, visits the page once and waits until its
 // service worker controls it and keeps every file of the site, and the browser finds the
 // page installable; then ends the server and cuts the page's network, reloads, and
 // checks that the page loads its tools and checks an example as the native routechk
 // does. Then a new build of the site (a changed file, the worker made again by
-// tools/gen_precache.py) is served: a reload brings it in, its cache replaces the old
-// one, and it too works offline. Exit status 0 when all held.
+// tools/gen_precache.py) is served: the page of the old build offers it, switches to it
+// when asked, its cache replaces the old one, and it too works offline. Exit status 0
+// when all held.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {codesOf, examples, expect, finish, give, launch, root, runNative, serve, waitReady,
-        watchProblems} from './harness.mjs';
+import {axeRun, codesOf, examples, expect, finish, give, launch, root, runNative, sayViolations, serve,
+        waitReady, watchProblems} from './harness.mjs';
 
 if (process.argv.length < 4) {
-  console.error('usage: node offline.mjs SITE_DIR NATIVE_BUILD_DIR');
+  console.error('usage: node offline.mjs SITE_DIR NATIVE_BUILD_DIR [SCREENSHOT_DIR]');
   process.exit(2);
 }
 const native = path.resolve(process.argv[3]);
+const shots = path.resolve(process.argv[4] || path.join(process.argv[2], '..', 'screenshots'));
+fs.mkdirSync(shots, {recursive: true});
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tevo-web-offline-'));
 const site = path.join(scratch, 'site');
 fs.cpSync(path.resolve(process.argv[2]), site, {recursive: true});
@@ -97,9 +100,24 @@ execFileSync('python3', [path.join(root, 'tools/gen_precache.py'), path.join(roo
 const next = versionOf();
 expect(next !== first, `a changed file is a new version (${first}, then ${next})`);
 await page.goto(`${server.origin}/index.html`);
+// The page of the old build offers the new one and keeps its own files until asked.
+const offered = await page.waitForSelector('#update:not([hidden])', {timeout: 30000}).then(() => true, () => false);
+expect(offered && await page.title() === 'tevo-udtools' &&
+       (await page.evaluate(() => caches.keys())).includes(`tevo-udtools-${first}`),
+       'the page of the old build says that a new version is ready, and stays as it is');
+for (const lang of ['ja', 'en']) {
+  const {failing} = await axeRun(page);
+  expect(failing.length === 0, `${lang}, the offer of a new version: axe finds no serious or critical violation ` +
+         'and no content outside landmarks' + (failing.length ? ': ' + sayViolations(failing) : ''));
+  await page.screenshot({path: path.join(shots, `${lang}-new-version-offered-desktop.png`)});
+  if (lang === 'ja') await page.click('#lang');
+}
+await Promise.all([page.waitForNavigation(), page.click('#update button')]);
 await page.waitForFunction(async (name) => JSON.stringify(await caches.keys()) === JSON.stringify([name]),
                            {timeout: 30000}, `tevo-udtools-${next}`).then(() => true, () => false)
-    .then((ok) => expect(ok, `the new build's cache replaces the old one (${next})`));
+    .then((ok) => expect(ok, `asked, the page switches to the new build, whose cache replaces the old one (${next})`));
+expect(await page.title() === 'tevo-udtools (next build)' && await page.$eval('#update', (u) => u.hidden),
+       'the new build\'s page is shown, with no offer of a newer one');
 await offline(true);
 await page.reload();
 await works('the new build, reloaded without the network');
