@@ -126,6 +126,11 @@ for (const lang of ['ja', 'en']) {
   const pageFile = lang === 'ja' ? 'findings.ja.html' : 'findings.html';
   const anchors = new Set([...fs.readFileSync(path.join(site, pageFile), 'utf8').matchAll(/<a id="([a-z0-9]+)"><\/a>/g)]
     .map((m) => m[1]));
+  // Every link of the page leads to a file of the site.
+  const hrefs = await page.$$eval('a[href]', (as) => as.map((a) => a.getAttribute('href')));
+  const broken = hrefs.filter((h) => !fs.existsSync(path.join(site, h.replace(/#.*$/, ''))));
+  expect(hrefs.length > links.length && broken.length === 0,
+         `${lang}: the ${hrefs.length} links of the page lead to files of the site` + (broken.length ? ` (not: ${broken})` : ''));
   const badLinks = links.filter(([code, href]) => href !== `${pageFile}#${code.toLowerCase()}` || !anchors.has(code.toLowerCase()));
   expect(links.length > 0 && badLinks.length === 0,
          `${lang}: each finding links to its code's explanation in ${pageFile}` +
