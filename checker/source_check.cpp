@@ -385,8 +385,11 @@ std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line
     key[i] = static_cast<unsigned char>(code[i]);
   std::uint64_t low;
   std::memcpy(&low, key, 8);
-  std::uint64_t mixed = (low ^ (std::uint64_t{key[8]} << 56 | size)) * 0x9E3779B97F4A7C15u;
-  auto hash = static_cast<std::uint32_t>(mixed >> 32);
+  // Every bit of the key reaches the low bits, which pick the slot.
+  std::uint64_t mixed = low ^ (std::uint64_t{key[8]} << 8 | size) * 0x9E3779B97F4A7C15u;
+  mixed = (mixed ^ (mixed >> 33)) * 0xFF51AFD7ED558CCDu;
+  mixed = (mixed ^ (mixed >> 33)) * 0xC4CEB9FE1A85EC53u;
+  auto hash = static_cast<std::uint32_t>(mixed ^ (mixed >> 33));
   for (std::size_t probe = 0; probe < kCodeTableSlots; ++probe) {
     CodeTable::Slot& slot = table.slots[(hash + probe) % kCodeTableSlots];
     if (slot.generation != table.generation) {
