@@ -98,6 +98,11 @@ struct ReadSlot {
   std::uint32_t position = 0;
   std::uint32_t count = 0;
   bool short_block = false;
+  // Where the host's position on the file is, once a seek told it (the file can be
+  // sought), and the offset of the block's first byte (-1 where that was not known): a
+  // seek into the block is served from it.
+  std::int64_t host = -1;
+  std::int64_t start = -1;
 };
 unsigned char gReadData[kReaders][kReadBytes];
 
@@ -377,17 +382,23 @@ HostError ReturnReadAhead(ReadSlot& reader) {
   CarryNone();
   std::uint32_t unread = reader.count - reader.position;
   reader.position = reader.count = 0;
+  reader.start = -1;
   if (unread == 0) return kHostOk;
   std::int64_t position = 0;
-  return HostSeek(reader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent,
-                  &position);
+  HostError error =
+      HostSeek(reader.handle, -static_cast<std::int64_t>(unread), HostOrigin::kCurrent, &position);
+  reader.host = error == kHostOk && reader.host >= 0 ? position : -1;
+  return error;
 }
 
 // A write the host gets at once.
 HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::uint32_t size,
                    std::uint32_t* done) {
   ReadSlot* reader = ReaderOf(handle);
-  if (reader != nullptr) ReturnReadAhead(*reader);
+  if (reader != nullptr) {
+    ReturnReadAhead(*reader);
+    reader->host = -1;
+  }
   Begin();
   CarrySingle();
   HostError error = HostWrite(handle, buffer, size, done);
@@ -667,6 +678,7 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
         // The large block failed: that is the model's failure at the request that asked
         // (nothing is read again, nothing arrived).
         CarryNone();
+        reader->host = -1;
         result.error = TakeBreak(error);
         return result;
       }
@@ -674,6 +686,8 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
       reader->position = 0;
       reader->count = got;
       reader->short_block = got < block;
+      reader->start = reader->host;
+      if (reader->host >= 0) reader->host += got;
       std::uint32_t n = got < size ? got : size;
       std::memcpy(buffer, data, n);
       reader->position = n;
@@ -704,15 +718,28 @@ Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int6
   Result result;
   if (PlayFirst(&result.played) && EndsRun(result.played)) return result;
   ReadSlot* reader = ReaderOf(handle);
+  std::uint32_t s = SlotOf(handle);
+  if (reader != nullptr && origin == HostOrigin::kStart && reader->start >= 0 &&
+      offset >= reader->start && offset <= reader->start + reader->count) {
+    // Into the block the host gave (two readers of one file taking turns): the host
+    // stays behind the block, where the reads served from it leave it.
+    Begin();
+    reader->position = static_cast<std::uint32_t>(offset - reader->start);
+    *position = offset;
+    if (s != kNoSlot) gRun.slots[s].position = offset;
+    result.error = HostBreakPending() ? kHostBreak : kHostOk;
+    return result;
+  }
   if (reader != nullptr) {
     if (origin == HostOrigin::kCurrent) offset -= reader->count - reader->position;
     reader->position = reader->count = 0;
+    reader->start = -1;
   }
   Begin();
   CarrySingle();
   HostError error = HostSeek(handle, offset, origin, position);
   CarryNone();
-  std::uint32_t s = SlotOf(handle);
+  if (reader != nullptr) reader->host = error == kHostOk ? *position : -1;
   if (s != kNoSlot && error == kHostOk) gRun.slots[s].position = *position;
   result.error = TakeBreak(error);
   return result;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "child.h"
 #include "common/io.h"
@@ -165,6 +166,53 @@ TEST_F(RequestModeTest, CoalescedReadsServeTheModelsBlocksAndRecords) {
     CloseRecordFile(records);
     EXPECT_EQ(TakeIoStatus(), 0);
     EXPECT_EQ(back, text.substr(0, back.size()));
+  }
+}
+
+// Two readers of one file taking turns (a checker's source and its reader ahead): each
+// reads its own lines in either mode, though in the coalesced mode the turns' seeks
+// land in the block the host gave and are served from it. The reader ahead runs from a
+// few lines to past a whole block ahead and back behind the other.
+TEST_F(RequestModeTest, TwoReadersOfOneFileEachReadTheirOwnLines) {
+  const fs::path source = Path("source.txt");
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 6000; ++i) {
+    expected.push_back("L" + std::to_string(i));
+    text += expected.back() + (i % 3 ? "\r\n" : "\n");
+  }
+  WriteBytes(source, text);
+  for (RequestMode mode : {RequestMode::kModel, RequestMode::kCoalesced}) {
+    SetRequestMode(mode);
+    request_log::Reset();
+    TextStream input;
+    TextStream ahead;
+    OpenTextForReading(input, source.string());
+    RewindText(input, SourceBytes::kAsIs);
+    OpenTextAhead(ahead, input, SourceBytes::kAsIs);
+    ASSERT_EQ(TakeIoStatus(), 0);
+    std::size_t read = 0;
+    std::size_t ahead_read = 0;
+    ShortText line;
+    for (int turn = 0; !AtEndOfText(input); ++turn) {
+      ReadTextLine(input, line);
+      ASSERT_LT(read, expected.size());
+      EXPECT_EQ(line.view(), expected[read]) << "line " << read;
+      ++read;
+      // The reader ahead goes on up to 1 to 40000 bytes' worth of lines past this one.
+      std::size_t goal = read + static_cast<std::size_t>(turn * 7919 % 4000);
+      while (ahead_read < goal && !AtEndOfText(ahead)) {
+        ReadTextLine(ahead, line);
+        ASSERT_LT(ahead_read, expected.size());
+        EXPECT_EQ(line.view(), expected[ahead_read]) << "line ahead " << ahead_read;
+        ++ahead_read;
+      }
+      ASSERT_EQ(TakeIoStatus(), 0);
+    }
+    EXPECT_EQ(read, expected.size());
+    CloseText(ahead);
+    CloseText(input);
+    EXPECT_EQ(TakeIoStatus(), 0);
   }
 }
 
