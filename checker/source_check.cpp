@@ -373,42 +373,90 @@ void CheckSwapped(FindingWriter& out, std::int64_t line, std::string_view code,
 
 void ClearCodes(CodeTable& table) {
   ++table.generation;
+  table.span = kCodeTableFirstSpan;
   table.count = 0;
   table.full = false;
 }
+
+namespace {
+
+// The slot a code of `length` bytes held as a 9-byte `key` (zero behind them) starts
+// from; every bit of the key reaches the low bits, which pick the slot.
+std::uint32_t HomeOf(const unsigned char* key, std::size_t length) {
+  std::uint64_t low;
+  std::memcpy(&low, key, 8);
+  std::uint64_t mixed = low ^ (std::uint64_t{key[8]} << 8 | length) * 0x9E3779B97F4A7C15u;
+  mixed = (mixed ^ (mixed >> 33)) * 0xFF51AFD7ED558CCDu;
+  mixed = (mixed ^ (mixed >> 33)) * 0xC4CEB9FE1A85EC53u;
+  return static_cast<std::uint32_t>(mixed ^ (mixed >> 33));
+}
+
+// The first slot from `home` on that is not in use (the span has one).
+CodeTable::Slot& FreeSlot(CodeTable& table, std::uint32_t home) {
+  std::size_t mask = table.span - 1;
+  for (std::size_t i = home;; ++i) {
+    CodeTable::Slot& slot = table.slots[i & mask];
+    if (slot.generation != table.generation) return slot;
+  }
+}
+
+void Take(CodeTable& table, CodeTable::Slot& slot, std::uint32_t home, const unsigned char* key,
+          std::size_t length, std::int64_t line) {
+  slot.generation = table.generation;
+  slot.home = home;
+  slot.line = line;
+  slot.length = static_cast<std::uint8_t>(length);
+  std::memcpy(slot.code, key, sizeof slot.code);
+}
+
+// Doubles the span: the codes are moved aside, and put back each from its home in the
+// doubled span under a new generation (the old slots are then free).
+void DoubleSpan(CodeTable& table) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < table.span; ++i) {
+    const CodeTable::Slot& slot = table.slots[i];
+    if (slot.generation != table.generation) continue;
+    CodeTable::Moving& moving = table.moving[n++];
+    moving.home = slot.home;
+    moving.line = slot.line;
+    moving.length = slot.length;
+    std::memcpy(moving.code, slot.code, sizeof moving.code);
+  }
+  ++table.generation;
+  table.span *= 2;
+  for (std::size_t k = 0; k < n; ++k) {
+    const CodeTable::Moving& moving = table.moving[k];
+    Take(table, FreeSlot(table, moving.home), moving.home, moving.code, moving.length, moving.line);
+  }
+}
+
+}  // namespace
 
 std::int64_t SeenCode(CodeTable& table, std::string_view code, std::int64_t line) {
   // The code's bytes as a key of 9 zero-filled bytes: hashed and compared as a whole.
   const std::size_t size = code.size();
   unsigned char key[sizeof(CodeTable::Slot::code)] = {};
-  for (std::size_t i = 0; i < size && i < sizeof key; ++i)
+  for (std::size_t i = 0; i < size && i < sizeof key; ++i) {
     key[i] = static_cast<unsigned char>(code[i]);
-  std::uint64_t low;
-  std::memcpy(&low, key, 8);
-  // Every bit of the key reaches the low bits, which pick the slot.
-  std::uint64_t mixed = low ^ (std::uint64_t{key[8]} << 8 | size) * 0x9E3779B97F4A7C15u;
-  mixed = (mixed ^ (mixed >> 33)) * 0xFF51AFD7ED558CCDu;
-  mixed = (mixed ^ (mixed >> 33)) * 0xC4CEB9FE1A85EC53u;
-  auto hash = static_cast<std::uint32_t>(mixed ^ (mixed >> 33));
-  for (std::size_t probe = 0; probe < kCodeTableSlots; ++probe) {
-    CodeTable::Slot& slot = table.slots[(hash + probe) % kCodeTableSlots];
-    if (slot.generation != table.generation) {
-      if (table.count == kCodeTableCapacity) {
-        table.full = true;
-        return 0;
-      }
-      slot.generation = table.generation;
-      slot.line = line;
-      slot.length = static_cast<std::uint8_t>(size < sizeof slot.code ? size : sizeof slot.code);
-      std::memcpy(slot.code, key, sizeof slot.code);
-      ++table.count;
-      return 0;
-    }
+  }
+  std::size_t kept = size < sizeof key ? size : sizeof key;
+  std::uint32_t home = HomeOf(key, kept);
+  std::size_t mask = table.span - 1;
+  for (std::size_t i = home;; ++i) {
+    CodeTable::Slot& slot = table.slots[i & mask];
+    if (slot.generation != table.generation) break;
     // A code longer than the slot keeps never matches, as its bytes are not all kept.
-    if (slot.length == size && std::memcmp(slot.code, key, sizeof slot.code) == 0) {
+    if (slot.home == home && slot.length == size &&
+        std::memcmp(slot.code, key, sizeof slot.code) == 0) {
       return slot.line;
     }
   }
-  table.full = true;
+  if (table.count == kCodeTableCapacity) {
+    table.full = true;
+    return 0;
+  }
+  if (4 * (table.count + 1) > table.span && table.span < kCodeTableSlots) DoubleSpan(table);
+  Take(table, FreeSlot(table, home), home, key, kept, line);
+  ++table.count;
   return 0;
 }

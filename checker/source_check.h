@@ -113,19 +113,33 @@ void CheckSwapped(FindingWriter& out, std::int64_t line, std::string_view code,
 // ---- Codes seen so far -----------------------------------------------------------
 
 // A set of codes (up to 9 bytes) with the line each was first seen on, of fixed size.
+// It uses the first `span` slots, a quarter of them taken at most (half of all of them
+// once it uses them all), and doubles the span as codes come, so that a few codes
+// touch a few pages of it.
 inline constexpr std::size_t kCodeTableCapacity = 32768;
 inline constexpr std::size_t kCodeTableSlots = 65536;
+inline constexpr std::size_t kCodeTableFirstSpan = 1024;
 struct CodeTable {
   // Every member initialised, so that the table can be constinit: all zero in memory
   // from the start, with no code that writes it at start-up.
   struct Slot {
     std::uint32_t generation = 0;  // in use when it is the table's
+    std::uint32_t home = 0;        // the code's hash
     std::int64_t line = 0;
-    std::uint8_t length = 0;  // of the code, its first 9 bytes
-    char code[9] = {};
+    std::uint8_t length = 0;     // of the code, its first 9 bytes
+    unsigned char code[9] = {};  // zero behind them
+  };
+  // A code on its way to its slot in the doubled span.
+  struct Moving {
+    std::uint32_t home = 0;
+    std::int64_t line = 0;
+    std::uint8_t length = 0;
+    unsigned char code[9] = {};
   };
   Slot slots[kCodeTableSlots];
-  std::uint32_t generation = 0;  // all zero until ClearCodes: the table takes no file space
+  Moving moving[kCodeTableSlots / 8];  // a span doubles when a quarter of it is taken
+  std::uint32_t generation = 0;        // all zero until ClearCodes: the table takes no file space
+  std::size_t span = 0;                // set by ClearCodes
   std::size_t count = 0;
   bool full = false;  // a code found no room since ClearCodes
 };

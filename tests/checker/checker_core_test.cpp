@@ -3,6 +3,7 @@
 // with the reader ahead over the same span and the count the core returns.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,33 @@ TEST(CheckerCoreTest, TheEndMarkerIsFoundInASpan) {
   ASSERT_EQ(outcome.findings.size(), 1u);
   EXPECT_EQ(outcome.findings[0].line, 4);
   EXPECT_EQ(outcome.findings[0].arguments, (std::vector<std::string>{"4"}));
+}
+
+// The table of codes seen as it fills: every code is found again with the line it was
+// first seen on, across each doubling of the slots it uses, until it holds 32768 codes;
+// then a new code finds no room (once said full) and the codes held are still found.
+// Emptied, it knows none of them.
+TEST(CheckerCoreTest, CodesSeenAreFoundAsTheTableFills) {
+  auto table = std::make_unique<CodeTable>();
+  ClearCodes(*table);
+  auto code = [](int i) { return "K" + std::to_string(i * 7919 % 1000003); };
+  for (int i = 0; i < static_cast<int>(kCodeTableCapacity); ++i) {
+    ASSERT_EQ(SeenCode(*table, code(i), i + 1), 0) << code(i);
+    // The first code, one from each earlier stretch, the one just taken.
+    for (int j : {0, i / 3, i / 2 + 1, i}) {
+      if (j > i) continue;
+      ASSERT_EQ(SeenCode(*table, code(j), 999999), j + 1) << "code " << j << " after " << i;
+    }
+  }
+  EXPECT_FALSE(table->full);
+  EXPECT_EQ(SeenCode(*table, "NEW", 5), 0);
+  EXPECT_TRUE(table->full);
+  EXPECT_EQ(SeenCode(*table, "NEW", 6), 0);  // still not kept
+  EXPECT_EQ(SeenCode(*table, code(12345), 7), 12346);
+  ClearCodes(*table);
+  EXPECT_FALSE(table->full);
+  EXPECT_EQ(SeenCode(*table, code(12345), 8), 0);
+  EXPECT_EQ(SeenCode(*table, code(12345), 9), 8);
 }
 
 }  // namespace

@@ -178,8 +178,11 @@ TEST_F(RequestModeTest, TwoReadersOfOneFileEachReadTheirOwnLines) {
   std::string text;
   std::vector<std::string> expected;
   for (int i = 0; i < 6000; ++i) {
-    expected.push_back("L" + std::to_string(i));
-    text += expected.back() + (i % 3 ? "\r\n" : "\n");
+    std::string line = "L";
+    line += std::to_string(i);
+    expected.push_back(line);
+    text += line;
+    text += i % 3 ? "\r\n" : "\n";
   }
   WriteBytes(source, text);
   for (RequestMode mode : {RequestMode::kModel, RequestMode::kCoalesced}) {
