@@ -9,6 +9,7 @@
 #include "common/outputs.h"
 #include "common/request_log.h"
 #include "common/terminal.h"
+#include "text/bytes.h"
 
 namespace {
 
@@ -85,6 +86,11 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   std::uint32_t count = stream.count;
   stream.count = 0;
   if (count == 0 || stream.failed) return;
+  // The common case in one step: a block the log takes as it stands.
+  if (stream.conversion == HostTerminal::kNone &&
+      request_log::LogWrites(stream.handle, stream.buffer, count, 1, HeldStandardOutput())) {
+    return;
+  }
   const unsigned char* bytes = stream.buffer;
   std::uint32_t size = count;
   std::uint32_t held = 0;
@@ -131,11 +137,22 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
   if (bytes != nullptr && n < kTextBufferSize - stream.count &&
       stream.conversion == HostTerminal::kNone) {
     if (Pending()) return;
-    std::memcpy(stream.buffer + stream.count, bytes, n);
+    CopyBytes(stream.buffer + stream.count, bytes, n);
     stream.count += static_cast<std::uint32_t>(n);
     return;
   }
   while (n > 0 && !Pending()) {
+    if (stream.count == 0 && n >= kTextBufferSize && bytes != nullptr &&
+        stream.conversion == HostTerminal::kNone && !stream.on_terminal && !stream.failed) {
+      // Whole blocks straight from the bytes, as a run of deliveries in one call.
+      auto blocks = static_cast<std::uint32_t>(n / kTextBufferSize);
+      if (request_log::LogWrites(stream.handle, bytes, kTextBufferSize, blocks,
+                                 HeldStandardOutput())) {
+        bytes += blocks * kTextBufferSize;
+        n -= blocks * kTextBufferSize;
+        continue;
+      }
+    }
     std::size_t room = kTextBufferSize - stream.count;
     std::size_t take = n < room ? n : room;
     if (stream.conversion != HostTerminal::kNone) {
@@ -625,7 +642,7 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
   bool converts = stream.conversion != HostTerminal::kNone;
   if (!converts && n + 2 < kTextBufferSize - stream.count) {
     // The whole line and its line end fit the buffer: no delivery falls inside it.
-    std::memcpy(stream.buffer + stream.count, line, n);
+    CopyBytes(stream.buffer + stream.count, line, n);
     stream.buffer[stream.count + n] = kCR;
     stream.buffer[stream.count + n + 1] = kLF;
     stream.count += static_cast<std::uint32_t>(n + 2);

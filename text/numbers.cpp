@@ -1,8 +1,23 @@
 #include "text/numbers.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
+
+// For each n below 1000, four bytes at 4n: its three digits with zeros in front, then
+// how many of them it shows (1 to 3). One flat array, so that the four bytes read from
+// any place inside it are its own.
+constexpr std::array<char, 4000> kDigitTriples = [] {
+  std::array<char, 4000> table{};
+  for (int n = 0; n < 1000; ++n) {
+    table[4 * n] = static_cast<char>('0' + n / 100);
+    table[4 * n + 1] = static_cast<char>('0' + n / 10 % 10);
+    table[4 * n + 2] = static_cast<char>('0' + n % 10);
+    table[4 * n + 3] = static_cast<char>(n >= 100 ? 3 : n >= 10 ? 2 : 1);
+  }
+  return table;
+}();
 
 // "00" to "99": two digits per division.
 constexpr char kDigitPairs[] =
@@ -18,6 +33,30 @@ char* FormatIntegerInto(char* out, std::int64_t value, int width) {
   // while the rest fits.
   std::uint64_t rest =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  if (rest < 1000000 && width <= 16) {
+    // Below a million, by table: the digits in one or two groups of three, each copied
+    // as four bytes (the byte behind the text is overwritten or left behind its end;
+    // with a width of at most 16, all of it lies within the 20 bytes of room).
+    auto small = static_cast<std::uint32_t>(rest);
+    std::uint32_t high = small / 1000;
+    const char* low = &kDigitTriples[4 * (small - high * 1000)];
+    const char* first = high != 0 ? &kDigitTriples[4 * high] : low;
+    int shown = first[3];
+    int pad = width - shown - (high != 0 ? 3 : 0) - (value < 0 ? 1 : 0);
+    if (pad > 0) {
+      std::memcpy(out, "        ", 8);
+      if (pad > 8) std::memset(out + 8, ' ', static_cast<std::size_t>(pad - 8));
+      out += pad;
+    }
+    if (value < 0) *out++ = '-';
+    std::memcpy(out, first + 3 - shown, 4);
+    out += shown;
+    if (high != 0) {
+      std::memcpy(out, low, 4);
+      out += 3;
+    }
+    return out;
+  }
   int digits = 1;
   for (std::uint64_t power = 10; digits < 20 && rest >= power; power *= 10) ++digits;
   int pad = width - digits - (value < 0 ? 1 : 0);
