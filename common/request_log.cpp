@@ -629,7 +629,7 @@ bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size, std::ui
     return false;
   }
   // The run's numbers follow on from the latest request's, all in one step.
-  CopyBytes(gSlotData[s] + slot.count, bytes, total);
+  MoveBytes(gSlotData[s] + slot.count, bytes, total);
   slot.count += total;
   gRun.number += count;
   gRun.last_logged = gRun.number;
@@ -642,7 +642,7 @@ bool ServeReads(HostHandle handle, void* buffer, std::uint32_t size, std::uint32
   std::uint32_t unread = reader->count - reader->position;
   std::uint32_t total = size * count;
   if (count > 0xFFFF || size > 0xFFFF || total > unread || HostBreakPending()) return false;
-  CopyBytes(buffer, gReadData[reader - gRun.readers] + reader->position, total);
+  MoveBytes(buffer, gReadData[reader - gRun.readers] + reader->position, total);
   reader->position += total;
   gRun.number += count;
   return true;

@@ -137,7 +137,7 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
   if (bytes != nullptr && n < kTextBufferSize - stream.count &&
       stream.conversion == HostTerminal::kNone) {
     if (Pending()) return;
-    CopyBytes(stream.buffer + stream.count, bytes, n);
+    MoveBytes(stream.buffer + stream.count, bytes, n);
     stream.count += static_cast<std::uint32_t>(n);
     return;
   }
@@ -169,6 +169,24 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
     stream.count += static_cast<std::uint32_t>(take);
     n -= take;
     if (stream.count == kTextBufferSize) Deliver(stream, true);
+  }
+}
+
+// PutBytes for a stream that does not convert: the bytes up to the end of the buffer,
+// the full block delivered, and so on; once a failure is pending the rest is dropped.
+void PutPlain(TextStream& stream, const unsigned char* bytes, std::size_t n) {
+  while (!Pending()) {
+    std::size_t room = kTextBufferSize - stream.count;
+    if (n < room) {
+      MoveBytes(stream.buffer + stream.count, bytes, n);
+      stream.count += static_cast<std::uint32_t>(n);
+      return;
+    }
+    MoveBytes(stream.buffer + stream.count, bytes, room);
+    stream.count = kTextBufferSize;
+    bytes += room;
+    n -= room;
+    Deliver(stream, true);
   }
 }
 
@@ -642,10 +660,14 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
   bool converts = stream.conversion != HostTerminal::kNone;
   if (!converts && n + 2 < kTextBufferSize - stream.count) {
     // The whole line and its line end fit the buffer: no delivery falls inside it.
-    CopyBytes(stream.buffer + stream.count, line, n);
+    MoveBytes(stream.buffer + stream.count, line, n);
     stream.buffer[stream.count + n] = kCR;
     stream.buffer[stream.count + n + 1] = kLF;
     stream.count += static_cast<std::uint32_t>(n + 2);
+  } else if (!converts) {
+    PutPlain(stream, line, n);
+    static constexpr unsigned char kLineEnd[2] = {kCR, kLF};
+    PutPlain(stream, kLineEnd, 2);
   } else {
     std::size_t from = 0;
     // Only a stream that converts reads the field ends: each field as WriteField puts it.

@@ -23,38 +23,47 @@ constexpr char HexDigit(unsigned value) {
   return "0123456789ABCDEF"[value & 0xF];
 }
 
-// std::memcpy for CopyBytes's long copies, kept out of line: inlined where a caller's
+// std::memmove for MoveBytes's long moves, kept out of line: inlined where a caller's
 // short destination is known, a compiler would warn of a copy that never happens.
-[[gnu::noinline]] inline void CopyLongBytes(unsigned char* to, const unsigned char* from,
+[[gnu::noinline]] inline void MoveLongBytes(unsigned char* to, const unsigned char* from,
                                             std::size_t n) {
-  std::memcpy(to, from, n);
+  std::memmove(to, from, n);
 }
 
-// Copies `n` bytes from `from` to `to` (which do not overlap), as std::memcpy does: the
-// short copies of a record or a line (up to 64 bytes) inline, as two fixed-size copies
-// that may overlap each other in the middle, the longer ones through std::memcpy.
-inline void CopyBytes(void* to, const void* from, std::size_t n) {
+// The first and the last `kSize` of `n` bytes (kSize <= n <= 2 * kSize), both read
+// before either is written.
+template <std::size_t kSize>
+inline void MoveTwoPieces(unsigned char* to, const unsigned char* from, std::size_t n) {
+  unsigned char head[kSize];
+  unsigned char tail[kSize];
+  std::memcpy(head, from, kSize);
+  std::memcpy(tail, from + n - kSize, kSize);
+  std::memcpy(to, head, kSize);
+  std::memcpy(to + n - kSize, tail, kSize);
+}
+
+// Moves `n` bytes from `from` to `to`, as std::memmove does (the two may overlap): the
+// short moves of a record, a field, a line or a block (up to 128 bytes) inline, as two
+// fixed-size pieces, the longer ones through std::memmove.
+inline void MoveBytes(void* to, const void* from, std::size_t n) {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
   if (n >= 16) {
-    if (n > 64) {
-      CopyLongBytes(d, s, n);
+    if (n > 128) {
+      MoveLongBytes(d, s, n);
+    } else if (n > 64) {
+      MoveTwoPieces<64>(d, s, n);
     } else if (n > 32) {
-      std::memcpy(d, s, 32);
-      std::memcpy(d + n - 32, s + n - 32, 32);
+      MoveTwoPieces<32>(d, s, n);
     } else {
-      std::memcpy(d, s, 16);
-      std::memcpy(d + n - 16, s + n - 16, 16);
+      MoveTwoPieces<16>(d, s, n);
     }
   } else if (n >= 8) {
-    std::memcpy(d, s, 8);
-    std::memcpy(d + n - 8, s + n - 8, 8);
+    MoveTwoPieces<8>(d, s, n);
   } else if (n >= 4) {
-    std::memcpy(d, s, 4);
-    std::memcpy(d + n - 4, s + n - 4, 4);
+    MoveTwoPieces<4>(d, s, n);
   } else if (n >= 2) {
-    std::memcpy(d, s, 2);
-    std::memcpy(d + n - 2, s + n - 2, 2);
+    MoveTwoPieces<2>(d, s, n);
   } else if (n == 1) {
     d[0] = s[0];
   }

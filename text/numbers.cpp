@@ -1,23 +1,9 @@
 #include "text/numbers.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
 
-// For each n below 1000, four bytes at 4n: its three digits with zeros in front, then
-// how many of them it shows (1 to 3). One flat array, so that the four bytes read from
-// any place inside it are its own.
-constexpr std::array<char, 4000> kDigitTriples = [] {
-  std::array<char, 4000> table{};
-  for (int n = 0; n < 1000; ++n) {
-    table[4 * n] = static_cast<char>('0' + n / 100);
-    table[4 * n + 1] = static_cast<char>('0' + n / 10 % 10);
-    table[4 * n + 2] = static_cast<char>('0' + n % 10);
-    table[4 * n + 3] = static_cast<char>(n >= 100 ? 3 : n >= 10 ? 2 : 1);
-  }
-  return table;
-}();
 
 // "00" to "99": two digits per division.
 constexpr char kDigitPairs[] =
@@ -27,7 +13,7 @@ constexpr char kDigitPairs[] =
 
 }  // namespace
 
-char* FormatIntegerInto(char* out, std::int64_t value, int width) {
+char* FormatAnyIntegerInto(char* out, std::int64_t value, int width) {
   // The magnitude unsigned (the most negative value included), its count of digits, and
   // the blanks in front; then the digits from the right, two per division, in 32 bits
   // while the rest fits.

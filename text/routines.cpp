@@ -83,10 +83,10 @@ char* PadInto(char* out, std::string_view text, int width) {
   static constexpr char kBlanks[] = "                                                                ";
   std::size_t n =
       text.size() < static_cast<std::size_t>(width) ? text.size() : static_cast<std::size_t>(width);
-  CopyBytes(out, text.data(), n);
+  MoveBytes(out, text.data(), n);
   std::size_t blanks = static_cast<std::size_t>(width) - n;
   if (blanks <= sizeof kBlanks - 1) {
-    CopyBytes(out + n, kBlanks, blanks);
+    MoveBytes(out + n, kBlanks, blanks);
   } else {
     FillBlanks(out + n, blanks);
   }
