@@ -32,6 +32,8 @@ constexpr std::uint32_t kEntries = 20480;
 constexpr std::uint32_t kMarks = 20480;
 #endif
 constexpr std::uint32_t kNoSlot = 0xFF;
+// The block a text stream hands on whole (common/text_buffer.h), the most common write.
+constexpr std::uint32_t kStreamBlock = 128;
 constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
 
 // A file whose writes are logged. `position` and `length` are the host's, which are the
@@ -628,8 +630,14 @@ bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size, std::ui
   } else {
     return false;
   }
-  // The run's numbers follow on from the latest request's, all in one step.
-  MoveBytes(gSlotData[s] + slot.count, bytes, total);
+  // The run's numbers follow on from the latest request's, all in one step. The bytes
+  // come from the caller's buffer, never from the log's own.
+  unsigned char* to = gSlotData[s] + slot.count;
+  if (total == kStreamBlock) {
+    std::memcpy(to, bytes, kStreamBlock);  // in fixed-size moves
+  } else {
+    MoveBytes(to, bytes, total);
+  }
   slot.count += total;
   gRun.number += count;
   gRun.last_logged = gRun.number;

@@ -69,28 +69,10 @@ ShortText PadField(std::string_view text, int width) {
   return field;
 }
 
-namespace {
-
-// PadInto's long runs of blanks, out of line: inlined where a caller's short field is
-// known, a compiler would warn of a fill that never happens.
+// Out of line: inlined where a caller's short field is known, a compiler would warn of a
+// fill that never happens.
 [[gnu::noinline]] void FillBlanks(char* out, std::size_t n) {
   std::memset(out, ' ', n);
-}
-
-}  // namespace
-
-char* PadInto(char* out, std::string_view text, int width) {
-  static constexpr char kBlanks[] = "                                                                ";
-  std::size_t n =
-      text.size() < static_cast<std::size_t>(width) ? text.size() : static_cast<std::size_t>(width);
-  MoveBytes(out, text.data(), n);
-  std::size_t blanks = static_cast<std::size_t>(width) - n;
-  if (blanks <= sizeof kBlanks - 1) {
-    MoveBytes(out + n, kBlanks, blanks);
-  } else {
-    FillBlanks(out + n, blanks);
-  }
-  return out + width;
 }
 
 PathText DirectoryOf(std::string_view path) {
