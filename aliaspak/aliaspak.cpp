@@ -148,7 +148,7 @@ class AliaspakRun {
     char* at = PadInto(line, record_.name.view(), kAliasNameCapacity);
     const std::size_t fields[] = {static_cast<std::size_t>(at - line)};
     for (std::string_view piece : {std::string_view(texts::kParticleWo), what, ending}) {
-      MoveBytes(at, piece.data(), piece.size());
+      CopyBytes(at, piece.data(), piece.size());
       at += piece.size();
     }
     WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line), fields);

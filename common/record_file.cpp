@@ -74,12 +74,10 @@ void ReadRecord(RecordFile& file, unsigned char* record) {
     Fail(kErrorDiskRead, On(Request::kRead, file.handle));
 }
 
-void WriteRecord(RecordFile& file, const unsigned char* record) {
-  if (!ReadyForUse(file, Request::kWrite)) return;
-  // The common case in one step: a record the log takes as it stands.
-  if (request_log::LogWrites(file.handle, record, file.record_size, 1, HeldStandardOutput())) {
-    return;
-  }
+namespace {
+
+// WriteRecord past its common case, apart so that the common case stays small.
+[[gnu::noinline]] void WriteRecordRequest(RecordFile& file, const unsigned char* record) {
   std::uint32_t done = 0;
   request_log::Result result =
       request_log::Write(file.handle, record, file.record_size, &done, HeldStandardOutput());
@@ -91,6 +89,17 @@ void WriteRecord(RecordFile& file, const unsigned char* record) {
   if (Note(result, On(Request::kWrite, file.handle))) return;
   if (result.error == kHostOk && done < file.record_size)
     Fail(kErrorDiskWrite, On(Request::kWrite, file.handle));
+}
+
+}  // namespace
+
+void WriteRecord(RecordFile& file, const unsigned char* record) {
+  if (!ReadyForUse(file, Request::kWrite)) return;
+  // The common case in one step: a record the log takes as it stands.
+  if (request_log::LogWrites(file.handle, record, file.record_size, 1, HeldStandardOutput())) {
+    return;
+  }
+  WriteRecordRequest(file, record);
 }
 
 void WriteRecords(RecordFile& file, const unsigned char* records, std::uint32_t count) {

@@ -32,8 +32,6 @@ constexpr std::uint32_t kEntries = 20480;
 constexpr std::uint32_t kMarks = 20480;
 #endif
 constexpr std::uint32_t kNoSlot = 0xFF;
-// The block a text stream hands on whole (common/text_buffer.h), the most common write.
-constexpr std::uint32_t kStreamBlock = 128;
 constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
 
 // A file whose writes are logged. `position` and `length` are the host's, which are the
@@ -602,18 +600,18 @@ Result Play() {
   return result;
 }
 
-bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size, std::uint32_t count,
-               std::uint32_t held_output) {
+unsigned char* LogInPlace(HostHandle handle, std::uint32_t size, std::uint32_t count,
+                      std::uint32_t held_output) {
   std::uint32_t s = SlotOf(handle);
   // Taken only where WriteLogged would log every request of the run as it comes, with
   // nothing to report: at the file's end, with room in the slot and the tables, and no
   // break to hand back. (size - 1 and count - 1 wrap for 0.)
-  if (s == kNoSlot || size - 1 > 0xFFFE || count - 1 > 0xFFFE) return false;
+  if (s == kNoSlot || size - 1 > 0xFFFE || count - 1 > 0xFFFE) return nullptr;
   WriteSlot& slot = gRun.slots[s];
   std::uint32_t total = size * count;  // below 2^32: both are below 2^16
   if (total > kSlotBytes - slot.count || (!slot.output && slot.position != slot.length) ||
       gRun.mark_count == kMarks || gRun.break_seen || HostBreakPending()) {
-    return false;
+    return nullptr;
   }
   std::uint32_t held = slot.output ? 0 : held_output;
   std::uint32_t first = gRun.number + 1;
@@ -628,20 +626,14 @@ bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size, std::ui
               static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(held)};
     gRun.entry_count = entries + 1;
   } else {
-    return false;
+    return nullptr;
   }
-  // The run's numbers follow on from the latest request's, all in one step. The bytes
-  // come from the caller's buffer, never from the log's own.
+  // The run's numbers follow on from the latest request's, all in one step.
   unsigned char* to = gSlotData[s] + slot.count;
-  if (total == kStreamBlock) {
-    std::memcpy(to, bytes, kStreamBlock);  // in fixed-size moves
-  } else {
-    MoveBytes(to, bytes, total);
-  }
   slot.count += total;
   gRun.number += count;
   gRun.last_logged = gRun.number;
-  return true;
+  return to;
 }
 
 bool ServeReads(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t count) {
@@ -650,7 +642,7 @@ bool ServeReads(HostHandle handle, void* buffer, std::uint32_t size, std::uint32
   std::uint32_t unread = reader->count - reader->position;
   std::uint32_t total = size * count;
   if (count > 0xFFFF || size > 0xFFFF || total > unread || HostBreakPending()) return false;
-  MoveBytes(buffer, gReadData[reader - gRun.readers] + reader->position, total);
+  CopyBytes(buffer, gReadData[reader - gRun.readers] + reader->position, total);
   reader->position += total;
   gRun.number += count;
   return true;

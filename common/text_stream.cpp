@@ -62,6 +62,8 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
   return error;
 }
 
+void DeliverSlowly(TextStream& stream, bool buffer_full);
+
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
 // afterwards whatever the outcome (a stream that converts, on `buffer_full`, may keep
 // the first half of a split character for the next delivery).
@@ -71,6 +73,21 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
 // converted bytes: one model request per delivery, as for any other stream, so a fault
 // on that request is the fault of this delivery in both request modes.
 void Deliver(TextStream& stream, bool buffer_full = false) {
+  // The common case in one step: a block the log takes as it stands.
+  if (stream.conversion == HostTerminal::kNone && !stream.on_terminal && !stream.failed &&
+      stream.count != 0) {
+    std::uint32_t count = stream.count;
+    stream.count = 0;
+    if (request_log::LogWrites(stream.handle, stream.buffer, count, 1, HeldStandardOutput())) {
+      return;
+    }
+    stream.count = count;
+  }
+  DeliverSlowly(stream, buffer_full);
+}
+
+// Deliver past its common case, apart so that the common case stays small.
+[[gnu::noinline]] void DeliverSlowly(TextStream& stream, bool buffer_full) {
   if (stream.on_terminal && !stream.failed) {
     // A terminal write goes to the host on its own, behind everything logged before it.
     if (Note(request_log::Alone())) return;
@@ -86,11 +103,6 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
   std::uint32_t count = stream.count;
   stream.count = 0;
   if (count == 0 || stream.failed) return;
-  // The common case in one step: a block the log takes as it stands.
-  if (stream.conversion == HostTerminal::kNone &&
-      request_log::LogWrites(stream.handle, stream.buffer, count, 1, HeldStandardOutput())) {
-    return;
-  }
   const unsigned char* bytes = stream.buffer;
   std::uint32_t size = count;
   std::uint32_t held = 0;
@@ -137,7 +149,7 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
   if (bytes != nullptr && n < kTextBufferSize - stream.count &&
       stream.conversion == HostTerminal::kNone) {
     if (Pending()) return;
-    MoveBytes(stream.buffer + stream.count, bytes, n);
+    CopyBytes(stream.buffer + stream.count, bytes, n);
     stream.count += static_cast<std::uint32_t>(n);
     return;
   }
@@ -178,11 +190,11 @@ void PutPlain(TextStream& stream, const unsigned char* bytes, std::size_t n) {
   while (!Pending()) {
     std::size_t room = kTextBufferSize - stream.count;
     if (n < room) {
-      MoveBytes(stream.buffer + stream.count, bytes, n);
+      CopyBytes(stream.buffer + stream.count, bytes, n);
       stream.count += static_cast<std::uint32_t>(n);
       return;
     }
-    MoveBytes(stream.buffer + stream.count, bytes, room);
+    CopyBytes(stream.buffer + stream.count, bytes, room);
     stream.count = kTextBufferSize;
     bytes += room;
     n -= room;
@@ -660,7 +672,7 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
   bool converts = stream.conversion != HostTerminal::kNone;
   if (!converts && n + 2 < kTextBufferSize - stream.count) {
     // The whole line and its line end fit the buffer: no delivery falls inside it.
-    MoveBytes(stream.buffer + stream.count, line, n);
+    CopyBytes(stream.buffer + stream.count, line, n);
     stream.buffer[stream.count + n] = kCR;
     stream.buffer[stream.count + n + 1] = kLF;
     stream.count += static_cast<std::uint32_t>(n + 2);

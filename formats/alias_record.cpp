@@ -22,7 +22,7 @@ void EncodeString(const ShortString<Capacity>& text, AliasRecordBytes& bytes, st
   static_assert(Capacity <= sizeof kBlanks);
   bytes[offset] = static_cast<unsigned char>(text.size());
   std::memcpy(&bytes[offset + 1], kBlanks, Capacity);
-  MoveBytes(&bytes[offset + 1], text.data(), text.size());
+  CopyBytes(&bytes[offset + 1], text.data(), text.size());
 }
 
 // The text of the string field at `offset`: its length (a stored length above the

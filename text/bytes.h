@@ -68,3 +68,36 @@ inline void MoveBytes(void* to, const void* from, std::size_t n) {
     d[0] = s[0];
   }
 }
+
+// The first and the last `kSize` of `n` bytes (kSize <= n <= 2 * kSize), copied
+// straight: the two places do not overlap.
+template <std::size_t kSize>
+inline void CopyTwoPieces(unsigned char* to, const unsigned char* from, std::size_t n) {
+  std::memcpy(to, from, kSize);
+  std::memcpy(to + n - kSize, from + n - kSize, kSize);
+}
+
+// MoveBytes for places that do not overlap, as std::memcpy: up to 32 bytes the pieces
+// are copied without holding them first; a longer copy is a MoveBytes (whose pieces a
+// compiler does not take for copies past a short destination's end).
+inline void CopyBytes(void* to, const void* from, std::size_t n) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  if (n >= 16) {
+    if (n > 64) {
+      MoveLongBytes(d, s, n);
+    } else if (n > 32) {
+      MoveTwoPieces<32>(d, s, n);
+    } else {
+      CopyTwoPieces<16>(d, s, n);
+    }
+  } else if (n >= 8) {
+    CopyTwoPieces<8>(d, s, n);
+  } else if (n >= 4) {
+    CopyTwoPieces<4>(d, s, n);
+  } else if (n >= 2) {
+    CopyTwoPieces<2>(d, s, n);
+  } else if (n == 1) {
+    d[0] = s[0];
+  }
+}

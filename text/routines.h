@@ -37,11 +37,11 @@ inline char* PadInto(char* out, std::string_view text, int width) {
   auto w = static_cast<std::size_t>(width);
   std::size_t n = text.size() < w ? text.size() : w;
   if (w <= sizeof kBlanks - 1) {
-    MoveBytes(out, kBlanks, w);
+    CopyBytes(out, kBlanks, w);
   } else {
     FillBlanks(out, w);
   }
-  MoveBytes(out, text.data(), n);
+  CopyBytes(out, text.data(), n);
   return out + w;
 }
 
