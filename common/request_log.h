@@ -30,7 +30,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "host/host.h"
 #include "text/bytes.h"
@@ -135,12 +134,7 @@ inline bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size,
                       std::uint32_t count, std::uint32_t held_output) {
   unsigned char* to = LogInPlace(handle, size, count, held_output);
   if (to == nullptr) return false;
-  std::uint32_t total = size * count;
-  if (total == 128) {
-    std::memcpy(to, bytes, 128);  // a text stream's block (common/text_buffer.h), in fixed moves
-  } else {
-    CopyBytes(to, bytes, total);
-  }
+  CopyBytes(to, bytes, size * count);
   return true;
 }
 // As LogWrites, for `count` Read calls of `size` bytes each served from the block read

@@ -78,7 +78,13 @@ void Deliver(TextStream& stream, bool buffer_full = false) {
       stream.count != 0) {
     std::uint32_t count = stream.count;
     stream.count = 0;
-    if (request_log::LogWrites(stream.handle, stream.buffer, count, 1, HeldStandardOutput())) {
+    unsigned char* to = request_log::LogInPlace(stream.handle, count, 1, HeldStandardOutput());
+    if (to != nullptr) {
+      if (count == kTextBufferSize) {
+        std::memcpy(to, stream.buffer, kTextBufferSize);  // a full block, in fixed-size moves
+      } else {
+        CopyBytes(to, stream.buffer, count);
+      }
       return;
     }
     stream.count = count;

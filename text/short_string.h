@@ -44,12 +44,12 @@ class ShortString {
   // this string itself, as a part of it).
   void Assign(std::string_view text) {
     length_ = text.size() < Capacity ? text.size() : Capacity;
-    MoveBytes(bytes_, text.data(), length_);
+    if (length_ > 0) MoveBytes(bytes_, text.data(), length_);
   }
   // Appends as much of `text` as still fits.
   void Append(std::string_view text) {
     std::size_t n = text.size() < Capacity - length_ ? text.size() : Capacity - length_;
-    MoveBytes(bytes_ + length_, text.data(), n);
+    if (n > 0) MoveBytes(bytes_ + length_, text.data(), n);
     length_ += n;
   }
   void Append(unsigned char byte) {
