@@ -104,8 +104,7 @@ void WriteRecord(RecordFile& file, const unsigned char* record) {
 
 void WriteRecords(RecordFile& file, const unsigned char* records, std::uint32_t count) {
   if (count == 0 || !ReadyForUse(file, Request::kWrite)) return;
-  if (request_log::LogWrites(file.handle, records, file.record_size, count,
-                             HeldStandardOutput())) {
+  if (request_log::LogWrites(file.handle, records, file.record_size, count, HeldStandardOutput())) {
     return;
   }
   // One by one: each stops at a failure of the one before it.

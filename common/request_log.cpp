@@ -601,7 +601,7 @@ Result Play() {
 }
 
 unsigned char* LogInPlace(HostHandle handle, std::uint32_t size, std::uint32_t count,
-                      std::uint32_t held_output) {
+                          std::uint32_t held_output) {
   std::uint32_t s = SlotOf(handle);
   // Taken only where WriteLogged would log every request of the run as it comes, with
   // nothing to report: at the file's end, with room in the slot and the tables, and no

@@ -128,10 +128,10 @@ Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* 
 // there at once (before anything else reaches the layer), or null when it took none
 // of them: the caller then makes them one by one through Write.
 unsigned char* LogInPlace(HostHandle handle, std::uint32_t size, std::uint32_t count,
-                      std::uint32_t held_output);
+                          std::uint32_t held_output);
 // LogInPlace with the bytes, back to back at `bytes`; false when it took none.
-inline bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size,
-                      std::uint32_t count, std::uint32_t held_output) {
+inline bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size, std::uint32_t count,
+                      std::uint32_t held_output) {
   unsigned char* to = LogInPlace(handle, size, count, held_output);
   if (to == nullptr) return false;
   CopyBytes(to, bytes, size * count);

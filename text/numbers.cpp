@@ -4,7 +4,6 @@
 
 namespace {
 
-
 // "00" to "99": two digits per division.
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
