@@ -202,8 +202,7 @@ class AliaspakRun {
   Section section_ = Section::kStationAliases;
   std::int64_t station_alias_count_ = 0;
   const ShortText station_rest_ = AnnouncementRest(texts::kStationAlias, texts::kRegisteredAs);
-  const ShortText reading_rest_ =
-      AnnouncementRest(texts::kRouteData, texts::kRegisteredAsReading);
+  const ShortText reading_rest_ = AnnouncementRest(texts::kRouteData, texts::kRegisteredAsReading);
   bool noted_ = false;   // the note that the source is read as UTF-8 was written
   bool follow_ = false;  // the source may convert: notes and faults are followed
 };
