@@ -1,9 +1,11 @@
 #include "lsp/message.h"
 
-#include <cstring>
-#include <vector>
-
 #include <rapidjson/reader.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 using nlohmann::json;
 
@@ -67,14 +69,14 @@ class Builder {
     open_.pop_back();
     return true;
   }
-  // The parser checks the bytes as written, but not what an escape decodes to: "\\uDC00"
-  // alone decodes to ED B0 80, the form of half a surrogate pair, which valid UTF-8
-  // never holds (ED is followed by 80-9F). As written, ED A0-BF is refused already.
+  // The parser checks the bytes as written, but not what an escape decodes to: an
+  // escaped U+DC00 alone decodes to ED B0 80, the form of half a surrogate pair, which
+  // valid UTF-8 never holds (ED is followed by 80-9F). As written, it is refused already.
   static bool ValidUtf8(const char* text, rapidjson::SizeType length) {
-    const char* end = text + length;
-    for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, '\xED', end - at)));
-         ++at) {
-      if (at + 1 < end && static_cast<unsigned char>(at[1]) >= 0xA0) return false;
+    std::string_view bytes(text, length);
+    for (std::size_t at = bytes.find('\xED'); at != std::string_view::npos;
+         at = bytes.find('\xED', at + 1)) {
+      if (at + 1 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0) return false;
     }
     return true;
   }
@@ -93,7 +95,9 @@ bool ParseMessage(std::string& body, json* value) {
                               rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
   json parsed;
   Builder builder(parsed);
-  rapidjson::InsituStringStream in(body.data());
+  // A byte-order mark in front of the text is passed over, as RFC 8259 allows.
+  std::size_t start = body.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  rapidjson::InsituStringStream in(body.data() + start);
   rapidjson::Reader reader;
   if (reader.Parse<kFlags>(in, builder).IsError()) return false;
   *value = std::move(parsed);

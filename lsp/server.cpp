@@ -73,9 +73,9 @@ void LanguageServer::Peek(const FramedMessage& message) {
   if (message.fault || message.body.find("$/cancelRequest") == std::string::npos) return;
   std::string body = message.body;  // parsed again when its turn comes
   json parsed;
-  if (ParseMessage(body, &parsed) && parsed.is_object() && parsed.value("method", "") == "$/cancelRequest" &&
-      parsed.contains("params") && parsed["params"].is_object() &&
-      parsed["params"].contains("id")) {
+  if (ParseMessage(body, &parsed) && parsed.is_object() &&
+      parsed.value("method", "") == "$/cancelRequest" && parsed.contains("params") &&
+      parsed["params"].is_object() && parsed["params"].contains("id")) {
     cancelled_.insert(parsed["params"]["id"].dump());
   }
 }

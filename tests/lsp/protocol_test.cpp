@@ -226,12 +226,14 @@ TEST(LspProtocol, BadInputIsAnsweredAndTheServerGoesOn) {
   s.Notify("no/suchNotification");
   // Not JSON either: a string that is no UTF-8, an escape of half a surrogate pair, a
   // NUL byte behind the value. Deep nesting is no request, and does not exhaust the
-  // stack. Of a key given twice the last value holds.
+  // stack. A byte-order mark in front is passed over. Of a key given twice the last
+  // value holds.
   std::string unknown = R"({"jsonrpc": "2.0", "id": 11, "method": "no/such)";
   s.Bytes(Frame(unknown + "\xFF\"}"));
   s.Bytes(Frame(unknown + "\\uDC00\"}"));
   s.Bytes(Frame(unknown + std::string("\"}\0 ", 4)));
   s.Bytes(Frame(std::string(1000000, '[') + std::string(1000000, ']')));
+  s.Bytes(Frame("\xEF\xBB\xBF" + unknown + "\"}"));
   s.Bytes(Frame(R"({"jsonrpc": "2.0", "id": 11, "method": "no/such", "id": 12})"));
   std::vector<json> answers = s.Take();
   std::vector<int> codes;
@@ -239,9 +241,9 @@ TEST(LspProtocol, BadInputIsAnsweredAndTheServerGoesOn) {
   // Too small: not JSON, then its tail begins no header; too large: not JSON (with the
   // head of the next message), then the rest of that one begins no header; no number;
   // not JSON; no request; unknown method; a log line for the change; nothing for the
-  // unknown notification; the five above.
+  // unknown notification; the six above.
   std::vector<int> expected = {-32700, -32700, -32700, -32700, -32700, -32700, -32600, -32601, 1,
-                               -32700, -32700, -32700, -32600, -32601};
+                               -32700, -32700, -32700, -32600, -32601, -32601};
   EXPECT_EQ(codes, expected);
   for (const json& a : answers) {
     if (a.contains("error") && a["error"]["code"] == -32700) {
