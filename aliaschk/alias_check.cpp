@@ -94,7 +94,7 @@ inline void AliasCheck::CheckRecord(const AliasLineViews& tokens, std::string_vi
     out_->Say(tokens.kind.empty() ? texts::kNoKindNoNumber : texts::kNoNumberToken);
     out_->EndMessage();
   }
-  std::string_view extra = NextToken(rest);  // a view into the line, which stays
+  std::string_view extra = NextIgnoredToken(rest);  // a view into the line, which stays
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kAfterNumber, line_number_);
     out_->AtToken(5);

@@ -29,6 +29,7 @@
 #include "checker/finding.h"
 #include "checker/line_source.h"
 #include "text/line_reader.h"
+#include "text/routines.h"
 #include "text/short_string.h"
 #include "text/utf8_source.h"
 
@@ -72,6 +73,12 @@ void CheckEndMarker(FindingWriter& out, LineSource& source, std::int64_t lines,
                     const LineFacts& last);
 
 // ---- Checks the languages share --------------------------------------------------
+
+// The first token of the rest of a line behind the tokens the compiler reads (which it
+// ignores), as NextToken takes it; where nothing is left, the common case, no call.
+inline std::string_view NextIgnoredToken(std::string_view& rest) {
+  return rest.empty() ? std::string_view{} : NextToken(rest);
+}
 
 // The words of the finding for a token longer than its field: "<what>「token」<over>
 // <bytes><kBytesClose><keep><kept><kBecomes><fix>".

@@ -223,7 +223,7 @@ void RouteCheck::CheckEntry(std::string_view& rest) {
     out_->Say(texts::kKindFix);
     out_->EndMessage();
   }
-  std::string_view extra = NextToken(rest);  // a view into the line, which stays
+  std::string_view extra = NextIgnoredToken(rest);  // a view into the line, which stays
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kAfterKind, line_number_);
     out_->AtToken(5);
@@ -271,7 +271,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
   }
   std::string_view extra;  // a view into the line, which stays
   if (data.outcome == RouteDataOutcome::kZero) {
-    extra = NextToken(rest);
+    extra = NextIgnoredToken(rest);
     if (!extra.empty()) {
       out_->BeginFinding(FindingCode::kAfterZero, line_number_);
       out_->AtToken(2);
@@ -355,7 +355,7 @@ void RouteCheck::CheckData(std::string_view& rest) {
     out_->EndMessage();
   }
   if (data.outcome == RouteDataOutcome::kIgnored) return;
-  extra = NextToken(rest);
+  extra = NextIgnoredToken(rest);
   if (!extra.empty()) {
     out_->BeginFinding(FindingCode::kThirdValue, line_number_);
     out_->AtToken(3);
