@@ -165,7 +165,11 @@ TEST(CheckerCoreTest, TheEndMarkerIsFoundInASpan) {
 TEST(CheckerCoreTest, CodesSeenAreFoundAsTheTableFills) {
   auto table = std::make_unique<CodeTable>();
   ClearCodes(*table);
-  auto code = [](int i) { return "K" + std::to_string(i * 7919 % 1000003); };
+  auto code = [](int i) {
+    std::string text = "K";
+    text += std::to_string(i * 7919 % 1000003);
+    return text;
+  };
   for (int i = 0; i < static_cast<int>(kCodeTableCapacity); ++i) {
     ASSERT_EQ(SeenCode(*table, code(i), i + 1), 0) << code(i);
     // The first code, one from each earlier stretch, the one just taken.
