@@ -18,6 +18,34 @@ import {search, searchKeymap} from '@codemirror/search';
 
 const refreshEffect = StateEffect.define();
 
+// The editor lives in a shadow root of its box, so that CodeMirror's styles go into a
+// constructed style sheet there (the page's policy allows no inline style); its looks
+// follow the page's colours (custom properties reach into the shadow root).
+const pageTheme = EditorView.theme({
+  '&': {height: 'var(--editor-height, 28rem)', background: '#fff', color: 'var(--ink, #1c1c1c)',
+        font: '14px/1.5 ui-monospace, "BIZ UDGothic", "Noto Sans Mono CJK JP", monospace'},
+  '&.cm-focused': {outline: '3px solid #f0a500'},
+  '.cm-scroller': {fontFamily: 'inherit'},
+  '.cm-gutters': {background: '#f3f1ec', color: '#5c5c5c', borderRight: '1px solid var(--line, #d6d2c8)'},
+  '.cm-finding-line.cm-finding-warning': {background: 'var(--warn-bg, #fff1e0)'},
+  '.cm-finding-line.cm-finding-note': {background: 'var(--note-bg, #eef4fb)'},
+  '.cm-finding-mark': {textDecoration: 'underline wavy var(--warn, #9a3b00)', textUnderlineOffset: '3px'},
+  '.cm-finding-mark.cm-finding-note': {textDecorationColor: 'var(--accent, #0b5cad)'},
+  '.cm-unread': {color: '#6b6b6b', background: '#ecebe8'},
+  '.cm-findings': {display: 'block', font: '13px/1.4 system-ui, sans-serif', whiteSpace: 'normal',
+                   margin: '0.1rem 0 0.2rem'},
+  '.cm-finding': {padding: '0.1rem 0.4rem', marginBottom: '0.15rem', color: 'var(--warn, #9a3b00)',
+                  background: '#fff8ef'},
+  '.cm-finding.finding-note': {color: '#0a4f96', background: '#f5f9fd'},
+  '.cm-finding .kind': {fontWeight: 'bold'},
+  '.cm-finding .title': {fontWeight: 'bold', color: 'var(--ink, #1c1c1c)'},
+  '.cm-finding .fix': {font: 'inherit', fontSize: '0.85rem', padding: '0.05rem 0.5rem', marginLeft: '0.3rem',
+                       border: '1px solid var(--accent, #0b5cad)', background: '#fff',
+                       color: 'var(--accent, #0b5cad)', borderRadius: '0.3rem', cursor: 'pointer'},
+  '.cm-finding .fix:hover': {background: '#e9f1fb'},
+  '.cm-finding .fix:focus-visible': {outline: '3px solid #f0a500'},
+});
+
 // A widget of the page's making (the findings of one line), redrawn when `key` changes.
 class LineWidget extends WidgetType {
   constructor(line, key, make) {
@@ -126,9 +154,11 @@ function create(parent, options) {
       if (update.docChanged) options.onChange();
     }),
     findings,
+    pageTheme,
   ];
 
-  const view = new EditorView({state: EditorState.create({doc: '', extensions}), parent});
+  const root = parent.attachShadow({mode: 'open'});
+  const view = new EditorView({state: EditorState.create({doc: '', extensions}), parent: root, root});
 
   return {
     view,
