@@ -390,12 +390,17 @@ bool FixFor(const DocumentFinding& finding, std::string_view line_text, QuickFix
       return true;
     }
     case FindingCode::kIdeographicBlank: {
+      // The finding covers the token the blanks are inside: each of them half-width,
+      // the token's other characters as they are.
       if (!in_range(finding.column, finding.end_column)) return false;
       std::u32string blanks;
+      bool any = false;
       for (std::int64_t c = finding.column; c < finding.end_column; ++c) {
-        if (points[static_cast<std::size_t>(c - 1)] != 0x3000) return false;
-        blanks.push_back(U' ');
+        char32_t point = points[static_cast<std::size_t>(c - 1)];
+        any = any || point == 0x3000;
+        blanks.push_back(point == 0x3000 ? U' ' : point);
       }
+      if (!any) return false;
       fix->title = ShiftJisToUtf8(texts::kFixAsciiBlank);
       fix->column = finding.column;
       fix->end_column = finding.end_column;

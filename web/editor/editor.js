@@ -5,7 +5,7 @@
 // costs what its visible part costs. Bundled into the site as editor.js, one global:
 //
 //   const editor = TevoEditor.create(parent, {label, onChange, findingsOn, widget, fixAt});
-//   editor.load(text)          a new text (its lines split at CR LF, CR and LF)
+//   await editor.load(text)    a new text (its lines split at CR LF, CR and LF)
 //   editor.text(lineBreak)     the text, its lines joined by lineBreak
 //   editor.refresh()           the findings changed: draw them again
 //   editor.goTo(line)          the cursor to a line's start, shown and focused
@@ -67,6 +67,7 @@ class LineWidget extends WidgetType {
 
 function create(parent, options) {
   let generation = 0;  // bumped by refresh(): the widgets are drawn anew
+  let loads = 0;
   const lineClass = {
     warning: Decoration.line({class: 'cm-finding-line cm-finding-warning'}),
     note: Decoration.line({class: 'cm-finding-line cm-finding-note'}),
@@ -162,9 +163,28 @@ function create(parent, options) {
 
   return {
     view,
-    load(text) {
-      const lines = text.split(/\r\n|\r|\n/);
-      view.setState(EditorState.create({doc: Text.of(lines), extensions}));
+    // A megabyte of lines at a time, the page's thread free between them; false when
+    // a later load took its place.
+    async load(text) {
+      const mine = ++loads;
+      let doc = null;
+      let at = 0;
+      do {
+        let end = Math.min(text.length, at + (1 << 20));
+        if (end < text.length) {
+          const lf = text.indexOf('\n', end);
+          end = lf < 0 ? text.length : lf + 1;
+        }
+        const part = Text.of(text.slice(at, end).split(/\r\n|\r|\n/));
+        doc = doc ? doc.append(part) : part;
+        at = end;
+        if (at < text.length) {
+          await new Promise((resolve) => setTimeout(resolve, 0));
+          if (mine !== loads) return false;
+        }
+      } while (at < text.length);
+      view.setState(EditorState.create({doc, extensions}));
+      return true;
     },
     text(lineBreak) {
       return view.state.doc.sliceString(0, view.state.doc.length, lineBreak);

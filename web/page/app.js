@@ -314,7 +314,11 @@ function downloadButton(name, bytes) {
 // ---- Long lists, drawn as they scroll into view --------------------------------------
 
 // Rows of one height in a box of its own: only the rows on the screen (and a few
-// around them) are elements, so a list of a million rows costs what twenty cost.
+// around them) are elements, so a list of a million rows costs what twenty cost. A list
+// taller than a browser lets a box be is scrolled to scale: the scroll bar's range
+// stands for the whole list.
+const kMostListHeight = 4000000;
+
 class VirtualList {
   constructor(box, rowHeight, draw) {
     this.box = box;
@@ -326,7 +330,12 @@ class VirtualList {
     box.append(this.space);
     this.pending = false;
     box.addEventListener('scroll', () => this.schedule());
-    this.drawn = [-1, -1];
+    // A box that changes size (a phone turned, a view shown) draws the rows it now holds.
+    new ResizeObserver(() => {
+      this.drawn = null;
+      this.schedule();
+    }).observe(box);
+    this.drawn = null;
   }
   schedule() {
     if (this.pending) return;
@@ -338,36 +347,39 @@ class VirtualList {
   }
   setCount(count) {
     this.count = count;
-    this.space.style.height = `${count * this.rowHeight}px`;
+    this.space.style.height = `${Math.min(count * this.rowHeight, kMostListHeight)}px`;
     this.box.scrollTop = 0;
     this.redraw();
   }
   redraw() {
-    this.drawn = [-1, -1];
+    this.drawn = null;
     this.render();
+  }
+  // The list's own offset at the box's scroll position, and back.
+  ratio() {
+    const view = this.box.clientHeight || 400;
+    const whole = this.count * this.rowHeight;
+    const room = Math.min(whole, kMostListHeight);
+    return room > view && whole > room ? (whole - view) / (room - view) : 1;
   }
   render() {
     const height = this.box.clientHeight || 400;
-    const first = Math.max(0, Math.floor(this.box.scrollTop / this.rowHeight) - 5);
-    const last = Math.min(this.count, Math.ceil((this.box.scrollTop + height) / this.rowHeight) + 5);
-    if (first === this.drawn[0] && last === this.drawn[1]) return;
-    this.drawn = [first, last];
+    const top = this.box.scrollTop;
+    const at = top * this.ratio();
+    const first = Math.max(0, Math.floor(at / this.rowHeight) - 5);
+    const last = Math.min(this.count, Math.ceil((at + height) / this.rowHeight) + 5);
+    const key = `${first} ${last} ${Math.round(top)}`;
+    if (key === this.drawn) return;
+    this.drawn = key;
     const fragment = document.createDocumentFragment();
     for (let i = first; i < last; i++) {
       const row = this.draw(i);
       row.classList.add('vrow');
-      row.style.top = `${i * this.rowHeight}px`;
+      row.style.top = `${top + i * this.rowHeight - at}px`;
       row.style.height = `${this.rowHeight}px`;
       fragment.append(row);
     }
     this.space.replaceChildren(fragment);
-  }
-  show(i) {
-    const top = i * this.rowHeight;
-    if (top < this.box.scrollTop || top + this.rowHeight > this.box.scrollTop + this.box.clientHeight) {
-      this.box.scrollTop = Math.max(0, top - this.box.clientHeight / 2);
-    }
-    this.render();
   }
 }
 
@@ -474,8 +486,6 @@ function setupCompileView(view) {
   editors[view.id] = editor;
   const list = new VirtualList(view.querySelector('.findings'), 30, (k) => jumpRow(view, k));
   view.jumpList = list;
-  view.querySelector('.save-source').addEventListener('click', () => saveSource(view));
-  view.querySelector('.save-report').addEventListener('click', () => saveReport(view));
 }
 
 // The full form of a line's findings, under it in the editor: kind and code, in English
@@ -561,7 +571,13 @@ function applyFix(view, fix) {
 }
 
 // Mod-.: the first certain fix of the line's findings.
-async function fixAt(view, line) {
+function fixAt(view, line) {
+  findFix(view, line).catch((e) => {
+    if (!(e instanceof Cancelled)) throw e;
+  });
+}
+
+async function findFix(view, line) {
   const st = state[view.id];
   if (!st || !st.findings) return;
   const found = st.findings;
@@ -620,12 +636,14 @@ async function takeSource(view, file) {
   const lineBreak = /\r\n/.test(text.slice(0, 65536)) || !/[\r\n]/.test(text.slice(0, 65536)) ? '\r\n' :
     /\n/.test(text.slice(0, 65536)) ? '\n' : '\r';
   state[view.id] = {name, fileName: file.name, encoding, lineBreak, bytes: file.bytes, bytesEncoding: encoding,
-                    findings: null, endMarker: text.indexOf('\x1a'), lacking: [], edits: 0, loading: true};
+                    findings: null, endMarker: -1, lacking: [], edits: 0, loading: true};
   const st = state[view.id];
   view.querySelector('.name').textContent = t('picked', file.name, file.bytes.length, encoding) +
     (file.bytes.length === 0 ? ' ' + t('empty') : '');
   view.querySelector('.save-encoding').value = encoding;
-  editors[view.id].load(text);
+  if (!(await editors[view.id].load(text))) return;
+  // Where the tools stop reading, in the editor's offsets (a line break counts one).
+  if (text.includes('\x1a')) st.endMarker = editors[view.id].text('\n').indexOf('\x1a');
   st.loading = false;
   view.querySelector('.compile').disabled = false;
   view.querySelector('.save-source').disabled = false;
@@ -684,7 +702,7 @@ async function settle(view) {
   const st = state[view.id];
   if (!st.stale) return;
   const text = editors[view.id].text(st.lineBreak);
-  st.endMarker = editors[view.id].text('\n').indexOf('\x1a');
+  st.endMarker = text.includes('\x1a') ? editors[view.id].text('\n').indexOf('\x1a') : -1;
   if (st.encoding === 'UTF-8') {
     st.bytes = utf8.encode(text);
     st.bytesEncoding = 'UTF-8';
@@ -924,7 +942,7 @@ async function takeBackFiles(view, files) {
   for (const name of names) {
     if (found[name].length === 0) notes.push(t('emptyFile', name));
   }
-  const lines = [];
+  let lines = [];
   try {
     if ('TEVO_USD.RT' in found || 'TEVO_URT.DAT' in found) {
       if (!('TEVO_USD.RT' in found && 'TEVO_URT.DAT' in found)) {
@@ -934,7 +952,7 @@ async function takeBackFiles(view, files) {
                                      {'TEVO_USD.RT': found['TEVO_USD.RT'], 'TEVO_URT.DAT': found['TEVO_URT.DAT']},
                                      false);
         if (result.stdout.length > 0) {
-          lines.push(...(await tools[view.id].ask('lines', {bytes: result.stdout})).lines);
+          lines = lines.concat((await tools[view.id].ask('lines', {bytes: result.stdout})).lines);
           downloads.append(downloadButton('ROUTE.TXT', result.stdout));
           const open = document.createElement('button');
           open.type = 'button';
@@ -952,7 +970,7 @@ async function takeBackFiles(view, files) {
       const result = await runTool(view, 'aliaslst', ['TEVO_USD.DAT'],
                                    {'TEVO_USD.DAT': found['TEVO_USD.DAT']}, false);
       if (result.stdout.length > 0) {
-        lines.push(...(await tools[view.id].ask('lines', {bytes: result.stdout})).lines);
+        lines = lines.concat((await tools[view.id].ask('lines', {bytes: result.stdout})).lines);
         downloads.append(downloadButton('ALIAS-LIST.TXT', result.stdout));
       }
     }
@@ -1051,8 +1069,13 @@ function wire() {
     const take = async (fileList) => {
       const files = await readFiles(fileList);
       if (files.length === 0) return;
-      if (view.dataset.kind === 'back') await takeBackFiles(view, files);
-      else await takeSource(view, files[0]);
+      try {
+        if (view.dataset.kind === 'back') await takeBackFiles(view, files);
+        else await takeSource(view, files[0]);
+      } catch (e) {
+        // A later file took this one's place.
+        if (!(e instanceof Cancelled)) throw e;
+      }
     };
     input.addEventListener('change', () => {
       const picked = [...input.files];
@@ -1072,6 +1095,14 @@ function wire() {
     });
     const compileButton = view.querySelector('.compile');
     if (compileButton) compileButton.addEventListener('click', () => compile(view));
+    for (const [selector, action] of [['.save-source', saveSource], ['.save-report', saveReport]]) {
+      const button = view.querySelector(selector);
+      if (button) {
+        button.addEventListener('click', () => action(view).catch((e) => {
+          if (!(e instanceof Cancelled)) throw e;
+        }));
+      }
+    }
     const filter = view.querySelector('.filter');
     if (filter) {
       filter.addEventListener('input', () => {

@@ -11,7 +11,7 @@
 //   {id, op: 'fixes', requests: [{code, line, column, endColumn, text}]} -> a fix or null each
 //   {id, op: 'codes'}                           -> the registry of finding codes
 //   {id, op: 'table', bytes}                    -> aliaslst's lines as rows
-//   {id, op: 'lines', bytes}                    -> Shift-JIS text as lines
+//   {id, op: 'lines', bytes}                    -> Shift-JIS text as its CR LF lines
 // Answers: {id, ok: true, ...} or {id, ok: false, error}.
 'use strict';
 importScripts('tevo_web.js', 'run.js');
@@ -20,9 +20,9 @@ let wasm = null;
 const utf8 = new TextEncoder();
 const sjis = new TextDecoder('shift_jis');
 
-async function run(tool, args, files, stdin) {
+async function run(tool, args, files, stdin, onStdout) {
   const started = performance.now();
-  const result = await TevoRun.run(TevoTools, wasm, tool, args, files || {}, stdin);
+  const result = await TevoRun.run(TevoTools, wasm, tool, args, files || {}, stdin, onStdout);
   result.ms = performance.now() - started;
   return result;
 }
@@ -33,54 +33,86 @@ function moved(result) {
   return list;
 }
 
-// A checker's JSON report (one finding a line) in columns; the messages as UTF-8 bytes
-// end to end, finding i's from offsets[i] to offsets[i + 1].
-function columns(stdout) {
-  const text = new TextDecoder('utf-8').decode(stdout);
-  const rows = [];
-  let at = 0;
-  while (at < text.length) {
-    let end = text.indexOf('\n', at);
-    if (end < 0) end = text.length;
-    let line = text.slice(at, end);
-    at = end + 1;
-    if (!line.startsWith('{')) continue;
-    if (line.endsWith(',')) line = line.slice(0, -1);
-    rows.push(JSON.parse(line));
+// A checker's JSON report (one finding a line) read into columns as it is written;
+// the messages as UTF-8 bytes end to end, finding i's from offsets[i] to offsets[i + 1].
+class Columns {
+  constructor() {
+    this.count = 0;
+    this.room = 1024;
+    this.line = new Int32Array(this.room);
+    this.column = new Int32Array(this.room);
+    this.endColumn = new Int32Array(this.room);
+    this.severity = new Uint8Array(this.room);
+    this.code = new Uint16Array(this.room);
+    this.offsets = new Uint32Array(this.room + 1);
+    this.messages = new Uint8Array(1 << 16);
+    this.size = 0;
+    this.codes = [];
+    this.codeIndex = new Map();
+    this.partial = new Uint8Array(0);
+    this.decoder = new TextDecoder('utf-8');
   }
-  const n = rows.length;
-  const out = {
-    count: n,
-    line: new Int32Array(n), column: new Int32Array(n), endColumn: new Int32Array(n),
-    severity: new Uint8Array(n), code: new Uint16Array(n), codes: [],
-    offsets: new Uint32Array(n + 1), messages: null,
-  };
-  const codeIndex = new Map();
-  const encoded = [];
-  let size = 0;
-  rows.forEach((r, i) => {
-    out.line[i] = r.unit === 'line' ? r.line : 0;
-    out.column[i] = r.column || 0;
-    out.endColumn[i] = r.endColumn || 0;
-    out.severity[i] = r.severity === 'warning' ? 1 : 0;
-    if (!codeIndex.has(r.code)) {
-      codeIndex.set(r.code, out.codes.length);
-      out.codes.push(r.code);
+  // One write of the checker: its whole lines read, the rest kept for the next.
+  take(chunk) {
+    let bytes = chunk;
+    if (this.partial.length > 0) {
+      bytes = new Uint8Array(this.partial.length + chunk.length);
+      bytes.set(this.partial);
+      bytes.set(chunk, this.partial.length);
     }
-    out.code[i] = codeIndex.get(r.code);
-    const bytes = utf8.encode(r.message);
-    encoded.push(bytes);
-    size += bytes.length;
-  });
-  out.messages = new Uint8Array(size);
-  let offset = 0;
-  encoded.forEach((bytes, i) => {
-    out.offsets[i] = offset;
-    out.messages.set(bytes, offset);
-    offset += bytes.length;
-  });
-  out.offsets[n] = offset;
-  return out;
+    let at = 0;
+    for (;;) {
+      const end = bytes.indexOf(0x0a, at);
+      if (end < 0) break;
+      if (bytes[at] === 0x7b) this.add(this.decoder.decode(bytes.subarray(at, end)));
+      at = end + 1;
+    }
+    this.partial = bytes.slice(at);
+  }
+  add(text) {
+    const r = JSON.parse(text.endsWith(',') ? text.slice(0, -1) : text);
+    if (this.count === this.room) this.grow();
+    const i = this.count++;
+    this.line[i] = r.unit === 'line' ? r.line : 0;
+    this.column[i] = r.column || 0;
+    this.endColumn[i] = r.endColumn || 0;
+    this.severity[i] = r.severity === 'warning' ? 1 : 0;
+    let code = this.codeIndex.get(r.code);
+    if (code === undefined) {
+      code = this.codes.length;
+      this.codeIndex.set(r.code, code);
+      this.codes.push(r.code);
+    }
+    this.code[i] = code;
+    if (this.messages.length - this.size < r.message.length * 3) {
+      const larger = new Uint8Array(Math.max(this.messages.length * 2, this.size + r.message.length * 3));
+      larger.set(this.messages.subarray(0, this.size));
+      this.messages = larger;
+    }
+    this.offsets[i] = this.size;
+    this.size += utf8.encodeInto(r.message, this.messages.subarray(this.size)).written;
+  }
+  grow() {
+    this.room *= 2;
+    for (const name of ['line', 'column', 'endColumn', 'severity', 'code']) {
+      const larger = new this[name].constructor(this.room);
+      larger.set(this[name]);
+      this[name] = larger;
+    }
+    const offsets = new Uint32Array(this.room + 1);
+    offsets.set(this.offsets);
+    this.offsets = offsets;
+  }
+  finish() {
+    if (this.partial.length > 0 && this.partial[0] === 0x7b) this.add(this.decoder.decode(this.partial));
+    const n = this.count;
+    this.offsets[n] = this.size;
+    const out = {count: n, codes: this.codes};
+    for (const name of ['line', 'column', 'endColumn', 'severity', 'code']) out[name] = this[name].slice(0, n);
+    out.offsets = this.offsets.slice(0, n + 1);
+    out.messages = this.messages.slice(0, this.size);
+    return out;
+  }
 }
 
 const ops = {
@@ -89,13 +121,13 @@ const ops = {
     return [{result}, moved(result)];
   },
   async check(m) {
-    const result = await run(m.tool, ['--format=json', m.name], {[m.name]: m.bytes});
-    const found = columns(result.stdout);
-    delete result.files;
+    const reading = new Columns();
+    const result = await run(m.tool, ['--format=json', m.name], {[m.name]: m.bytes}, undefined,
+                             (chunk) => reading.take(chunk));
+    const found = reading.finish();
     result.files = {};
     const list = [result.stderr.buffer, found.line.buffer, found.column.buffer, found.endColumn.buffer,
                   found.severity.buffer, found.code.buffer, found.offsets.buffer, found.messages.buffer];
-    result.stdout = new Uint8Array(0);
     return [{result, findings: found}, list];
   },
   async decode(m) {
@@ -129,7 +161,7 @@ const ops = {
   },
   async lines(m) {
     const text = sjis.decode(m.bytes);
-    const lines = text.split(/\r\n|\r|\n/);
+    const lines = text.split('\r\n');
     if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
     return [{lines, text: m.keepText ? text : null}];
   },
