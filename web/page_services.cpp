@@ -42,20 +42,6 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-// One JSON array: {"code", "severity", "name", "summary"} per registered code.
-int Codes() {
-  std::string out = "[\n";
-  for (std::size_t i = 0; i < kFindingCodeCount; ++i) {
-    const FindingCodeInfo& row = kFindingCodeTable[i];
-    if (i > 0) out += ",\n";
-    out += "{\"code\": " + Quoted(FindingCodeName(row.code).view()) + ", \"severity\": " +
-           Quoted(row.severity == Severity::kNote ? "note" : "warning") +
-           ", \"name\": " + Quoted(row.name) + ", \"summary\": " + Quoted(row.summary) + "}";
-  }
-  Write(out + "\n]\n");
-  return 0;
-}
-
 // Standard input's UTF-8 text as Shift-JIS on standard output; the lines of characters
 // with no Shift-JIS form (or bytes that are no UTF-8), one number a line, on the error
 // channel, and exit code 3 when there is one.
@@ -89,7 +75,6 @@ int Fix(int argc, char** argv) {
 
 int RunPageService(const char* name, int argc, char** argv) {
   std::string_view which = name;
-  if (which == "--codes") return Codes();
   if (which == "--shift-jis") return ShiftJis();
   if (which == "--fix") return Fix(argc, argv);
   return -1;

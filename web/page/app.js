@@ -25,6 +25,8 @@ const texts = {
     loading: '読み込み中…',
     ready: '準備ができました。',
     loadFailed: 'ツールを読み込めませんでした：',
+    'update.ready': 'このページの新しい版があります。切り替えると、読み込んだファイルは閉じます。',
+    'update.use': '新しい版に切り替える',
     'route.tab': '経路データを作る',
     'alias.tab': 'エイリアステーブルを作る',
     'back.tab': 'ファイルから元に戻す',
@@ -48,6 +50,7 @@ const texts = {
     picked: (name, bytes, encoding) => `${name}（${bytes} バイト、${encoding} として表示）`,
     noFindings: '警告も注意もありません。',
     someFindings: (w, n) => `警告 ${w} 件、注意 ${n} 件です。項目を選ぶとその行を示します。`,
+    about: (code) => `${code} の説明`,
     lineOf: (n) => `${n} 行目`,
     moreOutput: 'すべて表示',
     download: (name) => `${name} を保存`,
@@ -87,6 +90,8 @@ const texts = {
     loading: 'Loading…',
     ready: 'Ready.',
     loadFailed: 'The tools could not be loaded: ',
+    'update.ready': 'A new version of this page is ready. Switching to it closes the files read so far.',
+    'update.use': 'Switch to the new version',
     'route.tab': 'Make route data',
     'alias.tab': 'Make an alias table',
     'back.tab': 'Back from the files',
@@ -110,6 +115,7 @@ const texts = {
     picked: (name, bytes, encoding) => `${name} (${bytes} bytes, shown as ${encoding})`,
     noFindings: 'No warnings and no notes.',
     someFindings: (w, n) => `${w} ${w === 1 ? 'warning' : 'warnings'}, ${n} ${n === 1 ? 'note' : 'notes'}. Pick one to see its line.`,
+    about: (code) => `About ${code}`,
     lineOf: (n) => `line ${n}`,
     moreOutput: 'Show all of it',
     download: (name) => `Save ${name}`,
@@ -252,6 +258,7 @@ function addLog(view, tool, args, result, printed, replace) {
   // report (aliaspak announces every record) shows its start, the rest on demand.
   const bytes = printed ? concat(result.stderr, result.stdout) : result.stderr;
   const pre = document.createElement('pre');
+  pre.tabIndex = 0;  // a long report scrolls, with the keyboard too
   const cut = lineEndAfter(bytes, kLogLines);
   pre.textContent = show(bytes.subarray(0, cut)) + (result.failure ? result.failure : '');
   entry.append(pre);
@@ -404,8 +411,9 @@ class LinesView {
 
 // ---- Findings --------------------------------------------------------------------------
 
-// The English title of each code (the registry's summary), asked of the module once.
-let codeTitles = {};
+// A code's title in English (finding-titles.js, from the registry), on the English page
+// only: the Japanese text says it already.
+const englishTitle = (code) => (language === 'en' ? TevoFindings.titleOf(code, 'en') : undefined);
 
 // A check's findings in columns (worker.js), with an index by line.
 class Findings {
@@ -506,11 +514,13 @@ function findingsWidget(view, line) {
     kind.className = 'kind';
     kind.textContent = kindLabel(f.severity, found.codeOf(i));
     item.append(kind, ' ');
-    if (language === 'en' && codeTitles[found.codeOf(i)]) {
+    const english = englishTitle(found.codeOf(i));
+    if (english) {
       const title = document.createElement('span');
       title.className = 'title';
-      title.textContent = codeTitles[found.codeOf(i)] + ' ';
-      item.append(title);
+      title.lang = 'en';
+      title.textContent = english;
+      item.append(title, ' ');
     }
     const message = document.createElement('span');
     message.className = 'message';
@@ -528,6 +538,17 @@ function findingsWidget(view, line) {
       item.append(' ', button);
     } else if (!found.fixes.has(i)) {
       wanted.push(i);
+    }
+    // The code's explanation, on the findings page of the page's language.
+    const href = TevoFindings.pageOf(found.codeOf(i), language);
+    if (href) {
+      const about = document.createElement('a');
+      about.className = 'about';
+      about.href = href;
+      about.target = '_blank';
+      about.rel = 'noopener';
+      about.textContent = t('about', found.codeOf(i));
+      item.append(' ', about);
     }
     box.append(item);
   }
@@ -597,7 +618,8 @@ async function findFix(view, line) {
 // A row of the short jump list: the line, the kind and the code; a click shows the
 // line in the editor.
 function jumpRow(view, k) {
-  const found = state[view.id].findings;
+  const found = state[view.id] && state[view.id].findings;
+  if (!found || k >= found.count) return document.createElement('div');
   const i = found.order[k];
   const button = document.createElement('button');
   button.type = 'button';
@@ -605,9 +627,6 @@ function jumpRow(view, k) {
   button.className = 'finding finding-' + severity;
   button.dataset.line = String(found.line[i]);
   button.dataset.index = String(i);
-  button.setAttribute('role', 'listitem');
-  button.setAttribute('aria-setsize', String(found.count));
-  button.setAttribute('aria-posinset', String(k + 1));
   const where = document.createElement('span');
   where.className = 'where';
   where.textContent = t('lineOf', found.line[i]);
@@ -616,13 +635,26 @@ function jumpRow(view, k) {
   kind.textContent = kindLabel(severity, found.codeOf(i));
   const title = document.createElement('span');
   title.className = 'title';
-  title.textContent = language === 'en' ? (codeTitles[found.codeOf(i)] || '') : '';
+  title.lang = 'en';
+  title.textContent = englishTitle(found.codeOf(i)) || '';
+  button.dataset.code = found.codeOf(i);
   button.append(where, ' ', kind, ' ', title);
   button.addEventListener('click', () => editors[view.id].goTo(found.line[i]));
-  return button;
+  const item = document.createElement('div');
+  item.setAttribute('role', 'listitem');
+  item.setAttribute('aria-setsize', String(found.count));
+  item.setAttribute('aria-posinset', String(k + 1));
+  item.append(button);
+  return item;
 }
 
 // A new file in a compile view: the run in progress ends, the log starts anew.
+// "ROUTE.TXT (291 bytes, shown as Shift_JIS)", and that it is empty when it is.
+function sayPicked(el) {
+  const [name, bytes, encoding] = JSON.parse(el.dataset.picked);
+  return t('picked', name, bytes, encoding) + (bytes === 0 ? ' ' + t('empty') : '');
+}
+
 async function takeSource(view, file) {
   const kind = kinds[view.dataset.kind];
   tools[view.id].cancel();
@@ -630,6 +662,7 @@ async function takeSource(view, file) {
   const name = folderName(file.name, kind.fallback);
   view.querySelector('.log').textContent = '';
   view.querySelector('.downloads').textContent = '';
+  view.jumpList.setCount(0);
   clearProduct(view);
   view.dataset.state = 'checking';
   const {text, encoding} = await tools[view.id].ask('decode', {bytes: file.bytes});
@@ -638,8 +671,9 @@ async function takeSource(view, file) {
   state[view.id] = {name, fileName: file.name, encoding, lineBreak, bytes: file.bytes, bytesEncoding: encoding,
                     findings: null, endMarker: -1, lacking: [], edits: 0, loading: true};
   const st = state[view.id];
-  view.querySelector('.name').textContent = t('picked', file.name, file.bytes.length, encoding) +
-    (file.bytes.length === 0 ? ' ' + t('empty') : '');
+  const picked = view.querySelector('.name');
+  picked.dataset.picked = JSON.stringify([file.name, file.bytes.length, encoding]);
+  picked.textContent = sayPicked(picked);
   view.querySelector('.save-encoding').value = encoding;
   if (!(await editors[view.id].load(text))) return;
   // Where the tools stop reading, in the editor's offsets (a line break counts one).
@@ -925,6 +959,7 @@ async function takeBackFiles(view, files) {
   const downloads = view.querySelector('.downloads');
   downloads.textContent = '';
   view.querySelector('.log').textContent = '';
+  view.querySelector('.problem').textContent = '';
   view.listing.set([]);
   view.dataset.state = 'running';
   const found = {};
@@ -982,7 +1017,6 @@ async function takeBackFiles(view, files) {
   view.querySelector('.name').textContent = notes.join(' ');
   const problem = view.querySelector('.problem');
   problem.textContent = problems.join(' ');
-  problem.hidden = problems.length === 0;
   view.dataset.state = 'done';
 }
 
@@ -1025,6 +1059,7 @@ function applyLanguage() {
     el.setAttribute('aria-label', t(el.dataset.i18nLabel));
   }
   for (const view of document.querySelectorAll('.view[data-warnings]')) sayVerdict(view);
+  for (const el of document.querySelectorAll('.name[data-picked]')) el.textContent = sayPicked(el);
   for (const view of document.querySelectorAll('.view')) {
     if (editors[view.id]) {
       editors[view.id].relabel();
@@ -1166,8 +1201,6 @@ async function start() {
       const response = await fetch('tevo_web.wasm');
       wasm = await WebAssembly.compile(new Uint8Array(await response.arrayBuffer()));
     }
-    const {codes} = await tools['view-route'].ask('codes', {});
-    codeTitles = Object.fromEntries(codes.map((c) => [c.code, c.summary]));
     status.dataset.i18n = 'ready';
     status.textContent = t('ready');
     for (const input of document.querySelectorAll('.pick')) input.disabled = false;

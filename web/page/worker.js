@@ -9,7 +9,6 @@
 //   {id, op: 'shiftJis', text}                  -> the text's Shift-JIS form (the module's
 //       converter) and the lines of characters it lacks
 //   {id, op: 'fixes', requests: [{code, line, column, endColumn, text}]} -> a fix or null each
-//   {id, op: 'codes'}                           -> the registry of finding codes
 //   {id, op: 'table', bytes}                    -> aliaslst's lines as rows
 //   {id, op: 'lines', bytes}                    -> Shift-JIS text as its CR LF lines
 // Answers: {id, ok: true, ...} or {id, ok: false, error}.
@@ -150,10 +149,6 @@ const ops = {
       answers.push(result.code === 0 ? JSON.parse(new TextDecoder().decode(result.stdout)) : null);
     }
     return [{fixes: answers}];
-  },
-  async codes() {
-    const result = await run('--codes', [], {});
-    return [{codes: JSON.parse(new TextDecoder().decode(result.stdout))}];
   },
   async table(m) {
     const lines = sjis.decode(m.bytes).split(/\r\n/).filter((l) => l !== '');
