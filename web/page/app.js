@@ -635,8 +635,9 @@ function jumpRow(view, k) {
   kind.textContent = kindLabel(severity, found.codeOf(i));
   const title = document.createElement('span');
   title.className = 'title';
-  title.lang = 'en';
-  title.textContent = englishTitle(found.codeOf(i)) || '';
+  // The short list: the code's title in the page's language.
+  title.lang = language;
+  title.textContent = TevoFindings.titleOf(found.codeOf(i), language) || '';
   button.dataset.code = found.codeOf(i);
   button.append(where, ' ', kind, ' ', title);
   button.addEventListener('click', () => editors[view.id].goTo(found.line[i]));
