@@ -32,8 +32,10 @@ const pageTheme = EditorView.theme({
   '.cm-finding-mark': {textDecoration: 'underline wavy var(--warn, #9a3b00)', textUnderlineOffset: '3px'},
   '.cm-finding-mark.cm-finding-note': {textDecorationColor: 'var(--accent, #0b5cad)'},
   '.cm-unread': {color: '#6b6b6b', background: '#ecebe8'},
-  '.cm-findings': {display: 'block', font: '13px/1.4 system-ui, sans-serif', whiteSpace: 'normal',
-                   margin: '0.1rem 0 0.2rem'},
+  // Under the line's text, as wide as the line: the line ends with it, no empty row behind.
+  '.cm-findings': {display: 'inline-block', width: '100%', verticalAlign: 'top',
+                   font: '13px/1.4 system-ui, sans-serif', whiteSpace: 'normal', margin: '0.1rem 0 0.2rem'},
+  '.cm-finding .about': {color: 'var(--accent, #0b5cad)'},
   '.cm-finding': {padding: '0.1rem 0.4rem', marginBottom: '0.15rem', color: 'var(--warn, #9a3b00)',
                   background: '#fff8ef'},
   '.cm-finding.finding-note': {color: '#0a4f96', background: '#f5f9fd'},
