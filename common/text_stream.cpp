@@ -449,26 +449,62 @@ void CreateText(TextStream& stream, std::string_view name, bool fresh) {
   }
 }
 
-void ReadTextLine(TextStream& stream, ShortText& line) {
-  LineFacts facts;
-  ReadTextLine(stream, line, facts);
-}
+namespace {
 
-void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
+// A line read as ReadTextLine reads it, with its facts where `facts` is given: a view
+// into the block where the line lies whole in it with its line end, else gathered in
+// `spill` (emptied first), which the view is then of.
+std::string_view ReadLine(TextStream& stream, ShortText& spill, LineFacts* facts) {
   LineReader reader;
-  StartLine(reader, line);
+  StartLine(reader, spill);
   if (ReadyForReading(stream)) {
-    // The buffer is refilled only while the line wants more bytes, as Peek refills it.
-    while (!reader.done) {
-      if (stream.position == stream.count && (stream.ended || Halted() || !Fill(stream))) {
-        break;
+    // The buffer is refilled only while the line wants more bytes, as Peek refills it;
+    // a line wants bytes from its start.
+    if (stream.position < stream.count || (!stream.ended && !Halted() && Fill(stream))) {
+      const unsigned char* at = stream.buffer + stream.position;
+      WholeLine whole;
+      if (FindWholeLine(at, stream.count - stream.position, whole)) {
+        stream.position += static_cast<std::uint32_t>(whole.taken);
+        if (facts != nullptr) {
+          *facts = LineFacts{};
+          facts->length = static_cast<std::int64_t>(whole.length);
+          facts->at_end_marker = whole.at_end_marker;
+        }
+        return std::string_view(reinterpret_cast<const char*>(at), whole.length);
       }
-      stream.position += static_cast<std::uint32_t>(
-          TakeLine(reader, line, stream.buffer + stream.position, stream.count - stream.position));
+      // The line runs on past the block (or its CR is the block's last byte).
+      while (!reader.done) {
+        if (stream.position == stream.count && (stream.ended || Halted() || !Fill(stream))) {
+          break;
+        }
+        stream.position += static_cast<std::uint32_t>(TakeLine(
+            reader, spill, stream.buffer + stream.position, stream.count - stream.position));
+      }
     }
   }
   FinishLine(reader);
-  facts = reader.facts;
+  if (facts != nullptr) *facts = reader.facts;
+  return spill.view();
+}
+
+}  // namespace
+
+void ReadTextLine(TextStream& stream, ShortText& line) {
+  std::string_view text = ReadLine(stream, line, nullptr);
+  if (text.data() != line.view().data()) line.Assign(text);
+}
+
+void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
+  std::string_view text = ReadLine(stream, line, &facts);
+  if (text.data() != line.view().data()) line.Assign(text);
+}
+
+std::string_view ReadTextLineInPlace(TextStream& stream, ShortText& spill) {
+  return ReadLine(stream, spill, nullptr);
+}
+
+std::string_view ReadTextLineInPlace(TextStream& stream, ShortText& spill, LineFacts& facts) {
+  return ReadLine(stream, spill, &facts);
 }
 
 std::int64_t CountBytesFromEndMarker(TextStream& stream) {

@@ -44,6 +44,20 @@ inline void FinishLine(LineReader& reader) {
   reader.done = true;
 }
 
+// A line that lies whole at the front of some bytes: its length (at most 255: it is kept
+// whole), the bytes it takes with its line end (a 0x1A is not taken: it ends the text),
+// and whether a 0x1A ended it.
+struct WholeLine {
+  std::size_t length = 0;
+  std::size_t taken = 0;
+  bool at_end_marker = false;
+};
+// True when the line at the front of bytes[0, size) lies there whole with what ends it:
+// at most 255 bytes, then a LF, a 0x1A, or a CR with the byte behind it (which says
+// whether an LF goes with it). `whole` is then the line TakeLine would make of the same
+// bytes; else nothing is said and the line is for TakeLine, which can wait for more.
+bool FindWholeLine(const unsigned char* bytes, std::size_t size, WholeLine& whole);
+
 // A reader of lines over a span of bytes held elsewhere (an editor's text, a test's
 // bytes), which outlives it. It can be copied: a copy reads on from the same place,
 // the original unmoved.

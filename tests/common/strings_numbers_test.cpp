@@ -38,6 +38,27 @@ TEST(ShortStringTest, AppendStopsAtCapacity) {
   EXPECT_EQ(text.At(5), 'e');
 }
 
+// Every length a copy is made in pieces for, into another string, onto a part of the same
+// string (the rest of a line moved to its front, as NextToken does) and behind bytes held.
+TEST(ShortStringTest, CopiesOfEveryShortLengthKeepEachByte) {
+  std::string bytes(60, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>('A' + i % 26 + i / 26);
+  for (std::size_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    ShortText copy(std::string_view(bytes).substr(3, n));
+    EXPECT_EQ(copy.view(), bytes.substr(3, n));
+    for (std::size_t from : {1, 3, 9}) {
+      ShortText line(bytes);
+      line.Assign(line.view().substr(from, n));
+      EXPECT_EQ(line.view(), bytes.substr(from, n)) << "from " << from;
+    }
+    ShortText held("xy");
+    held.Append(std::string_view(bytes).substr(0, n));
+    EXPECT_EQ(held.view(), "xy" + bytes.substr(0, n));
+  }
+}
+
 TEST(ShortStringTest, JoinCutsTo255Bytes) {
   const std::string first(250, 'a');
   const std::string second = "0123456789";
