@@ -472,7 +472,28 @@ std::string_view ReadLine(TextStream& stream, ShortText& spill, LineFacts* facts
         }
         return std::string_view(reinterpret_cast<const char*>(at), whole.length);
       }
-      // The line runs on past the block (or its CR is the block's last byte).
+      // The line runs on past the block, or its CR is the block's last byte: every byte
+      // left here is the line's (a block is shorter than a line is kept), and the reader
+      // stands as TakeLine would leave it behind them.
+      static_assert(kTextBufferSize <= ShortText::kCapacity);
+      std::uint32_t left = stream.count - stream.position;
+      reader.after_cr = at[left - 1] == kCR;
+      std::uint32_t kept = reader.after_cr ? left - 1 : left;
+      spill.Assign(std::string_view(reinterpret_cast<const char*>(at), kept));
+      reader.facts.length = kept;
+      stream.position = stream.count;
+      // Mostly the rest lies whole at the front of the next block.
+      if (!reader.after_cr && !stream.ended && !Halted() && Fill(stream)) {
+        const unsigned char* next = stream.buffer + stream.position;
+        if (FindWholeLine(next, stream.count - stream.position, whole) &&
+            whole.length <= ShortText::kCapacity - kept) {
+          spill.Append(std::string_view(reinterpret_cast<const char*>(next), whole.length));
+          reader.facts.length += static_cast<std::int64_t>(whole.length);
+          reader.facts.at_end_marker = whole.at_end_marker;
+          stream.position += static_cast<std::uint32_t>(whole.taken);
+          reader.done = true;
+        }
+      }
       while (!reader.done) {
         if (stream.position == stream.count && (stream.ended || Halted() || !Fill(stream))) {
           break;

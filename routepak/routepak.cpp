@@ -108,7 +108,7 @@ class RoutepakRun {
       Check(kSiteReadLine);
       if (follow) FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       bool empty_line = rest_.empty();
-      token_.Assign(NextToken(rest_));
+      token_ = NextToken(rest_);
       switch (ClassifyRouteLine(token_)) {
         case RouteLineClass::kComment:
           break;
@@ -221,7 +221,7 @@ class RoutepakRun {
   PathText source_name_;
   ShortText line_;         // holds the line where it does not lie whole in the buffer
   std::string_view rest_;  // what is left of the line behind the tokens taken
-  ShortText token_;
+  std::string_view token_;  // the line's first token, a view as rest_ is
   std::int64_t next_index_ = 1;
   std::int64_t line_number_ = 1;
   bool warned_ = false;  // a warning was written

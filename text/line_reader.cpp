@@ -27,32 +27,6 @@ std::size_t ScanLine(const unsigned char* bytes, std::size_t from, std::size_t t
 
 }  // namespace
 
-bool FindWholeLine(const unsigned char* bytes, std::size_t size, WholeLine& whole) {
-  // A stop within the first 256 bytes ends a line that is kept whole.
-  const unsigned char* end =
-      bytes + (size < ShortText::kCapacity + 1 ? size : ShortText::kCapacity + 1);
-  const unsigned char* at = bytes;
-  for (;;) {
-    at = FindByteBelow(at, end, 0x1B);
-    if (at == end) return false;
-    if (kStopsLine[*at]) break;
-    ++at;
-  }
-  auto stop = static_cast<std::size_t>(at - bytes);
-  unsigned char byte = *at;
-  std::size_t taken = stop;
-  if (byte == kCR) {
-    if (stop + 1 == size) return false;
-    taken += bytes[stop + 1] == kLF ? 2 : 1;
-  } else if (byte == kLF) {
-    taken += 1;
-  }
-  whole.length = stop;
-  whole.taken = taken;
-  whole.at_end_marker = byte == kEndMarker;
-  return true;
-}
-
 std::size_t TakeLine(LineReader& reader, ShortText& line, const unsigned char* bytes,
                      std::size_t size) {
   if (reader.done) return 0;
