@@ -23,4 +23,27 @@ struct ParsedInteger {
 // 2147483647) or "$" and hexadecimal digits (at most 32 bits), and nothing behind.
 // An accepted value is reduced to its low 16 bits, read as signed: "40000" is -25536;
 // `written` keeps the number the text spells (40000), so a checker can tell a wrap.
-ParsedInteger ParseInteger(std::string_view text);
+inline ParsedInteger ParseInteger(std::string_view text);
+
+// ParseInteger for any text, the common case too.
+ParsedInteger ParseAnyInteger(std::string_view text);
+
+inline ParsedInteger ParseInteger(std::string_view text) {
+  // The common case inline: 1 to 9 decimal digits and nothing else, which cannot
+  // overflow; the same value as the general way.
+  const std::size_t n = text.size();
+  if (n - 1 < 9) {
+    std::uint32_t magnitude = 0;
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+      std::uint32_t digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[k])) - '0';
+      if (digit > 9) break;
+      magnitude = magnitude * 10 + digit;
+    }
+    if (k == n) {
+      return ParsedInteger{
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)), 0, magnitude};
+    }
+  }
+  return ParseAnyInteger(text);
+}

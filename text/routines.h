@@ -25,6 +25,35 @@ inline std::string_view NextToken(std::string_view& rest);
 inline const unsigned char* FindByteBelow(const unsigned char* at, const unsigned char* end,
                                           unsigned char limit);
 
+// `text` filled with blanks or cut (byte-wise) to exactly `width` bytes; empty for a
+// width of 0 or less, at most 255 bytes.
+ShortText PadField(std::string_view text, int width);
+
+// PadField's bytes written in place: `text` filled with blanks or cut to exactly `width`
+// bytes at `out` (0 <= width <= 255, `width` bytes of room); returns `out` + width.
+char* PadInto(char* out, std::string_view text, int width);
+
+// `path` up to and including its last directory separator (a backslash or a slash),
+// or the empty string. A 0x5C that is the second byte of a double-byte character is
+// part of that character, not a separator.
+PathText DirectoryOf(std::string_view path);
+
+// True when the byte at 1-based `position` (1 <= position <= text.size()) is the first
+// byte of a double-byte Shift-JIS character: the run of lead-range bytes (0x81..0x9F,
+// 0xE0..0xFC) that ends there has an odd length.
+bool IsLeadByteAt(std::string_view text, std::size_t position);
+
+// Length of the Shift-JIS character at 0-based `i` of `text`: 1 or 2, or 0 for a byte
+// that starts none (0x80, 0xA0, 0xFD..0xFF, a lead byte without its second byte).
+inline std::size_t ShiftJisCharLength(std::string_view text, std::size_t i) {
+  auto byte = static_cast<unsigned char>(text[i]);
+  if (IsShiftJisLeadByte(byte)) {
+    return i + 1 < text.size() && IsTrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 0;
+  }
+  if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return 0;
+  return 1;
+}
+
 // The eight bytes at `at` as a number whose lowest byte is the first (the little-endian
 // reading, whatever the host's byte order).
 inline std::uint64_t LoadGroup(const unsigned char* at) {
@@ -72,35 +101,6 @@ inline const unsigned char* FindByteBelow(const unsigned char* at, const unsigne
   std::uint64_t group = LoadFewBytes(at, static_cast<std::size_t>(end - at));
   std::uint64_t found = (group - below) & ~group & kHighs;
   return at + std::countr_zero(found) / 8;
-}
-
-// `text` filled with blanks or cut (byte-wise) to exactly `width` bytes; empty for a
-// width of 0 or less, at most 255 bytes.
-ShortText PadField(std::string_view text, int width);
-
-// PadField's bytes written in place: `text` filled with blanks or cut to exactly `width`
-// bytes at `out` (0 <= width <= 255, `width` bytes of room); returns `out` + width.
-char* PadInto(char* out, std::string_view text, int width);
-
-// `path` up to and including its last directory separator (a backslash or a slash),
-// or the empty string. A 0x5C that is the second byte of a double-byte character is
-// part of that character, not a separator.
-PathText DirectoryOf(std::string_view path);
-
-// True when the byte at 1-based `position` (1 <= position <= text.size()) is the first
-// byte of a double-byte Shift-JIS character: the run of lead-range bytes (0x81..0x9F,
-// 0xE0..0xFC) that ends there has an odd length.
-bool IsLeadByteAt(std::string_view text, std::size_t position);
-
-// Length of the Shift-JIS character at 0-based `i` of `text`: 1 or 2, or 0 for a byte
-// that starts none (0x80, 0xA0, 0xFD..0xFF, a lead byte without its second byte).
-inline std::size_t ShiftJisCharLength(std::string_view text, std::size_t i) {
-  auto byte = static_cast<unsigned char>(text[i]);
-  if (IsShiftJisLeadByte(byte)) {
-    return i + 1 < text.size() && IsTrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 0;
-  }
-  if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) return 0;
-  return 1;
 }
 
 inline bool IsTokenSeparator(unsigned char byte) {

@@ -18,35 +18,6 @@ inline constexpr std::size_t kShortCapacity = 255;
 // different one that exists.
 inline constexpr std::size_t kPathCapacity = 4096;
 
-// Copies the `n` bytes at `from` to `to`, which may overlap them (as memmove). A short
-// text, as most are, is copied in place by a few loads, all before the stores.
-inline void MoveBytes(unsigned char* to, const char* from, std::size_t n) {
-  if (n > 16) {
-    std::memmove(to, from, n);
-  } else if (n >= 8) {
-    unsigned char head[8];
-    unsigned char tail[8];
-    std::memcpy(head, from, 8);
-    std::memcpy(tail, from + n - 8, 8);
-    std::memcpy(to, head, 8);
-    std::memcpy(to + n - 8, tail, 8);
-  } else if (n >= 4) {
-    unsigned char head[4];
-    unsigned char tail[4];
-    std::memcpy(head, from, 4);
-    std::memcpy(tail, from + n - 4, 4);
-    std::memcpy(to, head, 4);
-    std::memcpy(to + n - 4, tail, 4);
-  } else if (n > 0) {
-    char first = from[0];
-    char middle = from[n / 2];
-    char last = from[n - 1];
-    to[0] = static_cast<unsigned char>(first);
-    to[n / 2] = static_cast<unsigned char>(middle);
-    to[n - 1] = static_cast<unsigned char>(last);
-  }
-}
-
 template <std::size_t Capacity>
 class ShortString {
  public:
@@ -71,12 +42,12 @@ class ShortString {
   // this string itself, as a part of it).
   void Assign(std::string_view text) {
     length_ = text.size() < Capacity ? text.size() : Capacity;
-    MoveBytes(bytes_, text.data(), length_);
+    if (length_ > 0) std::memmove(bytes_, text.data(), length_);
   }
   // Appends as much of `text` as still fits.
   void Append(std::string_view text) {
     std::size_t n = text.size() < Capacity - length_ ? text.size() : Capacity - length_;
-    MoveBytes(bytes_ + length_, text.data(), n);
+    if (n > 0) std::memmove(bytes_ + length_, text.data(), n);
     length_ += n;
   }
   void Append(unsigned char byte) {
