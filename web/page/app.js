@@ -11,6 +11,8 @@ const texts = {
     loading: '読み込み中…',
     ready: '準備ができました。',
     loadFailed: 'ツールを読み込めませんでした：',
+    'update.ready': 'このページの新しい版があります。切り替えると、読み込んだファイルは閉じます。',
+    'update.use': '新しい版に切り替える',
     'route.tab': '経路データを作る',
     'alias.tab': 'エイリアステーブルを作る',
     'back.tab': 'ファイルから元に戻す',
@@ -34,6 +36,7 @@ const texts = {
     picked: (name, bytes, encoding) => `${name}（${bytes} バイト、${encoding} として表示）`,
     noFindings: '警告も注意もありません。',
     someFindings: (w, n) => `警告 ${w} 件、注意 ${n} 件です。項目を選ぶとその行を示します。`,
+    about: (code) => `${code} の説明`,
     lineOf: (n) => `${n} 行目`,
     moreLines: (from, to, all) => `${from}〜${to} 行目を表示（全 ${all} 行）`,
     moreOutput: 'すべて表示',
@@ -63,6 +66,8 @@ const texts = {
     loading: 'Loading…',
     ready: 'Ready.',
     loadFailed: 'The tools could not be loaded: ',
+    'update.ready': 'A new version of this page is ready. Switching to it closes the files read so far.',
+    'update.use': 'Switch to the new version',
     'route.tab': 'Make route data',
     'alias.tab': 'Make an alias table',
     'back.tab': 'Back from the files',
@@ -86,6 +91,7 @@ const texts = {
     picked: (name, bytes, encoding) => `${name} (${bytes} bytes, shown as ${encoding})`,
     noFindings: 'No warnings and no notes.',
     someFindings: (w, n) => `${w} ${w === 1 ? 'warning' : 'warnings'}, ${n} ${n === 1 ? 'note' : 'notes'}. Pick one to see its line.`,
+    about: (code) => `About ${code}`,
     lineOf: (n) => `line ${n}`,
     moreLines: (from, to, all) => `Show lines ${from} to ${to} (of ${all})`,
     moreOutput: 'Show all of it',
@@ -176,6 +182,7 @@ function addLog(view, tool, args, result, printed) {
   // report (aliaspak announces every record) shows its start, the rest on demand.
   const bytes = printed ? concat(result.stderr, result.stdout) : result.stderr;
   const pre = document.createElement('pre');
+  pre.tabIndex = 0;  // a long report scrolls, with the keyboard too
   const cut = lineEndAfter(bytes, kLogLines);
   pre.textContent = show(bytes.subarray(0, cut)) + (result.failure ? result.failure : '');
   entry.append(pre);
@@ -347,6 +354,7 @@ function showFindings(view, stdout) {
     button.append(where, ' ', kindText, ' ', message);
     button.addEventListener('click', () => goToLine(view, number));
     item.append(button);
+    showTitle(button);
     fragment.append(item);
     // Beside its line in the source as well.
     if (source) {
@@ -359,6 +367,49 @@ function showFindings(view, stdout) {
   view.dataset.warnings = String(warnings);
   view.dataset.notes = String(notes);
   sayVerdict(view);
+}
+
+// A finding's title in English beside its Japanese text, on the English page; none on
+// the Japanese page, whose finding text says it already. Beside the finding, the link to
+// its code's explanation on the findings page of the page's language.
+function showTitle(button) {
+  showPageLink(button);
+  const message = button.querySelector('.message');
+  message.lang = 'ja';
+  // The kind in the page's language ("[warning R005]" or "[警告 R005]").
+  const kind = button.querySelector('.kind');
+  const severity = button.dataset.code ? TevoFindings.severityOf(button.dataset.code) : undefined;
+  if (!kind.dataset.ja) kind.dataset.ja = kind.textContent;
+  kind.textContent = language === 'en' && severity ? `[${severity} ${button.dataset.code}]` : kind.dataset.ja;
+  let title = button.querySelector('.title');
+  const text = language === 'en' && button.dataset.code ? TevoFindings.titleOf(button.dataset.code, 'en') : undefined;
+  if (!text) {
+    if (title) title.remove();
+    return;
+  }
+  if (!title) {
+    title = document.createElement('span');
+    title.className = 'title';
+    title.lang = 'en';
+    button.insertBefore(title, message);
+  }
+  title.textContent = text;
+}
+
+function showPageLink(button) {
+  const code = button.dataset.code;
+  const href = code ? TevoFindings.pageOf(code, language) : undefined;
+  let link = button.parentElement.querySelector('.about');
+  if (!href) return;
+  if (!link) {
+    link = document.createElement('a');
+    link.className = 'about';
+    link.target = '_blank';
+    link.rel = 'noopener';
+    button.after(link);
+  }
+  link.href = href;
+  link.textContent = t('about', code);
 }
 
 // The count of a view's warnings and notes, in the page's language.
@@ -398,8 +449,9 @@ async function takeSource(view, file) {
   const name = folderName(file.name, kind.fallback);
   state[view.id] = {name, bytes: file.bytes};
   view.dataset.state = 'checking';
-  view.querySelector('.name').textContent =
-    t('picked', file.name, file.bytes.length, decodeForShow(file.bytes).encoding);
+  const picked = view.querySelector('.name');
+  picked.dataset.picked = JSON.stringify([file.name, file.bytes.length, decodeForShow(file.bytes).encoding]);
+  picked.textContent = t('picked', ...JSON.parse(picked.dataset.picked));
   view.querySelector('.downloads').textContent = '';
   clearProduct(view);
   showSource(view, file.bytes);
@@ -526,22 +578,26 @@ async function takeBackFiles(view, files) {
   downloads.textContent = '';
   const listing = view.querySelector('.listing');
   listing.textContent = '';
+  const problem = view.querySelector('.problem');
+  problem.textContent = '';
   view.dataset.state = 'running';
   const found = {};
   const notes = [];
+  // What keeps a file from being used, said as an error.
+  const problems = [];
   for (const file of files) {
     const upper = file.name.toUpperCase();
     if (upper.endsWith('.RT')) found['TEVO_USD.RT'] = file.bytes;
     else if (upper.endsWith('.DAT') && upper.includes('URT')) found['TEVO_URT.DAT'] = file.bytes;
     else if (upper.endsWith('.DAT')) found['TEVO_USD.DAT'] = file.bytes;
-    else notes.push(t('unknownFile', file.name));
+    else problems.push(t('unknownFile', file.name));
   }
   const names = Object.keys(found);
   notes.unshift(t('recognised', names.length > 0 ? names.join(', ') : t('none')));
   let text = '';
   if ('TEVO_USD.RT' in found || 'TEVO_URT.DAT' in found) {
     if (!('TEVO_USD.RT' in found && 'TEVO_URT.DAT' in found)) {
-      notes.push(t('needPair'));
+      problems.push(t('needPair'));
     } else {
       const result = await runTool(view, 'routelst', ['TEVO_USD.RT'],
                                    {'TEVO_USD.RT': found['TEVO_USD.RT'], 'TEVO_URT.DAT': found['TEVO_URT.DAT']},
@@ -571,6 +627,7 @@ async function takeBackFiles(view, files) {
   }
   listing.textContent = text;
   view.querySelector('.name').textContent = notes.join(' ');
+  problem.textContent = problems.join(' ');
   view.dataset.state = 'done';
 }
 
@@ -608,6 +665,8 @@ function applyLanguage() {
     el.setAttribute('aria-label', t(el.dataset.i18nLabel));
   }
   for (const view of document.querySelectorAll('.view[data-warnings]')) sayVerdict(view);
+  for (const el of document.querySelectorAll('.finding[data-line]')) showTitle(el);
+  for (const el of document.querySelectorAll('.name[data-picked]')) el.textContent = t('picked', ...JSON.parse(el.dataset.picked));
   for (const view of document.querySelectorAll('.view')) {
     if (sources[view.id]) drawSource(view);
   }

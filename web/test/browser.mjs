@@ -9,13 +9,12 @@
 // width, measures the page's files gzip-compressed (at most 400 KB) and times the
 // checking and compiling of bench/run's largest inputs (under 1 s each).
 // The browser is $TEVO_CHROMIUM, else chromium on PATH. Exit status 0 when all held.
-import {spawnSync, execFileSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import {launch, serve} from './harness.mjs';
 import {nativeEnv} from './native-env.mjs';
 
 if (process.argv.length < 4) {
@@ -78,43 +77,12 @@ console.log(`size: ${siteFiles.length} files (${siteFiles.join(', ')}), ${(raw /
             `${(gzipped / 1024).toFixed(1)} KB gzip-compressed`);
 expect(gzipped <= 400 * 1024, `the page's files are at most 400 KB compressed (${(gzipped / 1024).toFixed(1)} KB)`);
 
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-               '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.txt': 'text/plain'};
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(site, name);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-  response.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const server = await serve(site);
+const origin = server.origin;
 
 // ---- The browser -----------------------------------------------------------------------
 
-function chromiumPath() {
-  if (process.env.TEVO_CHROMIUM) return process.env.TEVO_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
-    } catch (e) { /* the next name */ }
-  }
-  throw new Error('no chromium on PATH (set TEVO_CHROMIUM)');
-}
-const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync'];
-// The sandbox cannot start as root; anyone else keeps it.
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath(),
-  headless: true,
-  args,
-  userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
-});
+const browser = await launch(scratch);
 const page = await browser.newPage();
 const requests = [];
 const problems = [];
@@ -445,7 +413,7 @@ expect(requests.length > 0 && foreign.length === 0,
 expect(problems.length === 0, 'no error on the page' + (problems.length ? `: ${problems.join('; ')}` : ''));
 
 await browser.close();
-server.close();
+await server.stop();
 fs.rmSync(scratch, {recursive: true, force: true});
 if (failures > 0) {
   console.error(`browser test: ${failures} checks failed`);
