@@ -4,6 +4,7 @@
 
 #include "checker/codes.h"
 #include "common/texts.h"
+#include "lsp/message.h"
 
 using nlohmann::json;
 
@@ -70,23 +71,23 @@ void LanguageServer::Log(int type, const std::string& text) {
 void LanguageServer::Peek(const FramedMessage& message) {
   // Only a message that names the method is parsed twice (a document's text is not).
   if (message.fault || message.body.find("$/cancelRequest") == std::string::npos) return;
-  json parsed = json::parse(message.body, nullptr, false);
-  if (parsed.is_object() && parsed.value("method", "") == "$/cancelRequest" &&
-      parsed.contains("params") && parsed["params"].is_object() &&
-      parsed["params"].contains("id")) {
+  std::string body = message.body;  // parsed again when its turn comes
+  json parsed;
+  if (ParseMessage(body, &parsed) && parsed.is_object() &&
+      parsed.value("method", "") == "$/cancelRequest" && parsed.contains("params") &&
+      parsed["params"].is_object() && parsed["params"].contains("id")) {
     cancelled_.insert(parsed["params"]["id"].dump());
   }
 }
 
-void LanguageServer::Receive(const FramedMessage& message) {
+void LanguageServer::Receive(FramedMessage& message) {
   if (exited_) return;
   if (message.fault) {
     Fail(nullptr, kParseError, message.body);
     return;
   }
-  const char* body = message.body.data();
-  json parsed = json::parse(body, body + message.body.size(), nullptr, false);
-  if (parsed.is_discarded()) {
+  json parsed;
+  if (!ParseMessage(message.body, &parsed)) {
     Fail(nullptr, kParseError, "the body is not JSON");
     return;
   }

@@ -33,7 +33,8 @@ class LanguageServer {
   // cancellation is noted at once, so that the request it names is answered as
   // cancelled when its turn comes.
   void Peek(const FramedMessage& message);
-  void Receive(const FramedMessage& message);
+  // The message's body is consumed.
+  void Receive(FramedMessage& message);
   // True while a changed document's diagnostics are not yet published.
   bool HasPending() const { return !pending_.empty(); }
   void PublishPending();

@@ -93,7 +93,7 @@ int ServeStreams(std::FILE* in, std::FILE* out, const ServerOptions& options, in
       ended = inbox->ended;
     }
     for (const FramedMessage& message : batch) server.Peek(message);
-    for (const FramedMessage& message : batch) {
+    for (FramedMessage& message : batch) {
       server.Receive(message);
       if (server.exited()) return server.exit_code();
     }

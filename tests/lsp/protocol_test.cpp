@@ -30,7 +30,7 @@ class Session {
     FramedMessage message;
     while (reader_.Next(&message)) batch.push_back(message);
     for (const FramedMessage& each : batch) server_.Peek(each);
-    for (const FramedMessage& each : batch) server_.Receive(each);
+    for (FramedMessage& each : batch) server_.Receive(each);
   }
   void Send(const json& message) { Bytes(Frame(message.dump())); }
   void Request(int id, const std::string& method, const json& params = json::object()) {
@@ -224,21 +224,35 @@ TEST(LspProtocol, BadInputIsAnsweredAndTheServerGoesOn) {
            {{"textDocument", {{"uri", "file:///never"}, {"version", 2}}},
             {"contentChanges", {{{"text", "x"}}}}});
   s.Notify("no/suchNotification");
+  // Not JSON either: a string that is no UTF-8, an escape of half a surrogate pair, a
+  // NUL byte behind the value. Deep nesting is no request, and does not exhaust the
+  // stack. A byte-order mark in front is passed over. Of a key given twice the last
+  // value holds.
+  std::string unknown = R"({"jsonrpc": "2.0", "id": 11, "method": "no/such)";
+  s.Bytes(Frame(unknown + "\xFF\"}"));
+  s.Bytes(Frame(unknown + "\\uDC00\"}"));
+  s.Bytes(Frame(unknown + std::string("\"}\0 ", 4)));
+  s.Bytes(Frame(std::string(1000000, '[') + std::string(1000000, ']')));
+  s.Bytes(Frame("\xEF\xBB\xBF" + unknown + "\"}"));
+  s.Bytes(Frame(R"({"jsonrpc": "2.0", "id": 11, "method": "no/such", "id": 12})"));
   std::vector<json> answers = s.Take();
   std::vector<int> codes;
   for (const json& a : answers) codes.push_back(a.contains("error") ? ErrorCode(a) : a.contains("method") ? 1 : 0);
   // Too small: not JSON, then its tail begins no header; too large: not JSON (with the
   // head of the next message), then the rest of that one begins no header; no number;
   // not JSON; no request; unknown method; a log line for the change; nothing for the
-  // unknown notification.
-  std::vector<int> expected = {-32700, -32700, -32700, -32700, -32700, -32700, -32600, -32601, 1};
+  // unknown notification; the six above.
+  std::vector<int> expected = {-32700, -32700, -32700, -32700, -32700, -32700, -32600, -32601, 1,
+                               -32700, -32700, -32700, -32600, -32601, -32601};
   EXPECT_EQ(codes, expected);
   for (const json& a : answers) {
     if (a.contains("error") && a["error"]["code"] == -32700) {
       EXPECT_EQ(a["id"], nullptr);
     }
   }
-  EXPECT_EQ(answers.back()["method"], "window/logMessage");
+  ASSERT_EQ(answers.size(), expected.size());
+  EXPECT_EQ(answers[8]["method"], "window/logMessage");
+  EXPECT_EQ(answers.back()["id"], 12);
   s.Bytes(Frame(good));  // and it still answers
   EXPECT_EQ(s.One()["id"], 9);
 }
