@@ -174,4 +174,31 @@ TEST(ParseIntegerTest, RejectsWithZeroAndTheOffendingPosition) {
   EXPECT_EQ(ParseInteger(Sjis("１")).value, 0);
 }
 
+// Digits of every length up to nine, each digit value at every place, and a byte just
+// outside "0".."9" (or a blank, a sign) at every place instead: the value, the written
+// number and the rejected position are those of the digits read one by one.
+TEST(ParseIntegerTest, EveryLengthAndEveryPlaceOfAStrayByte) {
+  for (std::size_t n = 1; n <= 9; ++n) {
+    for (std::size_t place = 0; place < n; ++place) {
+      std::string digits(n, '0');
+      for (std::size_t i = 0; i < n; ++i) digits[i] = static_cast<char>('1' + (i + place) % 9);
+      digits[place] = static_cast<char>('0' + place % 10);
+      const long long number = std::stoll(digits);
+      ParsedInteger parsed = ParseInteger(digits);
+      EXPECT_EQ(parsed.written, number) << digits;
+      EXPECT_EQ(parsed.value, static_cast<std::int16_t>(number & 0xFFFF)) << digits;
+      EXPECT_EQ(parsed.position, 0) << digits;
+      for (char stray : {'/', ':', '?', ' ', '-', '\x10', '\x80', '\xB5'}) {
+        // A blank in front or a sign first is taken; anywhere else it is rejected there.
+        if (place == 0 && (stray == ' ' || stray == '-')) continue;
+        std::string text = digits;
+        text[place] = stray;
+        ParsedInteger rejected = ParseInteger(text);
+        EXPECT_EQ(rejected.value, 0) << Show(text);
+        EXPECT_EQ(rejected.position, place + 1) << Show(text);
+      }
+    }
+  }
+}
+
 }  // namespace
