@@ -54,6 +54,19 @@ inline bool SjisTwin(std::string_view utf8, std::string* sjis) {
   return true;
 }
 
+// True when some line of `sjis`, taken alone, is judged UTF-8. A checker says of such a
+// line that it looks like UTF-8 in a Shift-JIS source; the line's UTF-8 twin is read as
+// UTF-8 and draws no such finding, so the two reports differ by more than the note.
+inline bool HasUtf8Line(std::string_view sjis) {
+  for (std::size_t start = 0; start < sjis.size();) {
+    std::size_t end = sjis.find('\n', start);
+    if (end == std::string_view::npos) end = sjis.size();
+    if (JudgedUtf8(sjis.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // `text` without the first occurrence of `note`, which must be there.
 inline std::string WithoutNote(const std::string& text, const std::string& note) {
   std::size_t at = text.find(note);
@@ -66,6 +79,7 @@ inline std::string WithoutNote(const std::string& text, const std::string& note)
 inline void ExpectTwinsAlike(void (*tool)(), const std::string& name, const std::string& sjis,
                              const std::string& utf8, bool checker) {
   if (checker && !(TakenAsText(sjis) && TakenAsText(utf8))) return;
+  if (checker && HasUtf8Line(sjis)) return;
   CheckerRun plain = RunOn(tool, name, sjis);
   CheckerRun twin = RunOn(tool, name, utf8);
   FUZZ_EXPECT(twin.code == plain.code, twin.machine.error);
