@@ -80,27 +80,9 @@ Reading ReadInPieces(const std::string& bytes, std::size_t piece) {
 
 class LineReaderTest : public ::testing::Test {
  protected:
-  Reading ReadStream(const std::string& bytes) {
-    const std::filesystem::path file = dir_.path() / "in.txt";
-    WriteBytes(file, bytes);
-    TextStream stream;
-    OpenTextForReading(stream, file.string());
-    Reading reading;
-    while (!AtEndOfText(stream) && reading.lines.size() < 1000) {
-      ShortText line;
-      LineFacts facts;
-      ReadTextLine(stream, line, facts);
-      reading.lines.push_back(LineOf(line, facts));
-    }
-    reading.from_marker = CountBytesFromEndMarker(stream);
-    CloseText(stream);
-    EXPECT_EQ(TakeIoStatus(), 0);
-    return reading;
-  }
-
-  // The same stream read in place: each line a view, into the stream's buffer or the
-  // spill, taken before the next read.
-  Reading ReadStreamInPlace(const std::string& bytes) {
+  // A stream on a file holding `bytes`, its lines copied (ReadTextLine) or, `in_place`,
+  // each a view into the stream's buffer or the spill, taken before the next read.
+  Reading ReadStream(const std::string& bytes, bool in_place = false) {
     const std::filesystem::path file = dir_.path() / "in.txt";
     WriteBytes(file, bytes);
     TextStream stream;
@@ -108,10 +90,14 @@ class LineReaderTest : public ::testing::Test {
     Reading reading;
     ShortText spill;
     while (!AtEndOfText(stream) && reading.lines.size() < 1000) {
+      ShortText line;
       LineFacts facts;
-      std::string_view line = ReadTextLineInPlace(stream, spill, facts);
-      reading.lines.push_back({std::string(line), facts.length, std::string(facts.cut_start.view()),
-                               facts.at_end_marker});
+      if (in_place) {
+        line = ShortText(ReadTextLineInPlace(stream, spill, facts));
+      } else {
+        ReadTextLine(stream, line, facts);
+      }
+      reading.lines.push_back(LineOf(line, facts));
     }
     reading.from_marker = CountBytesFromEndMarker(stream);
     CloseText(stream);
@@ -154,7 +140,7 @@ TEST_F(LineReaderTest, ASpanPiecesAndAStreamReadTheSameLines) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadSpan(c.bytes), c.expected);
     EXPECT_EQ(ReadStream(c.bytes), c.expected);
-    EXPECT_EQ(ReadStreamInPlace(c.bytes), c.expected);
+    EXPECT_EQ(ReadStream(c.bytes, true), c.expected);
     for (std::size_t piece : {1, 2, 3, 7, 128}) {
       SCOPED_TRACE(piece);
       EXPECT_EQ(ReadInPieces(c.bytes, piece), c.expected);
@@ -183,7 +169,7 @@ TEST_F(LineReaderTest, LinesAtEveryPlaceOfTheBlocks) {
   expected.from_marker = 2;
   ASSERT_LT(expected.lines.size(), 1000u);
   EXPECT_EQ(ReadSpan(bytes), expected);
-  EXPECT_EQ(ReadStreamInPlace(bytes), expected);
+  EXPECT_EQ(ReadStream(bytes, true), expected);
   EXPECT_EQ(ReadInPieces(bytes, 1), expected);
 }
 
