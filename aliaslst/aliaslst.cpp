@@ -151,11 +151,12 @@ class AliaslstRun {
     for (running_number_ = 1; running_number_ <= record_count_; ++running_number_) {
       ReadRecord(table_, record_bytes_);
       Check(kSiteReadRecord);
-      DecodeAliasRecord(record_bytes_, record_);
-      if (running_number_ == 1) station_count_ = record_.number;
       if (format_ == ListFormat::kListing) {
-        WriteListingLine();
+        // The listing takes the texts where they were read.
+        WriteListingLine(ViewAliasRecord(record_bytes_));
       } else {
+        DecodeAliasRecord(record_bytes_, record_);
+        if (running_number_ == 1) station_count_ = record_.number;
         WriteScriptLine();
       }
     }
@@ -186,17 +187,17 @@ class AliaslstRun {
 
   // code (9 bytes) TAB name (14 bytes) TAB kind (3) TAB number (5, or 6 below -9999),
   // composed whole and written in one call.
-  void WriteListingLine() {
+  void WriteListingLine(const AliasRecordView& record) {
     char line[64];  // 35 bytes at most, room for any number's digits
-    char* at = PadInto(line, record_.code.view(), kAliasCodeCapacity);
+    char* at = PadInto(line, record.code, kAliasCodeCapacity);
     std::size_t code_end = static_cast<std::size_t>(at - line);
     *at++ = kTab;
-    at = PadInto(at, record_.name.view(), kAliasNameCapacity);
+    at = PadInto(at, record.name, kAliasNameCapacity);
     std::size_t name_end = static_cast<std::size_t>(at - line);
     *at++ = kTab;
-    at = FormatIntegerInto(at, record_.kind, 3);
+    at = FormatIntegerInto(at, record.kind, 3);
     *at++ = kTab;
-    at = FormatIntegerInto(at, record_.number, 5);
+    at = FormatIntegerInto(at, record.number, 5);
     // The code and the name are fields: a kanji cut at either's end is shown alone.
     const std::size_t fields[] = {code_end, name_end};
     WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line), fields);

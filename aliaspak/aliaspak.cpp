@@ -12,6 +12,7 @@
 #include "frame/tool.h"
 #include "frame/units.h"
 #include "frame/words.h"
+#include "text/bytes.h"
 #include "text/numbers.h"
 #include "text/routines.h"
 
@@ -140,18 +141,24 @@ class AliaspakRun {
   }
 
   // The name in its 14-byte column (a field: a kanji cut at its end never takes the
-  // first byte of "を"), then "を" and the two pieces of the announcement, composed
-  // whole and written in one call.
-  void Announce(std::string_view what, std::string_view ending, Site site) {
-    char line[kAliasNameCapacity + 3 * kShortCapacity];
+  // first byte of "を"), then `rest`: "を" and the two pieces of the announcement
+  // (AnnouncementRest), composed whole and written in one call.
+  void Announce(const ShortText& rest, Site site) {
+    char line[kAliasNameCapacity + kShortCapacity];
     char* at = PadInto(line, record_.name.view(), kAliasNameCapacity);
     const std::size_t fields[] = {static_cast<std::size_t>(at - line)};
-    for (std::string_view piece : {std::string_view(texts::kParticleWo), what, ending}) {
-      std::memcpy(at, piece.data(), piece.size());
-      at += piece.size();
-    }
+    CopyBytes(at, rest.data(), rest.size());
+    at += rest.size();
     WriteLine(gStandardOutput, line, static_cast<std::size_t>(at - line), fields);
     Check(site);
+  }
+
+  // What follows the name in an announcement: "を", `what` and `ending`, joined once.
+  static ShortText AnnouncementRest(std::string_view what, std::string_view ending) {
+    ShortText rest(texts::kParticleWo);
+    rest.Append(what);
+    rest.Append(ending);
+    return rest;
   }
 
   // One source line: code, name, kind and number; a line without a code or a name is a
@@ -179,10 +186,10 @@ class AliaspakRun {
     WriteAliasRecord();
     Check(kSiteWriteAlias);
     if (section_ == Section::kStationAliases) {
-      Announce(texts::kStationAlias, texts::kRegisteredAs, kSiteAnnounceStation);
+      Announce(station_rest_, kSiteAnnounceStation);
       ++station_alias_count_;
     } else {
-      Announce(texts::kRouteData, texts::kRegisteredAsReading, kSiteAnnounceReading);
+      Announce(reading_rest_, kSiteAnnounceReading);
     }
   }
 
@@ -195,6 +202,8 @@ class AliaspakRun {
   AliasRecordBytes record_bytes_ = {};
   Section section_ = Section::kStationAliases;
   std::int64_t station_alias_count_ = 0;
+  const ShortText station_rest_ = AnnouncementRest(texts::kStationAlias, texts::kRegisteredAs);
+  const ShortText reading_rest_ = AnnouncementRest(texts::kRouteData, texts::kRegisteredAsReading);
   bool noted_ = false;   // the note that the source is read as UTF-8 was written
   bool follow_ = false;  // the source may convert: notes and faults are followed
 };

@@ -60,6 +60,8 @@ void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint
 
 void ReadRecord(RecordFile& file, unsigned char* record) {
   if (!ReadyForUse(file, Request::kRead)) return;
+  // The common case in one step: a record the block read ahead holds.
+  if (request_log::ServeReads(file.handle, record, file.record_size, 1)) return;
   std::uint32_t done = 0;
   request_log::Result result = request_log::Read(file.handle, record, file.record_size, &done);
   if (result.error == kHostOk && result.played.error == kHostOk) {
@@ -72,8 +74,10 @@ void ReadRecord(RecordFile& file, unsigned char* record) {
     Fail(kErrorDiskRead, On(Request::kRead, file.handle));
 }
 
-void WriteRecord(RecordFile& file, const unsigned char* record) {
-  if (!ReadyForUse(file, Request::kWrite)) return;
+namespace {
+
+// WriteRecord past its common case, apart so that the common case stays small.
+[[gnu::noinline]] void WriteRecordRequest(RecordFile& file, const unsigned char* record) {
   std::uint32_t done = 0;
   request_log::Result result =
       request_log::Write(file.handle, record, file.record_size, &done, HeldStandardOutput());
@@ -85,6 +89,26 @@ void WriteRecord(RecordFile& file, const unsigned char* record) {
   if (Note(result, On(Request::kWrite, file.handle))) return;
   if (result.error == kHostOk && done < file.record_size)
     Fail(kErrorDiskWrite, On(Request::kWrite, file.handle));
+}
+
+}  // namespace
+
+void WriteRecord(RecordFile& file, const unsigned char* record) {
+  if (!ReadyForUse(file, Request::kWrite)) return;
+  // The common case in one step: a record the log takes as it stands.
+  if (request_log::LogWrites(file.handle, record, file.record_size, 1, HeldStandardOutput())) {
+    return;
+  }
+  WriteRecordRequest(file, record);
+}
+
+void WriteRecords(RecordFile& file, const unsigned char* records, std::uint32_t count) {
+  if (count == 0 || !ReadyForUse(file, Request::kWrite)) return;
+  if (request_log::LogWrites(file.handle, records, file.record_size, count, HeldStandardOutput())) {
+    return;
+  }
+  // One by one: each stops at a failure of the one before it.
+  for (std::uint32_t i = 0; i < count; ++i) WriteRecord(file, records + i * file.record_size);
 }
 
 std::uint32_t ReadBlock(RecordFile& file, unsigned char* bytes, std::uint32_t size) {

@@ -30,6 +30,11 @@ void OpenRecordFileForReading(RecordFile& file, std::string_view name, std::uint
 // on by one record; fewer bytes is error 100 on reading and 101 on writing.
 void ReadRecord(RecordFile& file, unsigned char* record);
 void WriteRecord(RecordFile& file, const unsigned char* record);
+// Writes the `count` records at `records` (back to back) as that many WriteRecord calls
+// in a row would, with the same outcome under any failure (the records behind a failed
+// one are not transferred), handed to the request log in one call where it can take
+// them so.
+void WriteRecords(RecordFile& file, const unsigned char* records, std::uint32_t count);
 // Reads up to `size` bytes at the current position into `bytes` and moves past them,
 // whatever the record size; returns how many arrived: fewer than `size` only at the
 // end of the file or on a failure (which is left pending).

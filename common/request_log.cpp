@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/errors.h"
+#include "text/bytes.h"
 
 namespace {
 
@@ -117,17 +118,6 @@ struct LogRun {
   std::uint32_t number = 0;             // of the latest model request
   bool break_seen = false;              // a host call of a play reported the break
   HostHandle played_first = kNoHandle;  // the file every play writes first
-  // The write that may run on in the last entry at once (see Write): request `after`
-  // was logged last, on `slot`; `left` more of `size` bytes to `handle`, with standard
-  // output holding `held`, fit there. Emptied (left 0) whenever the log is.
-  struct RunOn {
-    std::uint32_t after = 0;
-    HostHandle handle = kNoHandle;
-    std::uint32_t size = 0;
-    std::uint32_t held = 0;
-    std::uint32_t slot = 0;
-    std::uint32_t left = 0;
-  } run_on;
   // The model requests the host call in progress carries (request_log::Carried).
   HostCall call;
 };
@@ -253,7 +243,6 @@ void ClearLog() {
   gRun.mark_count = 0;
   gRun.last_logged = 0;
   gRun.last_marked = 0;
-  gRun.run_on.left = 0;
 }
 
 // The check that followed logged request `number`, if one did.
@@ -437,17 +426,10 @@ HostError WriteNow(std::uint32_t s, HostHandle handle, const void* buffer, std::
   slot->count += size;
   if (merge) {
     ++last->count;
-    // A run of requests like this one: the next runs on in the entry at once while the
-    // entry and the slot have room.
-    std::uint32_t room = (kSlotBytes - slot->count) / size;
-    std::uint32_t count_room = 0xFFFFu - last->count;
-    gRun.run_on =
-        LogRun::RunOn{number, handle, size, held_output, s, room < count_room ? room : count_room};
   } else {
     gEntries[gRun.entry_count++] =
         Entry{number, 1, static_cast<std::uint16_t>(size), static_cast<std::uint8_t>(s),
               static_cast<std::uint8_t>(held)};
-    gRun.run_on.left = 0;
   }
   *done = size;
   result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
@@ -618,31 +600,60 @@ Result Play() {
   return result;
 }
 
+unsigned char* LogInPlace(HostHandle handle, std::uint32_t size, std::uint32_t count,
+                          std::uint32_t held_output) {
+  std::uint32_t s = SlotOf(handle);
+  // Taken only where WriteLogged would log every request of the run as it comes, with
+  // nothing to report: at the file's end, with room in the slot and the tables, and no
+  // break to hand back. (size - 1 and count - 1 wrap for 0.)
+  if (s == kNoSlot || size - 1 > 0xFFFE || count - 1 > 0xFFFE) return nullptr;
+  WriteSlot& slot = gRun.slots[s];
+  std::uint32_t total = size * count;  // below 2^32: both are below 2^16
+  if (total > kSlotBytes - slot.count || (!slot.output && slot.position != slot.length) ||
+      gRun.mark_count == kMarks || gRun.break_seen || HostBreakPending()) {
+    return nullptr;
+  }
+  std::uint32_t held = slot.output ? 0 : held_output;
+  std::uint32_t first = gRun.number + 1;
+  std::uint32_t entries = gRun.entry_count;
+  Entry* last = entries > 0 ? &gEntries[entries - 1] : nullptr;
+  if (last != nullptr && last->first + last->count == first && last->slot == s &&
+      last->length == size && last->held == held && last->count + count <= 0xFFFF) {
+    last->count = static_cast<std::uint16_t>(last->count + count);
+  } else if (entries < kEntries) {
+    gEntries[entries] =
+        Entry{first, static_cast<std::uint16_t>(count), static_cast<std::uint16_t>(size),
+              static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(held)};
+    gRun.entry_count = entries + 1;
+  } else {
+    return nullptr;
+  }
+  // The run's numbers follow on from the latest request's, all in one step.
+  unsigned char* to = gSlotData[s] + slot.count;
+  slot.count += total;
+  gRun.number += count;
+  gRun.last_logged = gRun.number;
+  return to;
+}
+
+bool ServeReads(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t count) {
+  ReadSlot* reader = ReaderOf(handle);
+  if (reader == nullptr || size == 0 || count == 0) return false;
+  std::uint32_t unread = reader->count - reader->position;
+  std::uint32_t total = size * count;
+  if (count > 0xFFFF || size > 0xFFFF || total > unread || HostBreakPending()) return false;
+  CopyBytes(buffer, gReadData[reader - gRun.readers] + reader->position, total);
+  reader->position += total;
+  gRun.number += count;
+  return true;
+}
+
 Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done,
              std::uint32_t held_output) {
-  // The common case first: the next request after the latest logged one, like it. It
-  // runs on in the last entry, as the general path below would log it.
-  LogRun::RunOn& run_on = gRun.run_on;
-  if (run_on.left != 0 && run_on.after == gRun.number && run_on.handle == handle &&
-      run_on.size == size && run_on.held == held_output) {
-    Result result;
-    std::uint32_t number = ++gRun.number;
-    run_on.after = number;
-    --run_on.left;
-    gRun.last_logged = number;
-    WriteSlot& slot = gRun.slots[run_on.slot];
-    unsigned char* to = gSlotData[run_on.slot] + slot.count;
-    if (size == 2) {
-      to[0] = static_cast<const unsigned char*>(buffer)[0];
-      to[1] = static_cast<const unsigned char*>(buffer)[1];
-    } else {
-      std::memcpy(to, buffer, size);
-    }
-    slot.count += size;
-    ++gEntries[gRun.entry_count - 1].count;
+  // The common case first: a request the log takes as it stands.
+  if (LogWrites(handle, buffer, size, 1, held_output)) {
     *done = size;
-    result.error = TakeBreak(HostBreakPending() ? kHostBreak : kHostOk);
-    return result;
+    return Result{};
   }
   return WriteLogged(handle, buffer, size, done, held_output);
 }
@@ -737,9 +748,8 @@ void Checked(std::uint16_t unit, std::uint16_t site) {
   // One mark for the logged requests since the previous one (Write keeps room for it).
   if (gRun.last_logged == gRun.last_marked) return;
   gRun.last_marked = gRun.last_logged;
-  gMarks[gRun.mark_count++] = CheckMark{gRun.last_logged, unit, site};
   // A full table of marks: the next write plays the log first.
-  if (gRun.mark_count == kMarks) gRun.run_on.left = 0;
+  gMarks[gRun.mark_count++] = CheckMark{gRun.last_logged, unit, site};
 }
 
 }  // namespace request_log

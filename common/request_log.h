@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "text/bytes.h"
 
 enum class RequestMode : std::uint8_t { kModel, kCoalesced };
 
@@ -118,6 +119,28 @@ Result Play();
 Result Write(HostHandle handle, const void* buffer, std::uint32_t size, std::uint32_t* done,
              std::uint32_t held_output);
 Result Read(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t* done);
+// A run of `count` model requests in one call: as many Write calls of `size` bytes each,
+// with nothing else between them. Taken only where the log takes every one of them as
+// it comes (a logged file written at its end, with room for all of them, and no break
+// to report): their numbers follow on from the latest request's in one step, and a
+// play that fails fails them exactly where the model's requests one by one would.
+// Returns where their size * count bytes go in the log, for the caller to put them
+// there at once (before anything else reaches the layer), or null when it took none
+// of them: the caller then makes them one by one through Write.
+unsigned char* LogInPlace(HostHandle handle, std::uint32_t size, std::uint32_t count,
+                          std::uint32_t held_output);
+// LogInPlace with the bytes, back to back at `bytes`; false when it took none.
+inline bool LogWrites(HostHandle handle, const void* bytes, std::uint32_t size, std::uint32_t count,
+                      std::uint32_t held_output) {
+  unsigned char* to = LogInPlace(handle, size, count, held_output);
+  if (to == nullptr) return false;
+  CopyBytes(to, bytes, size * count);
+  return true;
+}
+// As LogWrites, for `count` Read calls of `size` bytes each served from the block read
+// ahead: taken only when the block holds all of them (and no break is to be reported),
+// else none is made and the caller reads through Read.
+bool ServeReads(HostHandle handle, void* buffer, std::uint32_t size, std::uint32_t count);
 Result Seek(HostHandle handle, std::int64_t offset, HostOrigin origin, std::int64_t* position);
 Result Close(HostHandle handle);
 

@@ -9,6 +9,7 @@
 #include "common/outputs.h"
 #include "common/request_log.h"
 #include "common/terminal.h"
+#include "text/bytes.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
   return error;
 }
 
+void DeliverSlowly(TextStream& stream, bool buffer_full);
+
 // Hands the buffered bytes of a writing stream to the host; the buffer is empty
 // afterwards whatever the outcome (a stream that converts, on `buffer_full`, may keep
 // the first half of a split character for the next delivery).
@@ -70,6 +73,27 @@ HostError DeliverToTerminal(TextStream& stream, bool hold_back) {
 // converted bytes: one model request per delivery, as for any other stream, so a fault
 // on that request is the fault of this delivery in both request modes.
 void Deliver(TextStream& stream, bool buffer_full = false) {
+  // The common case in one step: a block the log takes as it stands.
+  if (stream.conversion == HostTerminal::kNone && !stream.on_terminal && !stream.failed &&
+      stream.count != 0) {
+    std::uint32_t count = stream.count;
+    stream.count = 0;
+    unsigned char* to = request_log::LogInPlace(stream.handle, count, 1, HeldStandardOutput());
+    if (to != nullptr) {
+      if (count == kTextBufferSize) {
+        std::memcpy(to, stream.buffer, kTextBufferSize);  // a full block, in fixed-size moves
+      } else {
+        CopyBytes(to, stream.buffer, count);
+      }
+      return;
+    }
+    stream.count = count;
+  }
+  DeliverSlowly(stream, buffer_full);
+}
+
+// Deliver past its common case, apart so that the common case stays small.
+[[gnu::noinline]] void DeliverSlowly(TextStream& stream, bool buffer_full) {
   if (stream.on_terminal && !stream.failed) {
     // A terminal write goes to the host on its own, behind everything logged before it.
     if (Note(request_log::Alone())) return;
@@ -131,11 +155,22 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
   if (bytes != nullptr && n < kTextBufferSize - stream.count &&
       stream.conversion == HostTerminal::kNone) {
     if (Pending()) return;
-    std::memcpy(stream.buffer + stream.count, bytes, n);
+    CopyBytes(stream.buffer + stream.count, bytes, n);
     stream.count += static_cast<std::uint32_t>(n);
     return;
   }
   while (n > 0 && !Pending()) {
+    if (stream.count == 0 && n >= kTextBufferSize && bytes != nullptr &&
+        stream.conversion == HostTerminal::kNone && !stream.on_terminal && !stream.failed) {
+      // Whole blocks straight from the bytes, as a run of deliveries in one call.
+      auto blocks = static_cast<std::uint32_t>(n / kTextBufferSize);
+      if (request_log::LogWrites(stream.handle, bytes, kTextBufferSize, blocks,
+                                 HeldStandardOutput())) {
+        bytes += blocks * kTextBufferSize;
+        n -= blocks * kTextBufferSize;
+        continue;
+      }
+    }
     std::size_t room = kTextBufferSize - stream.count;
     std::size_t take = n < room ? n : room;
     if (stream.conversion != HostTerminal::kNone) {
@@ -152,6 +187,24 @@ void PutBytes(TextStream& stream, const unsigned char* bytes, std::size_t n, boo
     stream.count += static_cast<std::uint32_t>(take);
     n -= take;
     if (stream.count == kTextBufferSize) Deliver(stream, true);
+  }
+}
+
+// PutBytes for a stream that does not convert: the bytes up to the end of the buffer,
+// the full block delivered, and so on; once a failure is pending the rest is dropped.
+void PutPlain(TextStream& stream, const unsigned char* bytes, std::size_t n) {
+  while (!Pending()) {
+    std::size_t room = kTextBufferSize - stream.count;
+    if (n < room) {
+      CopyBytes(stream.buffer + stream.count, bytes, n);
+      stream.count += static_cast<std::uint32_t>(n);
+      return;
+    }
+    CopyBytes(stream.buffer + stream.count, bytes, room);
+    stream.count = kTextBufferSize;
+    bytes += room;
+    n -= room;
+    Deliver(stream, true);
   }
 }
 
@@ -703,10 +756,14 @@ void WriteLine(TextStream& stream, const char* bytes, std::size_t n,
   bool converts = stream.conversion != HostTerminal::kNone;
   if (!converts && n + 2 < kTextBufferSize - stream.count) {
     // The whole line and its line end fit the buffer: no delivery falls inside it.
-    std::memcpy(stream.buffer + stream.count, line, n);
+    CopyBytes(stream.buffer + stream.count, line, n);
     stream.buffer[stream.count + n] = kCR;
     stream.buffer[stream.count + n + 1] = kLF;
     stream.count += static_cast<std::uint32_t>(n + 2);
+  } else if (!converts) {
+    PutPlain(stream, line, n);
+    static constexpr unsigned char kLineEnd[2] = {kCR, kLF};
+    PutPlain(stream, kLineEnd, 2);
   } else {
     std::size_t from = 0;
     // Only a stream that converts reads the field ends: each field as WriteField puts it.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/bytes.h"
+
 namespace {
 
 constexpr std::size_t kKindOffset = 0;
@@ -14,16 +16,22 @@ constexpr unsigned char kBlank = 0x20;
 // A length byte at `offset`, then `capacity` bytes: the text, then blanks.
 template <std::size_t Capacity>
 void EncodeString(const ShortString<Capacity>& text, AliasRecordBytes& bytes, std::size_t offset) {
+  static constexpr unsigned char kBlanks[16] = {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
+                                                kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
+                                                kBlank, kBlank, kBlank, kBlank};
+  static_assert(Capacity <= sizeof kBlanks);
   bytes[offset] = static_cast<unsigned char>(text.size());
-  std::memset(&bytes[offset + 1], kBlank, Capacity);
-  if (!text.empty()) std::memcpy(&bytes[offset + 1], text.data(), text.size());
+  std::memcpy(&bytes[offset + 1], kBlanks, Capacity);
+  CopyBytes(&bytes[offset + 1], text.data(), text.size());
 }
 
+// The text of the string field at `offset`: its length (a stored length above the
+// capacity counts as the capacity), and the bytes behind it.
 template <std::size_t Capacity>
-void DecodeString(const AliasRecordBytes& bytes, std::size_t offset, ShortString<Capacity>& text) {
+std::string_view StringAt(const AliasRecordBytes& bytes, std::size_t offset) {
   std::size_t length = bytes[offset];
   if (length > Capacity) length = Capacity;
-  text.Assign(std::string_view(reinterpret_cast<const char*>(&bytes[offset + 1]), length));
+  return std::string_view(reinterpret_cast<const char*>(&bytes[offset + 1]), length);
 }
 
 }  // namespace
@@ -44,11 +52,21 @@ void EncodeAliasRecord(const AliasRecord& record, AliasRecordBytes& bytes) {
   EncodeString(record.code, bytes, kCodeOffset);
 }
 
-void DecodeAliasRecord(const AliasRecordBytes& bytes, AliasRecord& record) {
-  record.kind = bytes[kKindOffset];
+AliasRecordView ViewAliasRecord(const AliasRecordBytes& bytes) {
+  AliasRecordView view;
+  view.kind = bytes[kKindOffset];
   std::uint16_t bits =
       static_cast<std::uint16_t>(bytes[kNumberOffset] | (bytes[kNumberOffset + 1] << 8));
-  record.number = static_cast<std::int16_t>(bits);
-  DecodeString(bytes, kNameOffset, record.name);
-  DecodeString(bytes, kCodeOffset, record.code);
+  view.number = static_cast<std::int16_t>(bits);
+  view.name = StringAt<kAliasNameCapacity>(bytes, kNameOffset);
+  view.code = StringAt<kAliasCodeCapacity>(bytes, kCodeOffset);
+  return view;
+}
+
+void DecodeAliasRecord(const AliasRecordBytes& bytes, AliasRecord& record) {
+  AliasRecordView view = ViewAliasRecord(bytes);
+  record.kind = view.kind;
+  record.number = view.number;
+  record.name.Assign(view.name);
+  record.code.Assign(view.code);
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text/short_string.h"
 
@@ -41,3 +42,11 @@ void EncodeAliasRecord(const AliasRecord& record, AliasRecordBytes& bytes);
 // The fields of 28 stored bytes. A stored length above a field's capacity counts as
 // the capacity; the bytes behind the length are not looked at.
 void DecodeAliasRecord(const AliasRecordBytes& bytes, AliasRecord& record);
+// The same fields with the texts left where they are: views into `bytes`.
+struct AliasRecordView {
+  std::uint8_t kind = 0;
+  std::int16_t number = 0;
+  std::string_view name;
+  std::string_view code;
+};
+AliasRecordView ViewAliasRecord(const AliasRecordBytes& bytes);

@@ -299,12 +299,6 @@ void StartTool(int argc, char** argv) {
   OpenStandardText(gStandardOutput, 1, true, Delivery::kByDevice);
 }
 
-void CheckIo(CheckSite site) {
-  StopIfHalted();
-  request_log::Checked(site.unit, site.site);
-  if (Layer().status.error != 0) RuntimeErrorStop(Layer().status.error, site);
-}
-
 void NameTool(std::uint16_t unit) {
   gToolUnit = unit;
 }

@@ -24,8 +24,9 @@
 void StartTool(int argc, char** argv);
 // Returns when no failure is pending; otherwise performs the run-time error stop
 // with the pending number as error number and `site` as its location (a played
-// failure the model checked earlier stops at the site it was checked at).
-void CheckIo(CheckSite site);
+// failure the model checked earlier stops at the site it was checked at). Inline: the
+// check after every line costs its three tests.
+inline void CheckIo(CheckSite site);
 // Ends the process with `code` (0 complete run, 1 refusal, 255 break, or a tool's own
 // code for a complete run with findings) through the end sequence: standard output
 // delivers what it holds, then the process exits. When that last delivery fails after
@@ -52,3 +53,9 @@ void NameTool(std::uint16_t unit);
 // Ends the run at once when the layer reports a halt (a break, a reader gone, a stop
 // the model made at a check); returns otherwise.
 void StopIfHalted();
+
+inline void CheckIo(CheckSite site) {
+  StopIfHalted();
+  request_log::Checked(site.unit, site.site);
+  if (Layer().status.error != 0) RuntimeErrorStop(Layer().status.error, site);
+}

@@ -165,6 +165,15 @@ class RoutepakRun {
     ++next_index_;
   }
 
+  // The two values of a line, one record each, handed on in one call.
+  void AppendTwoValues(std::int16_t first, std::int16_t second) {
+    RouteValueBytes records[2];
+    EncodeRouteValue(first, records[0]);
+    EncodeRouteValue(second, records[1]);
+    WriteRecords(data_, records[0], 2);
+    next_index_ += 2;
+  }
+
   // The line after the "#" token: code, name and kind.
   void HandleRouteEntry(bool empty_line) {
     RouteEntry entry;
@@ -201,8 +210,7 @@ class RoutepakRun {
         Check(kSiteWriteZero);
         break;
       case RouteDataOutcome::kTwo:
-        AppendValue(data.value1.value);
-        AppendValue(data.value2.value);
+        AppendTwoValues(data.value1.value, data.value2.value);
         Check(kSiteWriteTwo);
         break;
       case RouteDataOutcome::kOne:

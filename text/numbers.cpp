@@ -12,12 +12,36 @@ constexpr char kDigitPairs[] =
 
 }  // namespace
 
-char* FormatIntegerInto(char* out, std::int64_t value, int width) {
+char* FormatAnyIntegerInto(char* out, std::int64_t value, int width) {
   // The magnitude unsigned (the most negative value included), its count of digits, and
   // the blanks in front; then the digits from the right, two per division, in 32 bits
   // while the rest fits.
   std::uint64_t rest =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  if (rest < 1000000 && width <= 16) {
+    // Below a million, by table: the digits in one or two groups of three, each copied
+    // as four bytes (the byte behind the text is overwritten or left behind its end;
+    // with a width of at most 16, all of it lies within the 20 bytes of room).
+    auto small = static_cast<std::uint32_t>(rest);
+    std::uint32_t high = small / 1000;
+    const char* low = &kDigitTriples[4 * (small - high * 1000)];
+    const char* first = high != 0 ? &kDigitTriples[4 * high] : low;
+    int shown = first[3];
+    int pad = width - shown - (high != 0 ? 3 : 0) - (value < 0 ? 1 : 0);
+    if (pad > 0) {
+      std::memcpy(out, "        ", 8);
+      if (pad > 8) std::memset(out + 8, ' ', static_cast<std::size_t>(pad - 8));
+      out += pad;
+    }
+    if (value < 0) *out++ = '-';
+    std::memcpy(out, first + 3 - shown, 4);
+    out += shown;
+    if (high != 0) {
+      std::memcpy(out, low, 4);
+      out += 3;
+    }
+    return out;
+  }
   int digits = 1;
   for (std::uint64_t power = 10; digits < 20 && rest >= power; power *= 10) ++digits;
   int pad = width - digits - (value < 0 ? 1 : 0);

@@ -1,7 +1,9 @@
 // Decimal text of numbers, and numbers from decimal or "$" hexadecimal text.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/routines.h"
@@ -11,9 +13,42 @@
 // `width` bytes. A longer text is returned whole.
 ShortText FormatInteger(std::int64_t value, int width);
 
+// For each n below 1000, four bytes at 4n: its three digits with zeros in front, then
+// how many of them it shows (1 to 3). One flat array, so that four bytes read from any
+// place inside it lie inside it.
+inline constexpr std::array<char, 4000> kDigitTriples = [] {
+  std::array<char, 4000> table{};
+  for (int n = 0; n < 1000; ++n) {
+    table[4 * n] = static_cast<char>('0' + n / 100);
+    table[4 * n + 1] = static_cast<char>('0' + n / 10 % 10);
+    table[4 * n + 2] = static_cast<char>('0' + n % 10);
+    table[4 * n + 3] = static_cast<char>(n >= 100 ? 3 : n >= 10 ? 2 : 1);
+  }
+  return table;
+}();
+
+// FormatIntegerInto for any value and width.
+char* FormatAnyIntegerInto(char* out, std::int64_t value, int width);
+
 // FormatInteger's bytes written in place at `out`, which has room for the larger of
-// `width` and 20 bytes (all of which it may write); returns the end of its text.
-char* FormatIntegerInto(char* out, std::int64_t value, int width);
+// `width` and 20 bytes (all of which it may write); returns the end of its text. A
+// value from 0 to 999,999 in a width of at most 8, the fields of the listings, by
+// table: blanks, then its one or two groups of three digits, each copied as four bytes
+// (the byte behind the text is left past its end, within the room).
+inline char* FormatIntegerInto(char* out, std::int64_t value, int width) {
+  if (value < 0 || value >= 1000000 || width > 8) return FormatAnyIntegerInto(out, value, width);
+  auto small = static_cast<std::uint32_t>(value);
+  std::uint32_t high = small / 1000;
+  const char* low = &kDigitTriples[4 * (small - high * 1000)];
+  const char* first = high != 0 ? &kDigitTriples[4 * high] : low;
+  int shown = first[3];
+  int digits = high != 0 ? shown + 3 : shown;
+  int length = width > digits ? width : digits;
+  std::memcpy(out, "        ", 8);
+  std::memcpy(out + length - digits, first + 3 - shown, 4);
+  if (high != 0) std::memcpy(out + length - 3, low, 4);
+  return out + length;
+}
 
 struct ParsedInteger {
   std::int16_t value;      // 0 when rejected

@@ -19,12 +19,10 @@ ShortText PadField(std::string_view text, int width) {
   return field;
 }
 
-char* PadInto(char* out, std::string_view text, int width) {
-  std::size_t n =
-      text.size() < static_cast<std::size_t>(width) ? text.size() : static_cast<std::size_t>(width);
-  if (n > 0) std::memcpy(out, text.data(), n);
-  if (n < static_cast<std::size_t>(width)) std::memset(out + n, ' ', width - n);
-  return out + width;
+// Out of line: inlined where a caller's short field is known, a compiler would warn of a
+// fill that never happens.
+[[gnu::noinline]] void FillBlanks(char* out, std::size_t n) {
+  std::memset(out, ' ', n);
 }
 
 PathText DirectoryOf(std::string_view path) {

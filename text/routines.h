@@ -31,7 +31,22 @@ ShortText PadField(std::string_view text, int width);
 
 // PadField's bytes written in place: `text` filled with blanks or cut to exactly `width`
 // bytes at `out` (0 <= width <= 255, `width` bytes of room); returns `out` + width.
-char* PadInto(char* out, std::string_view text, int width);
+// Inline, so that a field of a width known where it is written is blanked in a few
+// fixed-size moves: the blanks under the whole field first, then the text over them.
+void FillBlanks(char* out, std::size_t n);  // n blanks at `out`, for the widest fields
+inline char* PadInto(char* out, std::string_view text, int width) {
+  static constexpr char kBlanks[] =
+      "                                                                ";  // 64
+  auto w = static_cast<std::size_t>(width);
+  std::size_t n = text.size() < w ? text.size() : w;
+  if (w <= sizeof kBlanks - 1) {
+    CopyBytes(out, kBlanks, w);
+  } else {
+    FillBlanks(out, w);
+  }
+  CopyBytes(out, text.data(), n);
+  return out + w;
+}
 
 // `path` up to and including its last directory separator (a backslash or a slash),
 // or the empty string. A 0x5C that is the second byte of a double-byte character is

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/bytes.h"
+
 // Longest text that fits a line, a token or a record field holder.
 inline constexpr std::size_t kShortCapacity = 255;
 // Longest file name the tools pass to the host. Longer than any name the host accepts
@@ -42,12 +44,12 @@ class ShortString {
   // this string itself, as a part of it).
   void Assign(std::string_view text) {
     length_ = text.size() < Capacity ? text.size() : Capacity;
-    if (length_ > 0) std::memmove(bytes_, text.data(), length_);
+    if (length_ > 0) MoveBytes(bytes_, text.data(), length_);
   }
   // Appends as much of `text` as still fits.
   void Append(std::string_view text) {
     std::size_t n = text.size() < Capacity - length_ ? text.size() : Capacity - length_;
-    if (n > 0) std::memmove(bytes_ + length_, text.data(), n);
+    if (n > 0) MoveBytes(bytes_ + length_, text.data(), n);
     length_ += n;
   }
   void Append(unsigned char byte) {

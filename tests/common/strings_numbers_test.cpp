@@ -93,6 +93,14 @@ TEST(FormatIntegerTest, RightAlignsWithoutCutting) {
       {99, 0, "99"},
       {100, 5, "  100"},
       {-9, 2, "-9"},
+      // Around the groups of three digits: zeros inside a group, the largest of two
+      // groups, the first past them, and blanks past eight.
+      {1005, 0, "1005"},
+      {-1000, 8, "   -1000"},
+      {999999, 7, " 999999"},
+      {1000000, 0, "1000000"},
+      {5, 12, "           5"},
+      {-32768, 16, "          -32768"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(FormatInteger(c.value, c.width).view(), c.expected)
