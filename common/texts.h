@@ -1770,6 +1770,8 @@ inline constexpr std::string_view kFixHalfWidthDigits{"\x94\xBC\x8Ap\x82\xCC\x90
 inline constexpr std::string_view kFixShiftJisChar{"Shift_JIS \x82\xC9\x82\xA0\x82\xE9\x95\xB6\x8E\x9A\x82\xC9\x82\xB7\x82\xE9", 26};
 // "半角の空白にする" (16 bytes): title of the fix that turns an ideographic blank into a half-width one
 inline constexpr std::string_view kFixAsciiBlank{"\x94\xBC\x8Ap\x82\xCC\x8B\xF3\x94\x92\x82\xC9\x82\xB7\x82\xE9", 16};
+// "「0」だけの行を入れる" (21 bytes): title of the fix that closes a route's values with a line of 0
+inline constexpr std::string_view kFixClosingZero{"\x81u0\x81v\x82\xBE\x82\xAF\x82\xCC\x8Ds\x82\xF0\x93\xFC\x82\xEA\x82\xE9", 21};
 
 }  // namespace texts
 // clang-format on

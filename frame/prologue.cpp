@@ -129,9 +129,11 @@ void ConfirmOverwrite(std::string_view path, bool exists) {
     return;
   }
   FinishWrite(gErrorChannel);
+  // From the moment the prompt is out, a Ctrl-C is one at the question, even one that
+  // the check of the prompt's delivery is the first to see.
+  NoteAsking(true);
   CheckIo(Shared(SharedSite::kOverwritePrompt));
   ShortText answer;
-  NoteAsking(true);
   ReadTextLine(gStandardInput, answer);
   CheckIo(Shared(SharedSite::kOverwriteAnswer));
   NoteAsking(false);

@@ -221,6 +221,15 @@ std::string ShiftJisToUtf8(std::string_view text) {
   return out;
 }
 
+std::string ShiftJisOf(std::string_view utf8_text, std::vector<std::int64_t>* faulty_lines) {
+  ConvertedText text = Convert(utf8_text);
+  faulty_lines->clear();
+  for (const SourceFault& fault : text.faults) {
+    if (fault.fault != Utf8Fault::kLookAlike) faulty_lines->push_back(fault.line);
+  }
+  return std::move(text.shift_jis);
+}
+
 SourceLanguage GuessLanguage(std::string_view utf8_text) {
   ConvertedText text = Convert(utf8_text);
   SourceLanguage language = SourceLanguage::kAlias;
@@ -381,12 +390,17 @@ bool FixFor(const DocumentFinding& finding, std::string_view line_text, QuickFix
       return true;
     }
     case FindingCode::kIdeographicBlank: {
+      // The finding covers the token the blanks are inside: each of them half-width,
+      // the token's other characters as they are.
       if (!in_range(finding.column, finding.end_column)) return false;
       std::u32string blanks;
+      bool any = false;
       for (std::int64_t c = finding.column; c < finding.end_column; ++c) {
-        if (points[static_cast<std::size_t>(c - 1)] != 0x3000) return false;
-        blanks.push_back(U' ');
+        char32_t point = points[static_cast<std::size_t>(c - 1)];
+        any = any || point == 0x3000;
+        blanks.push_back(point == 0x3000 ? U' ' : point);
       }
+      if (!any) return false;
       fix->title = ShiftJisToUtf8(texts::kFixAsciiBlank);
       fix->column = finding.column;
       fix->end_column = finding.end_column;
@@ -405,6 +419,17 @@ bool FixFor(const DocumentFinding& finding, std::string_view line_text, QuickFix
         return true;
       }
       return false;
+    }
+    case FindingCode::kRouteNotClosed: {
+      // Said on the next route's entry line (the 0 goes before it) or on the file's
+      // last line (the 0 goes behind it).
+      std::size_t i = 0;
+      while (i < points.size() && (points[i] == U' ' || points[i] == U'\t')) ++i;
+      bool entry = i < points.size() && points[i] == U'#';
+      fix->title = ShiftJisToUtf8(texts::kFixClosingZero);
+      fix->column = fix->end_column = entry ? 1 : static_cast<std::int64_t>(points.size()) + 1;
+      fix->text = entry ? "0\n" : "\n0";
+      return true;
     }
     case FindingCode::kUnrecognisedLine:
     case FindingCode::kValueNotNumber:

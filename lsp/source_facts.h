@@ -58,8 +58,14 @@ struct QuickFix {
   std::int64_t end_column = 0;
   std::string text;
 };
-// The fix for `finding` on `line_text` (the editor's line, UTF-8), if one is certain.
+// The fix for `finding` on `line_text` (the editor's line, UTF-8), if one is certain. A
+// fix that adds a line puts LF between the lines: the editor gives it its own ending.
 bool FixFor(const DocumentFinding& finding, std::string_view line_text, QuickFix* fix);
+
+// The text's Shift-JIS form, as the compilers read the text: each character converted,
+// a look-alike as the code it looks like, 〓 for a character with no Shift-JIS form or a
+// byte that is no UTF-8. `faulty_lines` gets the lines (from 1) of those, in order.
+std::string ShiftJisOf(std::string_view utf8_text, std::vector<std::int64_t>* faulty_lines);
 
 // Shift-JIS text as UTF-8, a byte that begins no character as U+FFFD.
 std::string ShiftJisToUtf8(std::string_view shift_jis);

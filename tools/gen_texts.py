@@ -788,6 +788,7 @@ TEXTS = [
     ("kFixHalfWidthDigits", "半角の数字にする", None, "title of the fix that turns full-width digits into half-width ones"),
     ("kFixShiftJisChar", "Shift_JIS にある文字にする", None, "title of the fix that puts the Shift-JIS look-alike in place of a character"),
     ("kFixAsciiBlank", "半角の空白にする", None, "title of the fix that turns an ideographic blank into a half-width one"),
+    ("kFixClosingZero", "「0」だけの行を入れる", None, "title of the fix that closes a route's values with a line of 0"),
 ]
 
 

@@ -2,6 +2,7 @@
 // it are the tool's own. Each run is a fresh module instance, so it starts as a new
 // process does: an empty working directory, empty standard input, nothing held.
 // Exit codes are the tool's; 64 when argv[1] names no tool (nothing else is done then).
+// argv[1] may name one of the page's services instead (web/page_services.h).
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "routechk/routechk.h"
 #include "routelst/routelst.h"
 #include "routepak/routepak.h"
+#include "web/page_services.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
       // its native main does.
       ToolMain(argc - 1, argv + 1, tool.run);
     }
+    int code = RunPageService(argv[1], argc - 2, argv + 2);
+    if (code >= 0) return code;
   }
   std::fputs("usage: tevo_web ", stderr);
   for (const Tool& tool : kTools) {

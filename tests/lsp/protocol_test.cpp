@@ -178,6 +178,12 @@ TEST(LspProtocol, QuickFixesWhereCertain) {
       {"tevo-route", "# JY01 線 1\n１２ 3\n", "R002", Range(1, 0, 6), "12"},
       {"tevo-alias", "TKY 東京• 1 2\n", "S005", Range(0, 10, 13), "・"},
       {"tevo-alias", "TKY 東京 １ 2\n", "A007", Range(0, 11, 14), "1"},
+      // The ideographic blank inside the token it glues (the finding's range, in UTF-8
+      // units), the token's other characters kept.
+      {"tevo-alias", "TKY\u3000X 東京 1 2\n", "S003", Range(0, 0, 7), "TKY X"},
+      // The closing 0: before the next route's entry line, or behind the last line.
+      {"tevo-route", "# A1 線 1\n1 2\n# B2 線 1\n3\n0\n", "R022", Range(2, 0, 0), "0\n"},
+      {"tevo-route", "# A1 線 1\n1 2", "R022", Range(1, 3, 3), "\n0"},
   };
   for (const Case& c : cases) {
     Session s(true);
@@ -190,7 +196,7 @@ TEST(LspProtocol, QuickFixesWhereCertain) {
                {"context", {{"diagnostics", json::array()}}}});
     s.Request(3, "textDocument/codeAction",
               {{"textDocument", {{"uri", "file:///f"}}},
-               {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 0}}}}},
+               {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}}},
                {"context", {{"diagnostics", json::array()}}}});
     std::vector<json> answers = s.Take();
     ASSERT_EQ(answers.size(), 2u);

@@ -1,12 +1,26 @@
 // The page: three views over the six tools of the WebAssembly module. Every tool run is
-// a fresh instance with an empty folder (run.js), so no run ever meets a file left by
-// another and no overwrite question comes up. The user's files are handed over as the
-// bytes they are; text is decoded here only to be shown.
+// a fresh instance with an empty folder (run.js), in a worker of its view (worker.js),
+// so no run ever meets a file left by another, no overwrite question comes up and the
+// page's thread never waits for a tool. The user's files are handed over as the bytes
+// they are; an edited source as the bytes it is saved as (its own encoding, the
+// module's converter making Shift-JIS). Long lists are drawn as they scroll into view.
 'use strict';
 
 const texts = {
   ja: {
     subtitle: 'ブラウザ版',
+    warning: '警告',
+    note: '注意',
+    fix: (title) => `直す：${title}（Ctrl+.）`,
+    empty: 'このファイルは空です（0 バイト）。',
+    emptyFile: (name) => `${name} は空です（0 バイト）。`,
+    lacking: (lines) => `Shift_JIS にない文字があります（${lines.slice(0, 10).join('、')} 行目）。直すまでは UTF-8 のテキストとして調べ、コンパイルします。`,
+    cannotSave: (lines) => `Shift_JIS にない文字があるので、Shift_JIS では保存できません（${lines.slice(0, 10).join('、')} 行目）。`,
+    busy: '処理中…',
+    saveSource: 'ソースを保存',
+    saveEncoding: '保存する文字コード',
+    saveReport: '調べた結果を保存',
+    jump: '警告と注意の一覧',
     promise: 'ファイルはこのページの中だけで処理され、どこにも送られません。コマンドラインのツールと同じ C++ のコードが WebAssembly で動きます。',
     loading: '読み込み中…',
     ready: '準備ができました。',
@@ -38,7 +52,6 @@ const texts = {
     someFindings: (w, n) => `警告 ${w} 件、注意 ${n} 件です。項目を選ぶとその行を示します。`,
     about: (code) => `${code} の説明`,
     lineOf: (n) => `${n} 行目`,
-    moreLines: (from, to, all) => `${from}〜${to} 行目を表示（全 ${all} 行）`,
     moreOutput: 'すべて表示',
     download: (name) => `${name} を保存`,
     openInRoute: 'この経路ソースを「経路データを作る」で開く',
@@ -57,11 +70,22 @@ const texts = {
     columns: ['レコード', '区分', 'コード', '名前', '種別', '番号'],
     sections: {header: 'ヘッダ', station: '発着駅', reading: '読み'},
     sortBy: (c) => `${c}で並べ替え`,
-    rows: (drawn, matching, all) => `${all} 件中 ${matching} 件が該当` +
-      (drawn < matching ? `（先頭の ${drawn} 件を表示。絞り込みで探せます）` : ''),
+    rows: (matching, all) => `${all} 件中 ${matching} 件が該当`,
   },
   en: {
     subtitle: 'in the browser',
+    warning: 'warning',
+    note: 'note',
+    fix: (title) => `Fix: ${title} (Ctrl+.)`,
+    empty: 'This file is empty (0 bytes).',
+    emptyFile: (name) => `${name} is empty (0 bytes).`,
+    lacking: (lines) => `Some characters have no Shift_JIS form (line ${lines.slice(0, 10).join(', ')}). Until they are mended the text is checked and compiled as UTF-8.`,
+    cannotSave: (lines) => `Some characters have no Shift_JIS form, so the text cannot be saved as Shift_JIS (line ${lines.slice(0, 10).join(', ')}).`,
+    busy: 'Working…',
+    saveSource: 'Save the source',
+    saveEncoding: 'Save as',
+    saveReport: 'Save the findings',
+    jump: 'The warnings and notes',
     promise: 'Your files are processed inside this page only and sent nowhere. The same C++ code as the command-line tools runs as WebAssembly.',
     loading: 'Loading…',
     ready: 'Ready.',
@@ -93,7 +117,6 @@ const texts = {
     someFindings: (w, n) => `${w} ${w === 1 ? 'warning' : 'warnings'}, ${n} ${n === 1 ? 'note' : 'notes'}. Pick one to see its line.`,
     about: (code) => `About ${code}`,
     lineOf: (n) => `line ${n}`,
-    moreLines: (from, to, all) => `Show lines ${from} to ${to} (of ${all})`,
     moreOutput: 'Show all of it',
     download: (name) => `Save ${name}`,
     openInRoute: 'Open this route source in "Make route data"',
@@ -112,8 +135,7 @@ const texts = {
     columns: ['Record', 'Part', 'Code', 'Name', 'Kind', 'Number'],
     sections: {header: 'header', station: 'station', reading: 'reading'},
     sortBy: (c) => `Sort by ${c}`,
-    rows: (drawn, matching, all) => `${matching} of ${all} match` +
-      (drawn < matching ? ` (the first ${drawn} shown; the filter finds the others)` : ''),
+    rows: (matching, all) => `${matching} of ${all} match`,
   },
 };
 
@@ -123,18 +145,70 @@ const t = (key, ...args) => {
   return typeof value === 'function' ? value(...args) : value;
 };
 
-// ---- Running the tools ---------------------------------------------------------------
+// ---- The tools, in a worker per view -------------------------------------------------
 
 let wasm = null;
 const sjis = new TextDecoder('shift_jis');
 const show = (bytes) => sjis.decode(bytes);
+const utf8 = new TextEncoder();
+
+class Cancelled extends Error {}
+
+// A view's worker (worker.js): its requests answered in order; cancel() ends the run in
+// progress by ending the worker, and the next request starts a new one. The view's busy
+// mark shows while a request is open.
+class Tools {
+  constructor(view) {
+    this.view = view;
+    this.worker = null;
+    this.open = new Map();
+    this.next = 1;
+  }
+  start() {
+    this.worker = new Worker('worker.js');
+    this.worker.postMessage({op: 'module', wasm});
+    this.worker.onmessage = (e) => {
+      const pending = this.open.get(e.data.id);
+      if (!pending) return;
+      this.open.delete(e.data.id);
+      this.mark();
+      if (e.data.ok) pending.resolve(e.data);
+      else pending.reject(new Error(e.data.error));
+    };
+  }
+  ask(op, payload, transfer) {
+    if (!this.worker) this.start();
+    const id = this.next++;
+    return new Promise((resolve, reject) => {
+      this.open.set(id, {resolve, reject});
+      this.mark();
+      this.worker.postMessage({id, op, ...payload}, transfer || []);
+    });
+  }
+  busy() {
+    return this.open.size > 0;
+  }
+  cancel() {
+    if (!this.worker || this.open.size === 0) return;
+    this.worker.terminate();
+    this.worker = null;
+    const open = [...this.open.values()];
+    this.open.clear();
+    this.mark();
+    for (const pending of open) pending.reject(new Cancelled('cancelled'));
+  }
+  mark() {
+    const on = this.open.size > 0;
+    this.view.dataset.busy = String(on);
+    const busy = this.view.querySelector('.busy');
+    if (busy) busy.hidden = !on;
+  }
+}
+const tools = {};  // by view id
 
 // Runs one tool and puts what it printed into the view's log; returns the result.
 async function runTool(view, tool, args, files, printed) {
-  const started = performance.now();
-  const result = await TevoRun.run(TevoTools, wasm, tool, args, files);
-  const ms = performance.now() - started;
-  result.ms = ms;
+  const {result} = await tools[view.id].ask('run', {tool, args, files});
   addLog(view, tool, args, result, printed);
   return result;
 }
@@ -158,7 +232,9 @@ function lineEndAfter(bytes, lines) {
   return at + 1;
 }
 
-function addLog(view, tool, args, result, printed) {
+// A log entry; `replace` names a kind of entry (a check) whose last one it takes the
+// place of, so that checks after edits do not pile up.
+function addLog(view, tool, args, result, printed, replace) {
   const log = view.querySelector('.log');
   const entry = document.createElement('div');
   entry.className = 'entry';
@@ -197,6 +273,11 @@ function addLog(view, tool, args, result, printed) {
     });
     entry.append(more);
   }
+  if (replace) {
+    entry.dataset.replace = replace;
+    const old = log.querySelector(`.entry[data-replace="${replace}"]`);
+    if (old) old.remove();
+  }
   log.prepend(entry);
 }
 
@@ -208,15 +289,6 @@ function folderName(name, fallback) {
   return /^[A-Za-z0-9_.\-]{1,64}$/.test(name) && !/^\.+$/.test(name) ? name : fallback;
 }
 
-// Text for showing only: UTF-8 when the bytes are that, else Shift-JIS.
-function decodeForShow(bytes) {
-  try {
-    return {text: new TextDecoder('utf-8', {fatal: true}).decode(bytes), encoding: 'UTF-8'};
-  } catch (e) {
-    return {text: sjis.decode(bytes), encoding: 'Shift_JIS'};
-  }
-}
-
 async function readFiles(fileList) {
   const files = [];
   for (const file of fileList) {
@@ -225,216 +297,176 @@ async function readFiles(fileList) {
   return files;
 }
 
+function save(name, bytes) {
+  const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
 function downloadButton(name, bytes) {
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'download';
   button.dataset.file = name;
   button.textContent = t('download', name);
-  button.addEventListener('click', () => {
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = name;
-    document.body.append(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  });
+  button.addEventListener('click', () => save(name, bytes));
   return button;
 }
 
-// ---- The source with its findings ----------------------------------------------------
+// ---- Long lists, drawn as they scroll into view --------------------------------------
 
-// A finding line of routechk or aliaschk: "[kind CODE] NAME: line No.   N: text"
-// ("[警告 R012] ..."): its kind, its code, line and message.
-const kFinding = /^\[([^\] ]+)(?: ([A-Z][0-9]{3}))?\] .*?: line No\. *(\d+): (.*)$/;
+// Rows of one height in a box of its own: only the rows on the screen (and a few
+// around them) are elements, so a list of a million rows costs what twenty cost. A list
+// taller than a browser lets a box be is scrolled to scale: the scroll bar's range
+// stands for the whole list.
+const kMostListHeight = 4000000;
 
-// The source is drawn a window of kWindow lines at a time, so that a source of 65,535
-// lines shows as quickly as a short one; a finding's line is always reachable.
-const kWindow = 500;
-const sources = {};  // by view id: {lines, notes: Map(line -> [text]), first}
-
-function showSource(view, bytes) {
-  const {text} = decodeForShow(bytes);
-  // The tools end a line at CR LF, CR or LF, and the text at the byte 0x1A.
-  const end = text.indexOf('\x1a');
-  const lines = (end >= 0 ? text.slice(0, end) : text).split(/\r\n|\r|\n/);
-  if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-  sources[view.id] = {lines, notes: new Map(), first: 1};
-  drawSource(view);
-}
-
-function drawSource(view) {
-  const source = sources[view.id];
-  const box = view.querySelector('.source');
-  box.textContent = '';
-  if (!source) return;
-  const kind = view.dataset.kind;
-  const last = Math.min(source.lines.length, source.first + kWindow - 1);
-  const fragment = document.createDocumentFragment();
-  if (source.first > 1) fragment.append(pageButton(view, -1, source.first));
-  for (let n = source.first; n <= last; n++) {
-    const row = document.createElement('div');
-    row.className = 'line';
-    row.id = `${kind}-line-${n}`;
-    row.tabIndex = -1;
-    const no = document.createElement('span');
-    no.className = 'no';
-    no.textContent = String(n);
-    const body = document.createElement('span');
-    body.className = 'text';
-    body.textContent = source.lines[n - 1];
-    row.append(no, body);
-    const notes = source.notes.get(n);
-    if (notes) {
-      row.classList.add('has-finding');
-      for (const text of notes) {
-        const note = document.createElement('span');
-        note.className = 'note';
-        note.textContent = text;
-        row.append(note);
-      }
+class VirtualList {
+  constructor(box, rowHeight, draw) {
+    this.box = box;
+    this.rowHeight = rowHeight;
+    this.draw = draw;
+    this.count = 0;
+    this.space = document.createElement('div');
+    this.space.className = 'vspace';
+    box.append(this.space);
+    this.pending = false;
+    box.addEventListener('scroll', () => this.schedule());
+    // A box that changes size (a phone turned, a view shown) draws the rows it now holds.
+    new ResizeObserver(() => {
+      this.drawn = null;
+      this.schedule();
+    }).observe(box);
+    this.drawn = null;
+  }
+  schedule() {
+    if (this.pending) return;
+    this.pending = true;
+    requestAnimationFrame(() => {
+      this.pending = false;
+      this.render();
+    });
+  }
+  setCount(count) {
+    this.count = count;
+    this.space.style.height = `${Math.min(count * this.rowHeight, kMostListHeight)}px`;
+    this.box.scrollTop = 0;
+    this.redraw();
+  }
+  redraw() {
+    this.drawn = null;
+    this.render();
+  }
+  // The list's own offset at the box's scroll position, and back.
+  ratio() {
+    const view = this.box.clientHeight || 400;
+    const whole = this.count * this.rowHeight;
+    const room = Math.min(whole, kMostListHeight);
+    return room > view && whole > room ? (whole - view) / (room - view) : 1;
+  }
+  render() {
+    const height = this.box.clientHeight || 400;
+    const top = this.box.scrollTop;
+    const at = top * this.ratio();
+    const first = Math.max(0, Math.floor(at / this.rowHeight) - 5);
+    const last = Math.min(this.count, Math.ceil((at + height) / this.rowHeight) + 5);
+    const key = `${first} ${last} ${Math.round(top)}`;
+    if (key === this.drawn) return;
+    this.drawn = key;
+    const fragment = document.createDocumentFragment();
+    for (let i = first; i < last; i++) {
+      const row = this.draw(i);
+      row.classList.add('vrow');
+      row.style.top = `${top + i * this.rowHeight - at}px`;
+      row.style.height = `${this.rowHeight}px`;
+      fragment.append(row);
     }
-    fragment.append(row);
+    this.space.replaceChildren(fragment);
   }
-  if (last < source.lines.length) fragment.append(pageButton(view, 1, last));
-  box.append(fragment);
 }
 
-// The button that moves the window to the lines before or after it.
-function pageButton(view, direction, edge) {
-  const source = sources[view.id];
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.className = 'more';
-  const from = direction < 0 ? Math.max(1, edge - kWindow) : edge + 1;
-  const to = Math.min(source.lines.length, from + kWindow - 1);
-  button.textContent = t('moreLines', from, to, source.lines.length);
-  button.addEventListener('click', () => {
-    source.first = from;
-    drawSource(view);
-    const row = document.getElementById(`${view.dataset.kind}-line-${direction < 0 ? to : from}`);
-    if (row) row.focus();
-  });
-  return button;
+// A text shown as its lines in a virtual list (a listing, a route source written back).
+class LinesView {
+  constructor(box) {
+    this.lines = [];
+    this.box = box;
+    this.list = new VirtualList(box, 21, (i) => {
+      const row = document.createElement('div');
+      row.className = 'listing-line';
+      row.textContent = this.lines[i] === '' ? '\u200b' : this.lines[i];
+      return row;
+    });
+  }
+  set(lines) {
+    this.lines = lines;
+    this.box.hidden = lines.length === 0;
+    this.list.setCount(lines.length);
+  }
 }
 
-function showFindings(view, stdout) {
-  const list = view.querySelector('.findings');
-  list.textContent = '';
-  const source = sources[view.id];
-  // Warnings and notes are counted apart, as the checker's closing line counts only
-  // the warnings.
-  let warnings = 0;
-  let notes = 0;
-  const fragment = document.createDocumentFragment();
-  for (const line of show(stdout).split(/\r\n|\n/)) {
-    const m = kFinding.exec(line);
-    if (!m) continue;
-    if (m[1] === '警告') warnings++;
-    else notes++;
-    const number = Number(m[3]);
-    const label = m[2] ? `${m[1]} ${m[2]}` : m[1];
-    const item = document.createElement('li');
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'finding finding-' + (m[1] === '警告' ? 'warning' : 'note');
-    button.dataset.line = String(number);
-    const where = document.createElement('span');
-    where.className = 'where';
-    where.textContent = t('lineOf', number);
-    const kindText = document.createElement('span');
-    kindText.className = 'kind';
-    kindText.textContent = `[${label}]`;
-    if (m[2]) button.dataset.code = m[2];
-    const message = document.createElement('span');
-    message.className = 'message';
-    message.textContent = m[4];
-    button.append(where, ' ', kindText, ' ', message);
-    button.addEventListener('click', () => goToLine(view, number));
-    item.append(button);
-    showTitle(button);
-    fragment.append(item);
-    // Beside its line in the source as well.
-    if (source) {
-      if (!source.notes.has(number)) source.notes.set(number, []);
-      source.notes.get(number).push(`[${label}] ${m[4]}`);
+// ---- Findings --------------------------------------------------------------------------
+
+// A code's title in English (finding-titles.js, from the registry), on the English page
+// only: the Japanese text says it already.
+const englishTitle = (code) => (language === 'en' ? TevoFindings.titleOf(code, 'en') : undefined);
+
+// A check's findings in columns (worker.js), with an index by line.
+class Findings {
+  constructor(found) {
+    Object.assign(this, found);
+    this.decoder = new TextDecoder('utf-8');
+    const order = new Uint32Array(found.count);
+    let sorted = true;
+    for (let i = 0; i < found.count; i++) {
+      order[i] = i;
+      if (i > 0 && found.line[i] < found.line[i - 1]) sorted = false;
     }
+    if (!sorted) order.sort((a, b) => found.line[a] - found.line[b] || a - b);
+    this.order = order;
+    this.warnings = 0;
+    for (let i = 0; i < found.count; i++) this.warnings += found.severity[i];
+    this.notes = found.count - this.warnings;
+    this.fixes = new Map();  // finding -> fix, or null for none; absent while unasked
   }
-  list.append(fragment);
-  drawSource(view);
-  view.dataset.warnings = String(warnings);
-  view.dataset.notes = String(notes);
-  sayVerdict(view);
+  message(i) {
+    return this.decoder.decode(this.messages.subarray(this.offsets[i], this.offsets[i + 1]));
+  }
+  codeOf(i) {
+    return this.codes[this.code[i]];
+  }
+  severityOf(i) {
+    return this.severity[i] ? 'warning' : 'note';
+  }
+  // The findings on lines [first, last], by line.
+  on(first, last) {
+    let lo = 0;
+    let hi = this.count;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (this.line[this.order[mid]] < first) lo = mid + 1;
+      else hi = mid;
+    }
+    const out = [];
+    for (let k = lo; k < this.count && this.line[this.order[k]] <= last; k++) {
+      const i = this.order[k];
+      out.push({index: i, line: this.line[i], column: this.column[i], endColumn: this.endColumn[i],
+                severity: this.severityOf(i)});
+    }
+    return out;
+  }
 }
 
-// A finding's title in English beside its Japanese text, on the English page; none on
-// the Japanese page, whose finding text says it already. Beside the finding, the link to
-// its code's explanation on the findings page of the page's language.
-function showTitle(button) {
-  showPageLink(button);
-  const message = button.querySelector('.message');
-  message.lang = 'ja';
-  // The kind in the page's language ("[warning R005]" or "[警告 R005]").
-  const kind = button.querySelector('.kind');
-  const severity = button.dataset.code ? TevoFindings.severityOf(button.dataset.code) : undefined;
-  if (!kind.dataset.ja) kind.dataset.ja = kind.textContent;
-  kind.textContent = language === 'en' && severity ? `[${severity} ${button.dataset.code}]` : kind.dataset.ja;
-  let title = button.querySelector('.title');
-  const text = language === 'en' && button.dataset.code ? TevoFindings.titleOf(button.dataset.code, 'en') : undefined;
-  if (!text) {
-    if (title) title.remove();
-    return;
-  }
-  if (!title) {
-    title = document.createElement('span');
-    title.className = 'title';
-    title.lang = 'en';
-    button.insertBefore(title, message);
-  }
-  title.textContent = text;
+// "[警告 R012]" / "[warning R012]"
+function kindLabel(severity, code) {
+  return `[${t(severity)} ${code}]`;
 }
 
-function showPageLink(button) {
-  const code = button.dataset.code;
-  const href = code ? TevoFindings.pageOf(code, language) : undefined;
-  let link = button.parentElement.querySelector('.about');
-  if (!href) return;
-  if (!link) {
-    link = document.createElement('a');
-    link.className = 'about';
-    link.target = '_blank';
-    link.rel = 'noopener';
-    button.after(link);
-  }
-  link.href = href;
-  link.textContent = t('about', code);
-}
-
-// The count of a view's warnings and notes, in the page's language.
-function sayVerdict(view) {
-  const warnings = Number(view.dataset.warnings);
-  const notes = Number(view.dataset.notes);
-  view.querySelector('.verdict').textContent =
-    warnings + notes === 0 ? t('noFindings') : t('someFindings', warnings, notes);
-}
-
-function goToLine(view, number) {
-  const source = sources[view.id];
-  if (!source || number < 1 || number > source.lines.length) return;
-  if (number < source.first || number >= source.first + kWindow) {
-    source.first = Math.max(1, number - Math.floor(kWindow / 2));
-    drawSource(view);
-  }
-  const row = document.getElementById(`${view.dataset.kind}-line-${number}`);
-  for (const shown of view.querySelectorAll('.line.shown')) shown.classList.remove('shown');
-  row.classList.add('shown');
-  row.scrollIntoView({block: 'center'});
-  row.focus({preventScroll: true});
-}
-
-// ---- The compile views ---------------------------------------------------------------
+// ---- The compile views -----------------------------------------------------------------
 
 const kinds = {
   route: {checker: 'routechk', compiler: 'routepak', fallback: 'ROUTE.TXT',
@@ -442,31 +474,323 @@ const kinds = {
   alias: {checker: 'aliaschk', compiler: 'aliaspak', fallback: 'ALIAS.TXT',
           outputs: ['TEVO_USD.DAT']},
 };
-const state = {};
+const state = {};   // by view id: the source, its encoding, its findings
+const editors = {};
+const kDebounce = 350;
+
+function setupCompileView(view) {
+  const editorBox = view.querySelector('.source');
+  const editor = TevoEditor.create(editorBox, {
+    label: () => t('source'),
+    onChange: () => edited(view),
+    findingsOn: (first, last) => {
+      const st = state[view.id];
+      return st && st.findings ? st.findings.on(first, last) : [];
+    },
+    endMarker: () => (state[view.id] ? state[view.id].endMarker : -1),
+    widget: (line) => findingsWidget(view, line),
+    fixAt: (line) => fixAt(view, line),
+  });
+  editors[view.id] = editor;
+  const list = new VirtualList(view.querySelector('.findings'), 30, (k) => jumpRow(view, k));
+  view.jumpList = list;
+}
+
+// The full form of a line's findings, under it in the editor: kind and code, in English
+// the code's English title with the Japanese text beside it, and the certain fix.
+function findingsWidget(view, line) {
+  const st = state[view.id];
+  const box = document.createElement('div');
+  box.className = 'cm-findings';
+  if (!st || !st.findings) return box;
+  const found = st.findings;
+  const wanted = [];
+  for (const f of found.on(line, line)) {
+    const i = f.index;
+    const item = document.createElement('div');
+    item.className = `cm-finding finding-${f.severity}`;
+    item.dataset.code = found.codeOf(i);
+    const kind = document.createElement('span');
+    kind.className = 'kind';
+    kind.textContent = kindLabel(f.severity, found.codeOf(i));
+    item.append(kind, ' ');
+    const english = englishTitle(found.codeOf(i));
+    if (english) {
+      const title = document.createElement('span');
+      title.className = 'title';
+      title.lang = 'en';
+      title.textContent = english;
+      item.append(title, ' ');
+    }
+    const message = document.createElement('span');
+    message.className = 'message';
+    message.lang = 'ja';
+    message.textContent = found.message(i);
+    item.append(message);
+    const fix = found.fixes.get(i);
+    if (fix) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'fix';
+      button.textContent = t('fix', fix.title);
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+      button.addEventListener('click', () => applyFix(view, fix));
+      item.append(' ', button);
+    } else if (!found.fixes.has(i)) {
+      wanted.push(i);
+    }
+    // The code's explanation, on the findings page of the page's language.
+    const href = TevoFindings.pageOf(found.codeOf(i), language);
+    if (href) {
+      const about = document.createElement('a');
+      about.className = 'about';
+      about.href = href;
+      about.target = '_blank';
+      about.rel = 'noopener';
+      about.textContent = t('about', found.codeOf(i));
+      item.append(' ', about);
+    }
+    box.append(item);
+  }
+  if (wanted.length > 0) askFixes(view, found, wanted);
+  return box;
+}
+
+// Asks the module for the certain fixes of findings on the screen, a batch at a time;
+// the editor draws the fixes once they are known.
+function askFixes(view, found, wanted) {
+  for (const i of wanted) found.fixes.set(i, null);
+  found.asking = (found.asking || []).concat(wanted);
+  if (found.asked) return;
+  found.asked = true;
+  queueMicrotask(async () => {
+    const batch = found.asking;
+    found.asking = [];
+    found.asked = false;
+    const editor = editors[view.id];
+    const requests = batch.map((i) => ({code: found.codeOf(i), line: found.line[i], column: found.column[i],
+                                        endColumn: found.endColumn[i], text: editor.lineText(found.line[i])}));
+    try {
+      const {fixes} = await tools[view.id].ask('fixes', {requests});
+      if (state[view.id].findings !== found) return;
+      let any = false;
+      batch.forEach((i, k) => {
+        if (fixes[k]) {
+          found.fixes.set(i, fixes[k]);
+          any = true;
+        }
+      });
+      if (any) editor.refresh();
+    } catch (e) {
+      if (!(e instanceof Cancelled)) throw e;
+    }
+  });
+}
+
+function applyFix(view, fix) {
+  editors[view.id].apply(fix.line, fix.column, fix.endColumn, fix.text);
+}
+
+// Mod-.: the first certain fix of the line's findings.
+function fixAt(view, line) {
+  findFix(view, line).catch((e) => {
+    if (!(e instanceof Cancelled)) throw e;
+  });
+}
+
+async function findFix(view, line) {
+  const st = state[view.id];
+  if (!st || !st.findings) return;
+  const found = st.findings;
+  const here = found.on(line, line).map((f) => f.index);
+  for (const i of here) {
+    if (found.fixes.get(i)) return applyFix(view, found.fixes.get(i));
+  }
+  const editor = editors[view.id];
+  const requests = here.map((i) => ({code: found.codeOf(i), line, column: found.column[i],
+                                     endColumn: found.endColumn[i], text: editor.lineText(line)}));
+  if (requests.length === 0) return;
+  const {fixes} = await tools[view.id].ask('fixes', {requests});
+  const fix = fixes.find((f) => f);
+  if (fix && state[view.id].findings === found) applyFix(view, fix);
+}
+
+// A row of the short jump list: the line, the kind and the code; a click shows the
+// line in the editor.
+function jumpRow(view, k) {
+  const found = state[view.id] && state[view.id].findings;
+  if (!found || k >= found.count) return document.createElement('div');
+  const i = found.order[k];
+  const button = document.createElement('button');
+  button.type = 'button';
+  const severity = found.severityOf(i);
+  button.className = 'finding finding-' + severity;
+  button.dataset.line = String(found.line[i]);
+  button.dataset.index = String(i);
+  const where = document.createElement('span');
+  where.className = 'where';
+  where.textContent = t('lineOf', found.line[i]);
+  const kind = document.createElement('span');
+  kind.className = 'kind';
+  kind.textContent = kindLabel(severity, found.codeOf(i));
+  const title = document.createElement('span');
+  title.className = 'title';
+  // The short list: the code's title in the page's language.
+  title.lang = language;
+  title.textContent = TevoFindings.titleOf(found.codeOf(i), language) || '';
+  button.dataset.code = found.codeOf(i);
+  button.append(where, ' ', kind, ' ', title);
+  button.addEventListener('click', () => editors[view.id].goTo(found.line[i]));
+  const item = document.createElement('div');
+  item.setAttribute('role', 'listitem');
+  item.setAttribute('aria-setsize', String(found.count));
+  item.setAttribute('aria-posinset', String(k + 1));
+  item.append(button);
+  return item;
+}
+
+// A new file in a compile view: the run in progress ends, the log starts anew.
+// "ROUTE.TXT (291 bytes, shown as Shift_JIS)", and that it is empty when it is.
+function sayPicked(el) {
+  const [name, bytes, encoding] = JSON.parse(el.dataset.picked);
+  return t('picked', name, bytes, encoding) + (bytes === 0 ? ' ' + t('empty') : '');
+}
 
 async function takeSource(view, file) {
   const kind = kinds[view.dataset.kind];
+  tools[view.id].cancel();
+  clearTimeout(view.debounce);
   const name = folderName(file.name, kind.fallback);
-  state[view.id] = {name, bytes: file.bytes};
-  view.dataset.state = 'checking';
-  const picked = view.querySelector('.name');
-  picked.dataset.picked = JSON.stringify([file.name, file.bytes.length, decodeForShow(file.bytes).encoding]);
-  picked.textContent = t('picked', ...JSON.parse(picked.dataset.picked));
+  view.querySelector('.log').textContent = '';
   view.querySelector('.downloads').textContent = '';
+  view.jumpList.setCount(0);
   clearProduct(view);
-  showSource(view, file.bytes);
-  const result = await runTool(view, kind.checker, [name], {[name]: file.bytes}, false);
-  showFindings(view, result.stdout);
+  view.dataset.state = 'checking';
+  const {text, encoding} = await tools[view.id].ask('decode', {bytes: file.bytes});
+  const lineBreak = /\r\n/.test(text.slice(0, 65536)) || !/[\r\n]/.test(text.slice(0, 65536)) ? '\r\n' :
+    /\n/.test(text.slice(0, 65536)) ? '\n' : '\r';
+  state[view.id] = {name, fileName: file.name, encoding, lineBreak, bytes: file.bytes, bytesEncoding: encoding,
+                    findings: null, endMarker: -1, lacking: [], edits: 0, loading: true};
+  const st = state[view.id];
+  const picked = view.querySelector('.name');
+  picked.dataset.picked = JSON.stringify([file.name, file.bytes.length, encoding]);
+  picked.textContent = sayPicked(picked);
+  view.querySelector('.save-encoding').value = encoding;
+  if (!(await editors[view.id].load(text))) return;
+  // Where the tools stop reading, in the editor's offsets (a line break counts one).
+  if (text.includes('\x1a')) st.endMarker = editors[view.id].text('\n').indexOf('\x1a');
+  st.loading = false;
   view.querySelector('.compile').disabled = false;
-  await stamp(view, 'checkedAt');
-  view.dataset.state = 'checked';
+  view.querySelector('.save-source').disabled = false;
+  view.querySelector('.save-report').disabled = false;
+  await check(view);
+}
+
+// The checker on the bytes the source would be saved as, its findings drawn.
+async function check(view) {
+  const st = state[view.id];
+  const kind = kinds[view.dataset.kind];
+  view.dataset.state = 'checking';
+  try {
+    const answer = await tools[view.id].ask('check', {tool: kind.checker, name: st.name, bytes: st.bytes});
+    addLog(view, kind.checker, ['--format=json', st.name], answer.result, false, 'check');
+    st.findings = new Findings(answer.findings);
+    editors[view.id].refresh();
+    view.jumpList.setCount(st.findings.count);
+    view.dataset.warnings = String(st.findings.warnings);
+    view.dataset.notes = String(st.findings.notes);
+    sayVerdict(view);
+    await stamp(view, 'checkedAt');
+    view.dataset.state = 'checked';
+  } catch (e) {
+    if (!(e instanceof Cancelled)) throw e;
+  }
+}
+
+// An edit: after a pause in typing, the text is made into the bytes it would be saved
+// as and checked again; a check still running is ended.
+function edited(view) {
+  const st = state[view.id];
+  if (!st || st.loading) return;
+  st.edits++;
+  st.stale = true;
+  view.dataset.state = 'editing';
+  clearTimeout(view.debounce);
+  view.debounce = setTimeout(() => recheck(view), kDebounce);
+}
+
+async function recheck(view) {
+  tools[view.id].cancel();
+  try {
+    await settle(view);
+  } catch (e) {
+    if (!(e instanceof Cancelled)) throw e;
+    return;
+  }
+  await check(view);
+}
+
+// Makes the source's bytes from the editor's text: UTF-8 as it is, else Shift-JIS by
+// the module's converter; a text with characters Shift-JIS lacks is checked (and
+// compiled) as UTF-8 until they are mended.
+async function settle(view) {
+  const st = state[view.id];
+  if (!st.stale) return;
+  const text = editors[view.id].text(st.lineBreak);
+  st.endMarker = text.includes('\x1a') ? editors[view.id].text('\n').indexOf('\x1a') : -1;
+  if (st.encoding === 'UTF-8') {
+    st.bytes = utf8.encode(text);
+    st.bytesEncoding = 'UTF-8';
+    st.lacking = [];
+  } else {
+    const {bytes, faulty} = await tools[view.id].ask('shiftJis', {text});
+    st.lacking = faulty;
+    st.bytes = faulty.length === 0 ? bytes : utf8.encode(text);
+    st.bytesEncoding = faulty.length === 0 ? 'Shift_JIS' : 'UTF-8';
+  }
+  st.stale = false;
+  view.querySelector('.source-note').textContent = st.lacking.length > 0 ? t('lacking', st.lacking) : '';
+}
+
+async function saveSource(view) {
+  const st = state[view.id];
+  if (!st) return;
+  clearTimeout(view.debounce);
+  await settle(view);
+  const want = view.querySelector('.save-encoding').value;
+  const note = view.querySelector('.source-note');
+  let bytes = st.bytes;
+  if (want !== st.bytesEncoding) {
+    const text = editors[view.id].text(st.lineBreak);
+    if (want === 'UTF-8') {
+      bytes = utf8.encode(text);
+    } else {
+      const answer = await tools[view.id].ask('shiftJis', {text});
+      if (answer.faulty.length > 0) {
+        note.textContent = t('cannotSave', answer.faulty);
+        return;
+      }
+      bytes = answer.bytes;
+    }
+  }
+  note.textContent = '';
+  save(st.fileName, bytes);
+}
+
+// The checker's whole report in its text form, as a file.
+async function saveReport(view) {
+  const st = state[view.id];
+  if (!st) return;
+  clearTimeout(view.debounce);
+  await settle(view);
+  const kind = kinds[view.dataset.kind];
+  const {result} = await tools[view.id].ask('run', {tool: kind.checker, args: [st.name], files: {[st.name]: st.bytes}});
+  save(`${st.name}.${kind.checker}.txt`, result.stdout);
 }
 
 function clearProduct(view) {
-  const listing = view.querySelector('.listing');
-  if (listing) listing.textContent = '';
-  const table = view.querySelector('.table');
-  if (table) table.textContent = '';
+  if (view.listing) view.listing.set([]);
+  if (view.table) setTableRows(view, []);
 }
 
 // Notes on the view when a step is on the screen (after the next frame is drawn), for
@@ -478,60 +802,84 @@ async function stamp(view, name) {
 
 async function compile(view) {
   const kind = kinds[view.dataset.kind];
-  const source = state[view.id];
-  if (!source) return;
+  const st = state[view.id];
+  if (!st) return;
+  clearTimeout(view.debounce);
   view.dataset.state = 'compiling';
   const downloads = view.querySelector('.downloads');
   downloads.textContent = '';
   clearProduct(view);
-  const result = await runTool(view, kind.compiler, [source.name], {[source.name]: source.bytes}, true);
-  for (const output of kind.outputs) {
-    if (output in result.files && output !== source.name) {
-      downloads.append(downloadButton(output, result.files[output]));
+  try {
+    await settle(view);
+    const result = await runTool(view, kind.compiler, [st.name], {[st.name]: st.bytes}, true);
+    for (const output of kind.outputs) {
+      if (output in result.files && output !== st.name) {
+        downloads.append(downloadButton(output, result.files[output]));
+      }
     }
+    if (view.dataset.kind === 'route' && 'TEVO_USD.RT' in result.files) {
+      const {lines} = await tools[view.id].ask('lines', {bytes: result.files['TEVO_USD.RT']});
+      view.listing.set(lines);
+    }
+    await stamp(view, 'compiledAt');
+    if (view.dataset.kind === 'alias' && 'TEVO_USD.DAT' in result.files) {
+      const listed = await runTool(view, 'aliaslst', ['TEVO_USD.DAT'],
+                                   {'TEVO_USD.DAT': result.files['TEVO_USD.DAT']}, false);
+      await showAliasTable(view, listed.stdout);
+    }
+    await stamp(view, 'listedAt');
+    view.dataset.state = 'compiled';
+  } catch (e) {
+    if (!(e instanceof Cancelled)) throw e;
   }
-  if (view.dataset.kind === 'route' && 'TEVO_USD.RT' in result.files) {
-    view.querySelector('.listing').textContent = show(result.files['TEVO_USD.RT']);
-  }
-  await stamp(view, 'compiledAt');
-  if (view.dataset.kind === 'alias' && 'TEVO_USD.DAT' in result.files) {
-    const listed = await runTool(view, 'aliaslst', ['TEVO_USD.DAT'],
-                                 {'TEVO_USD.DAT': result.files['TEVO_USD.DAT']}, false);
-    showAliasTable(view, listed.stdout);
-  }
-  await stamp(view, 'listedAt');
-  view.dataset.state = 'compiled';
 }
 
-// ---- The alias table -----------------------------------------------------------------
+// The count of a view's warnings and notes, in the page's language.
+function sayVerdict(view) {
+  const warnings = Number(view.dataset.warnings);
+  const notes = Number(view.dataset.notes);
+  const st = state[view.id];
+  let words = warnings + notes === 0 ? t('noFindings') : t('someFindings', warnings, notes);
+  if (st && st.bytes.length === 0) words = t('empty') + ' ' + words;
+  view.querySelector('.verdict').textContent = words;
+}
 
-let tableRows = [];
-// The rows drawn at most: a table of 65,535 records is sorted and filtered whole, and
-// shown in part, so the page stays quick.
-const kMostRows = 1000;
+// ---- The alias table -------------------------------------------------------------------
+
+const collator = new Intl.Collator('ja');
 let tableSort = {column: 0, up: true};
 
 // aliaslst's lines: code, name, kind, number, tab-separated; the header record first.
-function showAliasTable(view, stdout) {
-  const lines = show(stdout).split(/\r\n/).filter((l) => l !== '');
-  const header = lines.length > 0 ? lines[0].split('\t') : [];
+async function showAliasTable(view, stdout) {
+  const {rows} = await tools[view.id].ask('table', {bytes: stdout});
+  const header = rows.length > 0 ? rows[0] : [];
   const stations = header.length === 4 ? Number(header[3].trim()) : 0;
-  tableRows = lines.map((line, i) => {
-    const f = line.split('\t');
+  setTableRows(view, rows.map((f, i) => {
     const part = i === 0 ? 'header' : i <= stations ? 'station' : 'reading';
     return [i, part, (f[0] || '').trimEnd(), (f[1] || '').trimEnd(), Number((f[2] || '').trim()),
             Number((f[3] || '').trim())];
-  });
+  }));
+}
+
+function setTableRows(view, rows) {
+  view.tableRows = rows;
   tableSort = {column: 0, up: true};
   drawTable(view);
 }
 
+// The table's head, sorted and filtered rows; its body drawn as it scrolls into view.
 function drawTable(view) {
   const table = view.querySelector('.table');
+  const rows = view.tableRows || [];
   table.textContent = '';
-  if (tableRows.length === 0) return;
+  view.querySelector('.table-wrap').hidden = rows.length === 0;
+  if (rows.length === 0) {
+    view.shownRows = [];
+    return;
+  }
   const filter = view.querySelector('.filter').value.trim().toLowerCase();
   const columns = t('columns');
+  const caption = table.createCaption();
   const head = table.createTHead().insertRow();
   columns.forEach((name, c) => {
     const th = document.createElement('th');
@@ -550,40 +898,73 @@ function drawTable(view) {
     head.append(th);
   });
   const sections = t('sections');
-  const shownRows = tableRows
-      .filter((r) => filter === '' ||
-              [r[2], r[3], sections[r[1]], String(r[4]), String(r[5])].some((v) => v.toLowerCase().includes(filter)))
-      .sort(tableSort.column === 0 && tableSort.up ? () => 0 : (a, b) => {
-        const x = a[tableSort.column];
-        const y = b[tableSort.column];
-        const order = typeof x === 'number' ? x - y : String(x).localeCompare(String(y), 'ja');
-        return (tableSort.up ? order : -order) || a[0] - b[0];
-      });
-  const body = table.createTBody();
-  for (const r of shownRows.slice(0, kMostRows)) {
-    const row = body.insertRow();
+  const shown = filter === '' ? rows.slice() : rows.filter((r) =>
+    [r[2], r[3], sections[r[1]], String(r[4]), String(r[5])].some((v) => v.toLowerCase().includes(filter)));
+  if (!(tableSort.column === 0 && tableSort.up)) {
+    const c = tableSort.column;
+    const sign = tableSort.up ? 1 : -1;
+    const key = c === 1 ? (r) => sections[r[1]] : (r) => r[c];
+    shown.sort((a, b) => {
+      const x = key(a);
+      const y = key(b);
+      const order = typeof x === 'number' ? x - y : collator.compare(x, y);
+      return sign * order || a[0] - b[0];
+    });
+  }
+  view.shownRows = shown;
+  caption.textContent = t('rows', shown.length, rows.length);
+  table.createTBody();
+  view.tableWindow = [-1, -1];
+  drawTableRows(view);
+}
+
+const kRowHeight = 29;
+
+function drawTableRows(view) {
+  const wrap = view.querySelector('.table-wrap');
+  const body = view.querySelector('.table tbody');
+  if (!body) return;
+  const shown = view.shownRows;
+  const first = Math.max(0, Math.floor(wrap.scrollTop / kRowHeight) - 10);
+  const last = Math.min(shown.length, Math.ceil((wrap.scrollTop + (wrap.clientHeight || 500)) / kRowHeight) + 10);
+  if (view.tableWindow[0] === first && view.tableWindow[1] === last) return;
+  view.tableWindow = [first, last];
+  const sections = t('sections');
+  const fragment = document.createDocumentFragment();
+  const spacer = (rows) => {
+    const tr = document.createElement('tr');
+    tr.className = 'spacer';
+    tr.setAttribute('aria-hidden', 'true');
+    tr.style.height = `${rows * kRowHeight}px`;
+    return tr;
+  };
+  if (first > 0) fragment.append(spacer(first));
+  for (let k = first; k < last; k++) {
+    const r = shown[k];
+    const row = document.createElement('tr');
     row.className = 'part-' + r[1];
+    row.style.height = `${kRowHeight}px`;
     [r[0], sections[r[1]], r[2], r[3], r[4], r[5]].forEach((v) => {
       row.insertCell().textContent = String(v);
     });
+    fragment.append(row);
   }
-  const caption = table.createCaption();
-  caption.textContent = t('rows', Math.min(shownRows.length, kMostRows), shownRows.length, tableRows.length);
+  if (last < shown.length) fragment.append(spacer(shown.length - last));
+  body.replaceChildren(fragment);
 }
 
-// ---- Back from the files -------------------------------------------------------------
+// ---- Back from the files ---------------------------------------------------------------
 
 async function takeBackFiles(view, files) {
+  tools[view.id].cancel();
   const downloads = view.querySelector('.downloads');
   downloads.textContent = '';
-  const listing = view.querySelector('.listing');
-  listing.textContent = '';
-  const problem = view.querySelector('.problem');
-  problem.textContent = '';
+  view.querySelector('.log').textContent = '';
+  view.querySelector('.problem').textContent = '';
+  view.listing.set([]);
   view.dataset.state = 'running';
   const found = {};
   const notes = [];
-  // What keeps a file from being used, said as an error.
   const problems = [];
   for (const file of files) {
     const upper = file.name.toUpperCase();
@@ -593,45 +974,54 @@ async function takeBackFiles(view, files) {
     else problems.push(t('unknownFile', file.name));
   }
   const names = Object.keys(found);
-  notes.unshift(t('recognised', names.length > 0 ? names.join(', ') : t('none')));
-  let text = '';
-  if ('TEVO_USD.RT' in found || 'TEVO_URT.DAT' in found) {
-    if (!('TEVO_USD.RT' in found && 'TEVO_URT.DAT' in found)) {
-      problems.push(t('needPair'));
-    } else {
-      const result = await runTool(view, 'routelst', ['TEVO_USD.RT'],
-                                   {'TEVO_USD.RT': found['TEVO_USD.RT'], 'TEVO_URT.DAT': found['TEVO_URT.DAT']},
-                                   false);
-      if (result.stdout.length > 0) {
-        text += show(result.stdout);
-        downloads.append(downloadButton('ROUTE.TXT', result.stdout));
-        const open = document.createElement('button');
-        open.type = 'button';
-        open.className = 'open-route';
-        open.textContent = t('openInRoute');
-        open.addEventListener('click', async () => {
-          selectTab('tab-route');
-          await takeSource(document.getElementById('view-route'), {name: 'ROUTE.TXT', bytes: result.stdout});
-        });
-        downloads.append(open);
+  notes.push(t('recognised', names.length > 0 ? names.join(', ') : t('none')));
+  for (const name of names) {
+    if (found[name].length === 0) notes.push(t('emptyFile', name));
+  }
+  let lines = [];
+  try {
+    if ('TEVO_USD.RT' in found || 'TEVO_URT.DAT' in found) {
+      if (!('TEVO_USD.RT' in found && 'TEVO_URT.DAT' in found)) {
+        problems.push(t('needPair'));
+      } else {
+        const result = await runTool(view, 'routelst', ['TEVO_USD.RT'],
+                                     {'TEVO_USD.RT': found['TEVO_USD.RT'], 'TEVO_URT.DAT': found['TEVO_URT.DAT']},
+                                     false);
+        if (result.stdout.length > 0) {
+          lines = lines.concat((await tools[view.id].ask('lines', {bytes: result.stdout})).lines);
+          downloads.append(downloadButton('ROUTE.TXT', result.stdout));
+          const open = document.createElement('button');
+          open.type = 'button';
+          open.className = 'open-route';
+          open.textContent = t('openInRoute');
+          open.addEventListener('click', async () => {
+            selectTab('tab-route');
+            await takeSource(document.getElementById('view-route'), {name: 'ROUTE.TXT', bytes: result.stdout});
+          });
+          downloads.append(open);
+        }
       }
     }
-  }
-  if ('TEVO_USD.DAT' in found) {
-    const result = await runTool(view, 'aliaslst', ['TEVO_USD.DAT'],
-                                 {'TEVO_USD.DAT': found['TEVO_USD.DAT']}, false);
-    if (result.stdout.length > 0) {
-      text += show(result.stdout);
-      downloads.append(downloadButton('ALIAS-LIST.TXT', result.stdout));
+    if ('TEVO_USD.DAT' in found) {
+      const result = await runTool(view, 'aliaslst', ['TEVO_USD.DAT'],
+                                   {'TEVO_USD.DAT': found['TEVO_USD.DAT']}, false);
+      if (result.stdout.length > 0) {
+        lines = lines.concat((await tools[view.id].ask('lines', {bytes: result.stdout})).lines);
+        downloads.append(downloadButton('ALIAS-LIST.TXT', result.stdout));
+      }
     }
+  } catch (e) {
+    if (!(e instanceof Cancelled)) throw e;
+    return;
   }
-  listing.textContent = text;
+  view.listing.set(lines);
   view.querySelector('.name').textContent = notes.join(' ');
+  const problem = view.querySelector('.problem');
   problem.textContent = problems.join(' ');
   view.dataset.state = 'done';
 }
 
-// ---- Tabs, language, wiring ----------------------------------------------------------
+// ---- Tabs, language, wiring --------------------------------------------------------------
 
 function selectTab(id) {
   for (const tab of document.querySelectorAll('[role=tab]')) {
@@ -639,6 +1029,14 @@ function selectTab(id) {
     tab.setAttribute('aria-selected', String(on));
     tab.tabIndex = on ? 0 : -1;
     document.getElementById(tab.getAttribute('aria-controls')).hidden = !on;
+  }
+  for (const view of document.querySelectorAll('.view:not([hidden])')) {
+    if (view.jumpList) view.jumpList.redraw();
+    if (view.listing) view.listing.list.redraw();
+    if (view.tableWindow) {
+      view.tableWindow = [-1, -1];
+      drawTableRows(view);
+    }
   }
 }
 
@@ -656,22 +1054,26 @@ function applyLanguage() {
     el.querySelector('.time').textContent = t('seconds', (Number(el.dataset.ms) / 1000).toFixed(2));
   }
   for (const el of document.querySelectorAll('.download[data-file]')) el.textContent = t('download', el.dataset.file);
-  for (const el of document.querySelectorAll('.finding[data-line] .where')) {
-    el.textContent = t('lineOf', Number(el.parentElement.dataset.line));
-  }
   for (const el of document.querySelectorAll('.open-route')) el.textContent = t('openInRoute');
   for (const el of document.querySelectorAll('.log .more')) el.textContent = t('moreOutput');
   for (const el of document.querySelectorAll('[data-i18n-label]')) {
     el.setAttribute('aria-label', t(el.dataset.i18nLabel));
   }
   for (const view of document.querySelectorAll('.view[data-warnings]')) sayVerdict(view);
-  for (const el of document.querySelectorAll('.finding[data-line]')) showTitle(el);
-  for (const el of document.querySelectorAll('.name[data-picked]')) el.textContent = t('picked', ...JSON.parse(el.dataset.picked));
+  for (const el of document.querySelectorAll('.name[data-picked]')) el.textContent = sayPicked(el);
   for (const view of document.querySelectorAll('.view')) {
-    if (sources[view.id]) drawSource(view);
+    if (editors[view.id]) {
+      editors[view.id].relabel();
+      editors[view.id].refresh();
+    }
+    if (view.jumpList) view.jumpList.redraw();
+    if (view.tableRows && view.tableRows.length > 0) {
+      // The sort and the filter stay; only the words change.
+      const keep = tableSort;
+      drawTable(view);
+      tableSort = keep;
+    }
   }
-  const alias = document.getElementById('view-alias');
-  if (tableRows.length > 0) drawTable(alias);
 }
 
 function wire() {
@@ -695,12 +1097,21 @@ function wire() {
     applyLanguage();
   });
   for (const view of document.querySelectorAll('.view')) {
+    tools[view.id] = new Tools(view);
+    if (view.dataset.kind !== 'back') setupCompileView(view);
+    const listing = view.querySelector('.listing');
+    if (listing) view.listing = new LinesView(listing);
     const input = view.querySelector('.pick');
     const take = async (fileList) => {
       const files = await readFiles(fileList);
       if (files.length === 0) return;
-      if (view.dataset.kind === 'back') await takeBackFiles(view, files);
-      else await takeSource(view, files[0]);
+      try {
+        if (view.dataset.kind === 'back') await takeBackFiles(view, files);
+        else await takeSource(view, files[0]);
+      } catch (e) {
+        // A later file took this one's place.
+        if (!(e instanceof Cancelled)) throw e;
+      }
     };
     input.addEventListener('change', () => {
       const picked = [...input.files];
@@ -720,10 +1131,58 @@ function wire() {
     });
     const compileButton = view.querySelector('.compile');
     if (compileButton) compileButton.addEventListener('click', () => compile(view));
+    for (const [selector, action] of [['.save-source', saveSource], ['.save-report', saveReport]]) {
+      const button = view.querySelector(selector);
+      if (button) {
+        button.addEventListener('click', () => action(view).catch((e) => {
+          if (!(e instanceof Cancelled)) throw e;
+        }));
+      }
+    }
     const filter = view.querySelector('.filter');
-    if (filter) filter.addEventListener('input', () => drawTable(view));
+    if (filter) {
+      filter.addEventListener('input', () => {
+        const keep = tableSort;
+        drawTable(view);
+        tableSort = keep;
+      });
+      const wrap = view.querySelector('.table-wrap');
+      let pending = false;
+      wrap.addEventListener('scroll', () => {
+        if (pending) return;
+        pending = true;
+        requestAnimationFrame(() => {
+          pending = false;
+          drawTableRows(view);
+        });
+      });
+    }
   }
 }
+
+// What the browser test reads beside the screen: a view's findings and lines whole,
+// though only those on the screen are drawn.
+globalThis.tevoPage = {
+  findings(id) {
+    const found = state[id] && state[id].findings;
+    if (!found) return [];
+    return [...found.order].map((i) => [found.line[i], `${found.severityOf(i) === 'warning' ? '警告' : '注意'} ${found.codeOf(i)}`,
+                                       found.message(i)]);
+  },
+  lines(id) {
+    const view = document.getElementById(id);
+    return view.listing ? view.listing.lines : [];
+  },
+  rows(id) {
+    return document.getElementById(id).shownRows || [];
+  },
+  source(id) {
+    return editors[id] ? editors[id].text('\n') : null;
+  },
+  editor(id) {
+    return editors[id] ? editors[id].view : null;
+  },
+};
 
 async function start() {
   const asked = new URLSearchParams(location.search).get('lang');
@@ -738,10 +1197,10 @@ async function start() {
   try {
     // A server that does not say application/wasm still serves the bytes.
     try {
-      wasm = await TevoRun.compile(fetch('tevo_web.wasm'));
+      wasm = await WebAssembly.compileStreaming(fetch('tevo_web.wasm'));
     } catch (e) {
       const response = await fetch('tevo_web.wasm');
-      wasm = await TevoRun.compile(new Uint8Array(await response.arrayBuffer()));
+      wasm = await WebAssembly.compile(new Uint8Array(await response.arrayBuffer()));
     }
     status.dataset.i18n = 'ready';
     status.textContent = t('ready');

@@ -10,6 +10,9 @@
 //   r.code (the exit code, or null when the module failed: r.failure says how),
 //   r.stdout, r.stderr (Uint8Array), r.files ({name: Uint8Array}, every file of /work
 //   after the run, inputs included)
+// A seventh argument, a function, takes standard output as it is written instead (each
+// write a view of the module's memory, valid during the call only; r.stdout is empty):
+// a report of hundreds of megabytes is read as it comes, never held whole.
 (function (root) {
   'use strict';
 
@@ -78,8 +81,8 @@
     });
   }
 
-  async function run(factory, wasm, tool, args, files, stdin) {
-    const out = collector();
+  async function run(factory, wasm, tool, args, files, stdin, onStdout) {
+    const out = onStdout ? {append: onStdout, take: () => new Uint8Array(0)} : collector();
     const err = collector();
     const input = stdin || new Uint8Array(0);
     let code = null;

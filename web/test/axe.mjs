@@ -64,7 +64,8 @@ async function noBareHeading(lang, state) {
     if (h.offsetParent === null) return false;
     let next = h.nextElementSibling;
     while (next && next.offsetParent === null) next = next.nextElementSibling;
-    return !next || (next.textContent.trim() === '' && next.children.length === 0);
+    // The editor's lines are in its box's shadow root.
+    return !next || (next.textContent.trim() === '' && next.children.length === 0 && !next.shadowRoot);
   }).map((h) => h.textContent));
   expect(bare.length === 0, `${lang}, ${state}: no heading stands over nothing${bare.length ? ` (${bare.join(', ')})` : ''}`);
 }
@@ -104,7 +105,8 @@ for (const lang of ['ja', 'en']) {
 
   const route = '#view-route';
   await give(page, route, [path.join(examples, 'ROUTE-CHECK.TXT')], 'checked');
-  const titles = await page.$$eval(`${route} .findings .finding`, (bs) => bs.map((b) => [b.dataset.code,
+  // Each finding in full under its line in the editor, and in the short list beside it.
+  const titles = await page.$$eval(`${route} >>> .cm-finding`, (bs) => bs.map((b) => [b.dataset.code,
     b.querySelector('.kind').textContent, b.querySelector('.title')?.textContent ?? null,
     b.querySelector('.message').lang]));
   if (lang === 'en') {
@@ -121,13 +123,13 @@ for (const lang of ['ja', 'en']) {
   }
   // Each finding's link to its code's explanation, on the findings page of the language,
   // which holds that code's anchor.
-  const links = await page.$$eval(`${route} .findings li`, (lis) => lis.map((li) => [
-    li.querySelector('.finding').dataset.code, li.querySelector('a.about')?.getAttribute('href') ?? null]));
+  const links = await page.$$eval(`${route} >>> .cm-finding`, (fs) => fs.map((f) => [
+    f.dataset.code, f.querySelector('a.about')?.getAttribute('href') ?? null]));
   const pageFile = lang === 'ja' ? 'findings.ja.html' : 'findings.html';
   const anchors = new Set([...fs.readFileSync(path.join(site, pageFile), 'utf8').matchAll(/<a id="([a-z0-9]+)"><\/a>/g)]
     .map((m) => m[1]));
   // Every link of the page leads to a file of the site.
-  const hrefs = await page.$$eval('a[href]', (as) => as.map((a) => a.getAttribute('href')));
+  const hrefs = await page.$$eval('>>> a[href]', (as) => as.map((a) => a.getAttribute('href')));
   const broken = hrefs.filter((h) => !fs.existsSync(path.join(site, h.replace(/#.*$/, ''))));
   expect(hrefs.length > links.length && broken.length === 0,
          `${lang}: the ${hrefs.length} links of the page lead to files of the site` + (broken.length ? ` (not: ${broken})` : ''));
@@ -138,7 +140,7 @@ for (const lang of ['ja', 'en']) {
   await view(lang, 'route-findings');
   if (lang === 'ja') {
     // The language switch says the findings shown so far again: English, then Japanese.
-    const first = () => page.$eval(`${route} .findings .finding`, (b) =>
+    const first = () => page.$eval(`${route} >>> .cm-finding`, (b) =>
       [b.dataset.code, b.querySelector('.kind').textContent, b.querySelector('.title')?.textContent ?? null]);
     const before = await first();
     await page.click('#lang');

@@ -49,7 +49,7 @@ const want = codesOf(runNative(native, scratch, 'routechk', ['ROUTE-CHECK.TXT'],
 async function works(when) {
   expect(await waitReady(page) === 'true', `${when}: the page loaded its tools`);
   await give(page, '#view-route', [path.join(examples, 'ROUTE-CHECK.TXT')], 'checked');
-  const got = await page.$$eval('#view-route .findings .finding', (b) => b.map((x) => x.dataset.code));
+  const got = await page.evaluate(() => tevoPage.findings('view-route').map((f) => f[1].split(' ')[1]));
   expect(want.length > 0 && JSON.stringify(got) === JSON.stringify(want),
          `${when}: ROUTE-CHECK.TXT checked, the ${want.length} findings of routechk (${got.length} shown)`);
 }
