@@ -165,10 +165,11 @@ class AliaspakRun {
   // section break, which ends the station aliases for good and writes nothing.
   void CompileLine() {
     ClearAliasRecord(record_);
-    ReadTextLine(source_, line_);
+    // The line as a view, mostly into the source's buffer, taken apart before the
+    // source is read again.
+    std::string_view rest = ReadTextLineInPlace(source_, line_);
     Check(kSiteReadLine);
     if (follow_) FollowSource(source_, source_name_.view(), &noted_, {kUnit, kSiteSourceNote});
-    std::string_view rest = line_.view();
     if (!TakeAliasRecord(rest, record_)) {
       section_ = Section::kReadingEntries;
       return;
@@ -196,7 +197,7 @@ class AliaspakRun {
   RecordFile table_;
   PathText source_name_;
   PathText table_path_;
-  ShortText line_;
+  ShortText line_;  // holds the line where it does not lie whole in the buffer
   AliasRecord record_;
   AliasRecordBytes record_bytes_ = {};
   Section section_ = Section::kStationAliases;

@@ -503,26 +503,104 @@ void CreateText(TextStream& stream, std::string_view name, bool fresh) {
   }
 }
 
-void ReadTextLine(TextStream& stream, ShortText& line) {
-  LineFacts facts;
-  ReadTextLine(stream, line, facts);
+namespace {
+
+// The view of a line that lies whole at the stream's position, the stream moved past
+// it, and its facts where `facts` is given; false, nothing moved, when it does not.
+bool TakeWholeLine(TextStream& stream, LineFacts* facts, std::string_view* line) {
+  const unsigned char* at = stream.buffer + stream.position;
+  WholeLine whole;
+  if (!FindWholeLine(at, stream.count - stream.position, whole)) return false;
+  stream.position += static_cast<std::uint32_t>(whole.taken);
+  if (facts != nullptr) {
+    *facts = LineFacts{};
+    facts->length = static_cast<std::int64_t>(whole.length);
+    facts->at_end_marker = whole.at_end_marker;
+  }
+  *line = std::string_view(reinterpret_cast<const char*>(at), whole.length);
+  return true;
 }
 
-void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
+// ReadLine where the stream is not `ready` for reading, its block is empty, or the line
+// does not lie whole in the block from the stream's position.
+[[gnu::noinline]] std::string_view ReadLineOnward(TextStream& stream, ShortText& spill,
+                                                  LineFacts* facts, bool ready) {
   LineReader reader;
-  StartLine(reader, line);
-  if (ReadyForReading(stream)) {
-    // The buffer is refilled only while the line wants more bytes, as Peek refills it.
+  StartLine(reader, spill);
+  // The buffer is refilled only while the line wants more bytes, as Peek refills it;
+  // a line wants bytes from its start.
+  bool refilled =
+      ready && stream.position == stream.count && !stream.ended && !Halted() && Fill(stream);
+  if (ready && stream.position < stream.count) {
+    std::string_view line;
+    if (refilled && TakeWholeLine(stream, facts, &line)) return line;
+    // The line runs on past the block, or its CR is the block's last byte: every byte
+    // left here is the line's (a block is shorter than a line is kept), and the reader
+    // stands as TakeLine would leave it behind them.
+    static_assert(kTextBufferSize <= ShortText::kCapacity);
+    const unsigned char* at = stream.buffer + stream.position;
+    std::uint32_t left = stream.count - stream.position;
+    reader.after_cr = at[left - 1] == kCR;
+    std::uint32_t kept = reader.after_cr ? left - 1 : left;
+    spill.Assign(std::string_view(reinterpret_cast<const char*>(at), kept));
+    reader.facts.length = kept;
+    stream.position = stream.count;
+    // Mostly the rest lies whole at the front of the next block.
+    WholeLine whole;
+    if (!reader.after_cr && !stream.ended && !Halted() && Fill(stream)) {
+      const unsigned char* next = stream.buffer + stream.position;
+      if (FindWholeLine(next, stream.count - stream.position, whole) &&
+          whole.length <= ShortText::kCapacity - kept) {
+        spill.Append(std::string_view(reinterpret_cast<const char*>(next), whole.length));
+        reader.facts.length += static_cast<std::int64_t>(whole.length);
+        reader.facts.at_end_marker = whole.at_end_marker;
+        stream.position += static_cast<std::uint32_t>(whole.taken);
+        reader.done = true;
+      }
+    }
     while (!reader.done) {
       if (stream.position == stream.count && (stream.ended || Halted() || !Fill(stream))) {
         break;
       }
       stream.position += static_cast<std::uint32_t>(
-          TakeLine(reader, line, stream.buffer + stream.position, stream.count - stream.position));
+          TakeLine(reader, spill, stream.buffer + stream.position, stream.count - stream.position));
     }
   }
   FinishLine(reader);
-  facts = reader.facts;
+  if (facts != nullptr) *facts = reader.facts;
+  return spill.view();
+}
+
+// A line read as ReadTextLine reads it, with its facts where `facts` is given: a view
+// into the block where the line lies whole in it with its line end, else gathered in
+// `spill` (emptied first), which the view is then of. The first case is kept short.
+std::string_view ReadLine(TextStream& stream, ShortText& spill, LineFacts* facts) {
+  bool ready = ReadyForReading(stream);
+  std::string_view line;
+  if (ready && stream.position < stream.count && TakeWholeLine(stream, facts, &line)) {
+    return line;
+  }
+  return ReadLineOnward(stream, spill, facts, ready);
+}
+
+}  // namespace
+
+void ReadTextLine(TextStream& stream, ShortText& line) {
+  std::string_view text = ReadLine(stream, line, nullptr);
+  if (text.data() != line.view().data()) line.Assign(text);
+}
+
+void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts) {
+  std::string_view text = ReadLine(stream, line, &facts);
+  if (text.data() != line.view().data()) line.Assign(text);
+}
+
+std::string_view ReadTextLineInPlace(TextStream& stream, ShortText& spill) {
+  return ReadLine(stream, spill, nullptr);
+}
+
+std::string_view ReadTextLineInPlace(TextStream& stream, ShortText& spill, LineFacts& facts) {
+  return ReadLine(stream, spill, &facts);
 }
 
 std::int64_t CountBytesFromEndMarker(TextStream& stream) {

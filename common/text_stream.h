@@ -57,6 +57,12 @@ void CreateText(TextStream& stream, std::string_view name, bool fresh = false);
 // the end the line is empty, again and again. With `facts`, what it cut off too.
 void ReadTextLine(TextStream& stream, ShortText& line);
 void ReadTextLine(TextStream& stream, ShortText& line, LineFacts& facts);
+// Reads the same line without copying it where it can: the view returned is into the
+// stream's buffer where the line lies whole in it with its line end, else into `spill`,
+// which then holds the line (spill is changed either way). The view holds until the
+// stream is next read, rewound or closed.
+std::string_view ReadTextLineInPlace(TextStream& stream, ShortText& spill);
+std::string_view ReadTextLineInPlace(TextStream& stream, ShortText& spill, LineFacts& facts);
 // How a stream opened for reading takes its source's bytes (common/text_buffer.h): as
 // they are (the default), or converted from UTF-8 to Shift-JIS (text/utf8.h) before
 // any reading sees them, so that every reading routine delivers the Shift-JIS text,

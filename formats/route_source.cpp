@@ -2,8 +2,8 @@
 
 #include "text/routines.h"
 
-RouteLineClass ClassifyRouteLine(const ShortText& first_token) {
-  unsigned char first = first_token.empty() ? 0 : first_token.At(1);
+RouteLineClass ClassifyRouteLine(std::string_view first_token) {
+  unsigned char first = first_token.empty() ? 0 : static_cast<unsigned char>(first_token[0]);
   if (first == ';') return RouteLineClass::kComment;
   if (first == '#') return RouteLineClass::kEntry;
   if (first >= '0' && first <= '9') return RouteLineClass::kData;
@@ -36,15 +36,15 @@ void TakeRouteEntry(ShortText& line, RouteEntry& entry, RouteEntryTokens& tokens
   line.Assign(rest);
 }
 
-void TakeRouteData(const ShortText& first, std::string_view& line, RouteData& data) {
+void TakeRouteData(std::string_view first, std::string_view& line, RouteData& data) {
   data.second.Clear();
   data.value2 = ParsedInteger{0, 0, 0};
-  if (first.view() == "0") {
-    data.value1 = ParseInteger(first.view());
+  if (first == "0") {
+    data.value1 = ParseInteger(first);
     data.outcome = RouteDataOutcome::kZero;
     return;
   }
-  data.value1 = ParseInteger(first.view());
+  data.value1 = ParseInteger(first);
   data.second.Assign(NextToken(line));
   data.value2 = ParseInteger(data.second.view());
   std::int16_t value1 = data.value1.value;
@@ -60,7 +60,7 @@ void TakeRouteData(const ShortText& first, std::string_view& line, RouteData& da
 
 void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
   std::string_view rest = line.view();
-  TakeRouteData(first, rest, data);
+  TakeRouteData(first.view(), rest, data);
   line.Assign(rest);
 }
 

@@ -18,7 +18,10 @@ inline constexpr std::uint8_t kDefaultRouteKind = 6;
 // entry line, "0" to "9" a data line; anything else, and a line without a token, is
 // unrecognised (routepak warns about it unless the line is empty).
 enum class RouteLineClass : std::uint8_t { kComment, kEntry, kData, kUnrecognised };
-RouteLineClass ClassifyRouteLine(const ShortText& first_token);
+RouteLineClass ClassifyRouteLine(std::string_view first_token);
+inline RouteLineClass ClassifyRouteLine(const ShortText& first_token) {
+  return ClassifyRouteLine(first_token.view());
+}
 
 // One route entry, as it goes into the listing (the start index is the caller's).
 struct RouteEntry {
@@ -81,7 +84,10 @@ struct RouteData {
 // other outcome than kZero the second token is taken off `line`.
 void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data);
 // The same on a view of the line, moved past the token taken (nothing copied).
-void TakeRouteData(const ShortText& first, std::string_view& line, RouteData& data);
+void TakeRouteData(std::string_view first, std::string_view& line, RouteData& data);
+inline void TakeRouteData(const ShortText& first, std::string_view& line, RouteData& data) {
+  TakeRouteData(first.view(), line, data);
+}
 
 // What a line does to the two files, as routepak compiles it: nothing (a comment, a
 // warning, an entry that is no entry, a data line that is ignored), a route entry, or

@@ -54,14 +54,19 @@ inline bool SjisTwin(std::string_view utf8, std::string* sjis) {
   return true;
 }
 
-// True when some line of `sjis`, taken alone, is judged UTF-8. A checker says of such a
-// line that it looks like UTF-8 in a Shift-JIS source; the line's UTF-8 twin is read as
-// UTF-8 and draws no such finding, so the two reports differ by more than the note.
+// True when some line of `sjis`, or the part of it the compiler reads, taken alone, is
+// judged UTF-8. A checker says of such a line that it looks like UTF-8 in a Shift-JIS
+// source; the line's UTF-8 twin is read as UTF-8 and draws no such finding, so the two
+// reports differ by more than the note. Lines end at CR or LF, and a 0x1A ends what is
+// read; how much of a line a compiler reads depends on the line, so every start of it
+// is judged (a piece of the checker's line that is judged UTF-8 only ever skips more).
 inline bool HasUtf8Line(std::string_view sjis) {
   for (std::size_t start = 0; start < sjis.size();) {
-    std::size_t end = sjis.find('\n', start);
+    std::size_t end = sjis.find_first_of(std::string_view("\r\n\x1A", 3), start);
     if (end == std::string_view::npos) end = sjis.size();
-    if (JudgedUtf8(sjis.substr(start, end - start))) return true;
+    for (std::size_t length = 1; length <= end - start; ++length) {
+      if (JudgedUtf8(sjis.substr(start, length))) return true;
+    }
     start = end + 1;
   }
   return false;

@@ -102,12 +102,13 @@ class RoutepakRun {
       Check(kSiteAtEnd);
       if (follow) FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
       if (at_end) break;
-      ReadTextLine(source_, line_);
+      // The line as a view, mostly into the source's buffer: it is taken apart before
+      // the source is read again.
+      rest_ = ReadTextLineInPlace(source_, line_);
       Check(kSiteReadLine);
       if (follow) FollowSource(source_, source_name_.view(), &noted, {kUnit, kSiteSourceNote});
-      bool empty_line = line_.empty();
-      rest_ = line_.view();
-      token_.Assign(NextToken(rest_));
+      bool empty_line = rest_.empty();
+      token_ = NextToken(rest_);
       switch (ClassifyRouteLine(token_)) {
         case RouteLineClass::kComment:
           break;
@@ -226,9 +227,9 @@ class RoutepakRun {
   TextStream listing_;
   RecordFile data_;
   PathText source_name_;
-  ShortText line_;
-  std::string_view rest_;  // what is left of line_ behind the tokens taken
-  ShortText token_;
+  ShortText line_;         // holds the line where it does not lie whole in the buffer
+  std::string_view rest_;  // what is left of the line behind the tokens taken
+  std::string_view token_;  // the line's first token, a view as rest_ is
   std::int64_t next_index_ = 1;
   std::int64_t line_number_ = 1;
   bool warned_ = false;  // a warning was written

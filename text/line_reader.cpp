@@ -86,6 +86,16 @@ bool AtEndOfText(const SpanLines& lines) {
 }
 
 void ReadTextLine(SpanLines& lines, ShortText& line, LineFacts& facts) {
+  const auto* at = reinterpret_cast<const unsigned char*>(lines.text.data()) + lines.position;
+  WholeLine whole;
+  if (FindWholeLine(at, lines.text.size() - lines.position, whole)) {
+    line.Assign(std::string_view(reinterpret_cast<const char*>(at), whole.length));
+    facts = LineFacts{};
+    facts.length = static_cast<std::int64_t>(whole.length);
+    facts.at_end_marker = whole.at_end_marker;
+    lines.position += whole.taken;
+    return;
+  }
   LineReader reader;
   StartLine(reader, line);
   const auto* bytes = reinterpret_cast<const unsigned char*>(lines.text.data());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/routines.h"
 #include "text/short_string.h"
 
 // What the kept line leaves out, for a checker that must say it: the compilers read
@@ -42,6 +43,46 @@ std::size_t TakeLine(LineReader& reader, ShortText& line, const unsigned char* b
 // At the end of the input: the line at hand is whole.
 inline void FinishLine(LineReader& reader) {
   reader.done = true;
+}
+
+// A line that lies whole at the front of some bytes: its length (at most 255: it is kept
+// whole), the bytes it takes with its line end (a 0x1A is not taken: it ends the text),
+// and whether a 0x1A ended it.
+struct WholeLine {
+  std::size_t length = 0;
+  std::size_t taken = 0;
+  bool at_end_marker = false;
+};
+// True when the line at the front of bytes[0, size) lies there whole with what ends it:
+// at most 255 bytes, then a LF, a 0x1A, or a CR with the byte behind it (which says
+// whether an LF goes with it). `whole` is then the line TakeLine would make of the same
+// bytes; else nothing is said and the line is for TakeLine, which can wait for more.
+// Inline: it is the step of every line read.
+[[gnu::always_inline]] inline bool FindWholeLine(const unsigned char* bytes, std::size_t size,
+                                                 WholeLine& whole) {
+  // A stop within the first 256 bytes ends a line that is kept whole; bytes below 0x1B
+  // are the only candidates.
+  const unsigned char* end =
+      bytes + (size < ShortText::kCapacity + 1 ? size : ShortText::kCapacity + 1);
+  const unsigned char* at = bytes;
+  for (;;) {
+    at = FindByteBelow(at, end, 0x1B);
+    if (at == end) return false;
+    if (*at == 0x0D || *at == 0x0A || *at == 0x1A) break;
+    ++at;
+  }
+  auto stop = static_cast<std::size_t>(at - bytes);
+  std::size_t taken = stop;
+  if (*at == 0x0D) {
+    if (stop + 1 == size) return false;
+    taken += at[1] == 0x0A ? 2 : 1;
+  } else if (*at == 0x0A) {
+    taken += 1;
+  }
+  whole.length = stop;
+  whole.taken = taken;
+  whole.at_end_marker = *at == 0x1A;
+  return true;
 }
 
 // A reader of lines over a span of bytes held elsewhere (an editor's text, a test's

@@ -110,23 +110,8 @@ ParsedInteger Reject(std::size_t index) {
 
 }  // namespace
 
-ParsedInteger ParseInteger(std::string_view text) {
+ParsedInteger ParseAnyInteger(std::string_view text) {
   const std::size_t n = text.size();
-  // The common case first: 1 to 9 decimal digits and nothing else, which cannot
-  // overflow; the same value as the general way below.
-  if (n > 0 && n <= 9) {
-    std::uint32_t magnitude = 0;
-    std::size_t k = 0;
-    for (; k < n; ++k) {
-      std::uint32_t digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[k])) - '0';
-      if (digit > 9) break;
-      magnitude = magnitude * 10 + digit;
-    }
-    if (k == n) {
-      return ParsedInteger{
-          static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)), 0, magnitude};
-    }
-  }
   std::size_t i = 0;  // 0-based index of the byte looked at
   while (i < n && text[i] == ' ') ++i;
   if (i == n) return Reject(n);

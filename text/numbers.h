@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/routines.h"
 #include "text/short_string.h"
 
 // Decimal text of `value`, a "-" in front when negative, blanks in front up to
@@ -58,4 +59,37 @@ struct ParsedInteger {
 // 2147483647) or "$" and hexadecimal digits (at most 32 bits), and nothing behind.
 // An accepted value is reduced to its low 16 bits, read as signed: "40000" is -25536;
 // `written` keeps the number the text spells (40000), so a checker can tell a wrap.
-ParsedInteger ParseInteger(std::string_view text);
+inline ParsedInteger ParseInteger(std::string_view text);
+
+// ParseInteger for any text, the common case too.
+ParsedInteger ParseAnyInteger(std::string_view text);
+
+inline ParsedInteger ParseInteger(std::string_view text) {
+  // The common case inline: 1 to 9 decimal digits and nothing else, which cannot
+  // overflow; the same value as the general way.
+  const std::size_t n = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::uint32_t magnitude = 0;
+  if (n == 4) {
+    // Four digits at once, the first in the lowest byte.
+    auto group = static_cast<std::uint32_t>(LoadFewBytes(bytes, 4));
+    // Each byte 0x30 to 0x39: its high half 3, and still 3 with 6 added.
+    if ((group & 0xF0F0F0F0u) != 0x30303030u ||
+        ((group + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u) {
+      return ParseAnyInteger(text);
+    }
+    group -= 0x30303030u;
+    group = (group * 10 + (group >> 8)) & 0x00FF00FFu;  // two pairs of digits
+    magnitude = (group * 100 + (group >> 16)) & 0xFFFFu;
+  } else if (n - 1 < 9) {
+    for (std::size_t k = 0; k < n; ++k) {
+      std::uint32_t digit = std::uint32_t{bytes[k]} - '0';
+      if (digit > 9) return ParseAnyInteger(text);
+      magnitude = magnitude * 10 + digit;
+    }
+  } else {
+    return ParseAnyInteger(text);
+  }
+  return ParsedInteger{static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude & 0xFFFF)), 0,
+                       magnitude};
+}

@@ -45,7 +45,7 @@ Line LineOf(const ShortText& line, const LineFacts& facts) {
 Reading ReadSpan(const std::string& bytes) {
   SpanLines lines{bytes, 0};
   Reading reading;
-  while (!AtEndOfText(lines) && reading.lines.size() < 100) {
+  while (!AtEndOfText(lines) && reading.lines.size() < 1000) {
     ShortText line;
     LineFacts facts;
     ReadTextLine(lines, line, facts);
@@ -63,7 +63,7 @@ Reading ReadInPieces(const std::string& bytes, std::size_t piece) {
   std::size_t end = bytes.find('\x1A');
   if (end == std::string::npos) end = bytes.size();
   Reading reading;
-  while (at < end && reading.lines.size() < 100) {
+  while (at < end && reading.lines.size() < 1000) {
     LineReader reader;
     ShortText line;
     StartLine(reader, line);
@@ -80,16 +80,23 @@ Reading ReadInPieces(const std::string& bytes, std::size_t piece) {
 
 class LineReaderTest : public ::testing::Test {
  protected:
-  Reading ReadStream(const std::string& bytes) {
+  // A stream on a file holding `bytes`, its lines copied (ReadTextLine) or, `in_place`,
+  // each a view into the stream's buffer or the spill, taken before the next read.
+  Reading ReadStream(const std::string& bytes, bool in_place = false) {
     const std::filesystem::path file = dir_.path() / "in.txt";
     WriteBytes(file, bytes);
     TextStream stream;
     OpenTextForReading(stream, file.string());
     Reading reading;
-    while (!AtEndOfText(stream) && reading.lines.size() < 100) {
+    ShortText spill;
+    while (!AtEndOfText(stream) && reading.lines.size() < 1000) {
       ShortText line;
       LineFacts facts;
-      ReadTextLine(stream, line, facts);
+      if (in_place) {
+        line = ShortText(ReadTextLineInPlace(stream, spill, facts));
+      } else {
+        ReadTextLine(stream, line, facts);
+      }
       reading.lines.push_back(LineOf(line, facts));
     }
     reading.from_marker = CountBytesFromEndMarker(stream);
@@ -133,11 +140,37 @@ TEST_F(LineReaderTest, ASpanPiecesAndAStreamReadTheSameLines) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadSpan(c.bytes), c.expected);
     EXPECT_EQ(ReadStream(c.bytes), c.expected);
+    EXPECT_EQ(ReadStream(c.bytes, true), c.expected);
     for (std::size_t piece : {1, 2, 3, 7, 128}) {
       SCOPED_TRACE(piece);
       EXPECT_EQ(ReadInPieces(c.bytes, piece), c.expected);
     }
   }
+}
+
+// Lines of 0 to 40 bytes with every kind of line end, so that over 5 KB a line starts,
+// ends and has its CR and LF at every place of the 128-byte blocks a stream reads in
+// (a CR as a block's last byte with its LF in the next among them).
+TEST_F(LineReaderTest, LinesAtEveryPlaceOfTheBlocks) {
+  const char* const ends[] = {"\r\n", "\n", "\r", "\r\n\n"};
+  std::string bytes;
+  Reading expected;
+  for (std::size_t i = 0; bytes.size() < 5000; ++i) {
+    std::string line(i * 7 % 41, 'a');
+    for (std::size_t k = 0; k < line.size(); ++k) line[k] = static_cast<char>('a' + (i + k) % 26);
+    if (i % 5 == 2 && !line.empty()) line[line.size() / 2] = '\t';  // no stop, below 0x1B
+    const std::string end = ends[i % 4];
+    bytes += line + end;
+    expected.lines.push_back({line, static_cast<long long>(line.size()), "", false});
+    if (end == "\r\n\n") expected.lines.push_back({"", 0, "", false});
+  }
+  bytes += "last\x1A!";
+  expected.lines.push_back({"last", 4, "", true});
+  expected.from_marker = 2;
+  ASSERT_LT(expected.lines.size(), 1000u);
+  EXPECT_EQ(ReadSpan(bytes), expected);
+  EXPECT_EQ(ReadStream(bytes, true), expected);
+  EXPECT_EQ(ReadInPieces(bytes, 1), expected);
 }
 
 }  // namespace

@@ -38,6 +38,27 @@ TEST(ShortStringTest, AppendStopsAtCapacity) {
   EXPECT_EQ(text.At(5), 'e');
 }
 
+// Every length a copy is made in pieces for, into another string, onto a part of the same
+// string (the rest of a line moved to its front, as NextToken does) and behind bytes held.
+TEST(ShortStringTest, CopiesOfEveryShortLengthKeepEachByte) {
+  std::string bytes(60, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>('A' + i % 26 + i / 26);
+  for (std::size_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    ShortText copy(std::string_view(bytes).substr(3, n));
+    EXPECT_EQ(copy.view(), bytes.substr(3, n));
+    for (std::size_t from : {1, 3, 9}) {
+      ShortText line(bytes);
+      line.Assign(line.view().substr(from, n));
+      EXPECT_EQ(line.view(), bytes.substr(from, n)) << "from " << from;
+    }
+    ShortText held("xy");
+    held.Append(std::string_view(bytes).substr(0, n));
+    EXPECT_EQ(held.view(), "xy" + bytes.substr(0, n));
+  }
+}
+
 TEST(ShortStringTest, JoinCutsTo255Bytes) {
   const std::string first(250, 'a');
   const std::string second = "0123456789";
@@ -159,6 +180,33 @@ TEST(ParseIntegerTest, RejectsWithZeroAndTheOffendingPosition) {
   // A double-byte digit is no digit.
   EXPECT_EQ(ParseInteger(Sjis("１")).position, 1);
   EXPECT_EQ(ParseInteger(Sjis("１")).value, 0);
+}
+
+// Digits of every length up to nine, each digit value at every place, and a byte just
+// outside "0".."9" (or a blank, a sign) at every place instead: the value, the written
+// number and the rejected position are those of the digits read one by one.
+TEST(ParseIntegerTest, EveryLengthAndEveryPlaceOfAStrayByte) {
+  for (std::size_t n = 1; n <= 9; ++n) {
+    for (std::size_t place = 0; place < n; ++place) {
+      std::string digits(n, '0');
+      for (std::size_t i = 0; i < n; ++i) digits[i] = static_cast<char>('1' + (i + place) % 9);
+      digits[place] = static_cast<char>('0' + place % 10);
+      const long long number = std::stoll(digits);
+      ParsedInteger parsed = ParseInteger(digits);
+      EXPECT_EQ(parsed.written, number) << digits;
+      EXPECT_EQ(parsed.value, static_cast<std::int16_t>(number & 0xFFFF)) << digits;
+      EXPECT_EQ(parsed.position, 0) << digits;
+      for (char stray : {'/', ':', '?', ' ', '-', '\x10', '\x80', '\xB5'}) {
+        // A blank in front or a sign first is taken; anywhere else it is rejected there.
+        if (place == 0 && (stray == ' ' || stray == '-')) continue;
+        std::string text = digits;
+        text[place] = stray;
+        ParsedInteger rejected = ParseInteger(text);
+        EXPECT_EQ(rejected.value, 0) << Show(text);
+        EXPECT_EQ(rejected.position, place + 1) << Show(text);
+      }
+    }
+  }
 }
 
 }  // namespace
