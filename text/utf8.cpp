@@ -85,6 +85,28 @@ char32_t DecodeCp932(const unsigned char* bytes, std::uint32_t size, std::uint32
 
 // ---- Single characters -----------------------------------------------------------
 
+namespace {
+
+// The inverted table spread over the code points it can hold: the Shift-JIS code of each
+// point below 0x10000, 0 for a point with none (every double-byte code is 0x8140 or
+// more). Made at compile time from the sorted table, so that table stays the one
+// definition; a character takes one load instead of a search of its 9,206 points.
+struct Cp932ByPoint {
+  std::uint16_t code[0x10000];
+};
+
+constexpr Cp932ByPoint MakeCp932ByPoint() {
+  Cp932ByPoint table{};
+  for (unsigned i = 0; i < kCp932InverseCount; ++i) {
+    table.code[kCp932InversePoints[i]] = kCp932InverseCodes[i];
+  }
+  return table;
+}
+
+constexpr Cp932ByPoint kCp932ByPoint = MakeCp932ByPoint();
+
+}  // namespace
+
 std::size_t EncodeCp932(char32_t point, unsigned char* out) {
   if (point < 0x80) {
     out[0] = static_cast<unsigned char>(point);
@@ -94,20 +116,11 @@ std::size_t EncodeCp932(char32_t point, unsigned char* out) {
     out[0] = static_cast<unsigned char>(0xA1 + (point - 0xFF61));
     return 1;
   }
-  // Binary search of the sorted points of the inverted table.
-  std::size_t low = 0;
-  std::size_t high = kCp932InverseCount;
-  while (low < high) {
-    std::size_t middle = low + (high - low) / 2;
-    if (kCp932InversePoints[middle] < point) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  if (low == kCp932InverseCount || kCp932InversePoints[low] != point) return 0;
-  out[0] = static_cast<unsigned char>(kCp932InverseCodes[low] >> 8);
-  out[1] = static_cast<unsigned char>(kCp932InverseCodes[low] & 0xFF);
+  if (point >= 0x10000) return 0;
+  std::uint16_t code = kCp932ByPoint.code[point];
+  if (code == 0) return 0;
+  out[0] = static_cast<unsigned char>(code >> 8);
+  out[1] = static_cast<unsigned char>(code & 0xFF);
   return 2;
 }
 
