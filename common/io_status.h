@@ -63,15 +63,18 @@ struct IoStatus {
   bool broken_while_ending = false;
 };
 
-// Outputs opened and not yet emptied (common/outputs.h).
+// Outputs opened and not yet emptied (common/outputs.h). Only the first `count` entries
+// hold anything, and each is written whole when it is taken (AwaitEmptying), so `name`
+// has no initializer: clearing eight 4 KB names would cost every run's start-up more
+// than the rest of its set-up.
 inline constexpr int kMostAwaiting = 8;
 struct AwaitingOutput {
   HostHandle handle = kNoHandle;
-  bool created = false;               // this run's HostCreate made the file
-  char name[kPathCapacity + 1] = {};  // its name as the host took it, when created
+  bool created = false;          // this run's HostCreate made the file
+  char name[kPathCapacity + 1];  // its name as the host took it, when created
 };
 struct AwaitingOutputs {
-  AwaitingOutput outputs[kMostAwaiting] = {};
+  AwaitingOutput outputs[kMostAwaiting];
   int count = 0;
 };
 
