@@ -7,15 +7,15 @@ void AliasCheck::Start(LineSource&, FindingWriter& findings) {
   out_ = &findings;
 }
 
-std::size_t AliasCheck::ReadExtent(const ShortText& line) {
+std::size_t AliasCheck::ReadExtent(std::string_view line) {
   // The rest is a view into the line, which stays as it is until CheckLine is done.
-  rest_ = line.view();
+  rest_ = line;
   record_line_ = TakeAliasLine(rest_, record_, tokens_);
   if (!record_line_) return line.size();
   return line.size() - rest_.size();
 }
 
-void AliasCheck::CheckLine(std::int64_t number, const ShortText&) {
+void AliasCheck::CheckLine(std::int64_t number, std::string_view) {
   line_number_ = number;
   if (record_line_) {
     CheckRecord(tokens_, rest_);

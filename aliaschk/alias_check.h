@@ -24,11 +24,11 @@ class AliasCheck final : public SourceLanguageCheck {
 
   // aliaspak reads a line's four tokens and drops the rest unread (the finding for
   // the tokens behind the number says so). The tokens are taken here, once for both calls.
-  std::size_t ReadExtent(const ShortText& line) override;
+  std::size_t ReadExtent(std::string_view line) override;
 
   // One line as aliaspak takes it, as ReadExtent took it: four tokens into one record,
   // or a section break.
-  void CheckLine(std::int64_t number, const ShortText& line) override;
+  void CheckLine(std::int64_t number, std::string_view line) override;
 
   void Finish() override {}
 

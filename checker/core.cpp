@@ -7,7 +7,7 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
                          std::string_view compiler, const FindingCodeSet& ignored) {
   FindingWriter out(sink);
   out.Ignore(ignored);
-  ShortText line;
+  ShortText spill;
   LineFacts facts;
   std::int64_t number = 1;
   language.Start(source, out);
@@ -24,8 +24,9 @@ CheckOutcome CheckSource(LineSource& source, SourceLanguageCheck& language, Repo
       ReportReadAsUtf8(out);
     }
     if (at_end) break;
-    source.Read(line, facts);
-    out.SetLine(line.view());
+    // The line holds until the source is next asked, in the next turn's AtEnd.
+    std::string_view line = source.Read(spill, facts);
+    out.SetLine(line);
     while (utf8 && source.TakeFault(number, &fault)) {
       ReportSourceFault(out, fault, compiler);
       if (block == FirstBlockJudgement::kUtf8) ReportFirstBlockBroken(out, fault, block);

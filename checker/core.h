@@ -26,9 +26,9 @@ class SourceLanguageCheck {
   // CheckLine follows for the same line, unchanged: what the language takes of the line
   // here (its tokens, as views into it) it may keep for CheckLine, so that each line is
   // taken once.
-  virtual std::size_t ReadExtent(const ShortText& line) = 0;
+  virtual std::size_t ReadExtent(std::string_view line) = 0;
   // The findings of line `number` (as the compiler reads it) in the language.
-  virtual void CheckLine(std::int64_t number, const ShortText& line) = 0;
+  virtual void CheckLine(std::int64_t number, std::string_view line) = 0;
   // After the last line, before the finding for bytes behind a 0x1A.
   virtual void Finish() = 0;
 

@@ -29,9 +29,10 @@ class StreamLineSource final : public LineSource {
     CheckIo(sites_.at_end);
     return at_end;
   }
-  void Read(ShortText& line, LineFacts& facts) override {
-    ReadTextLine(stream_, line, facts);
+  std::string_view Read(ShortText& spill, LineFacts& facts) override {
+    std::string_view line = ReadTextLineInPlace(stream_, spill, facts);
     CheckIo(sites_.read);
+    return line;
   }
   std::int64_t Skip(std::int64_t most) override {
     std::int64_t passed = SkipTextLines(stream_, most);

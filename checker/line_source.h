@@ -15,17 +15,19 @@ class LineSource {
  public:
   // True when no line is left (before 0x1A or the end).
   virtual bool AtEnd() = 0;
-  // The next line and its facts; at the end an empty line.
-  virtual void Read(ShortText& line, LineFacts& facts) = 0;
+  // The next line and its facts; at the end an empty line. The view is into the
+  // source's own bytes where the line lies whole in them, else into `spill`, which then
+  // holds the line; it holds until the source is next asked anything.
+  virtual std::string_view Read(ShortText& spill, LineFacts& facts) = 0;
   // Moves past the next lines, up to `most` of them, without taking them, and returns
   // how many it passed: at least one where AtEnd is false, fewer than asked where it
   // stops early (where the source checks a refill), so that the caller asks AtEnd again.
   // Without a way of its own, a source reads one line.
   virtual std::int64_t Skip(std::int64_t most) {
     if (most <= 0) return 0;
-    ShortText line;
+    ShortText spill;
     LineFacts facts;
-    Read(line, facts);
+    Read(spill, facts);
     return 1;
   }
   // At the end: the bytes from the 0x1A that ended the text, that byte included, to
@@ -57,7 +59,10 @@ class SpanReader : public LineSource {
   explicit SpanReader(std::string_view text) : lines_{text, 0} {}
 
   bool AtEnd() override { return AtEndOfText(lines_); }
-  void Read(ShortText& line, LineFacts& facts) override { ReadTextLine(lines_, line, facts); }
+  std::string_view Read(ShortText& spill, LineFacts& facts) override {
+    ReadTextLine(lines_, spill, facts);
+    return spill.view();
+  }
   std::int64_t CountBytesFromEndMarker() override { return ::CountBytesFromEndMarker(lines_); }
   bool ReadsUtf8() override { return false; }
   bool TakeFault(std::int64_t, SourceFault*) override { return false; }

@@ -90,7 +90,7 @@ void ReportNotShiftJis(FindingWriter& out, std::int64_t number, std::string_view
   out.EndMessage();
 }
 
-void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
+void CheckLength(FindingWriter& out, std::int64_t number, std::string_view line,
                  const LineFacts& facts) {
   if (facts.length <= static_cast<std::int64_t>(kShortCapacity)) return;
   out.BeginFinding(FindingCode::kLongLine, number);
@@ -100,7 +100,7 @@ void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
   out.Say(texts::kLongLineKept);
   out.SayNumber(facts.length - static_cast<std::int64_t>(kShortCapacity));
   // A character split at byte 255 is named whole; the rest is shown behind it.
-  bool split = IsLeadByteAt(line.view(), kShortCapacity);
+  bool split = IsLeadByteAt(line, kShortCapacity);
   std::string_view rest = facts.cut_start.view().substr(split ? 1 : 0);
   if (rest.empty()) {
     out.Say(texts::kLongLineRestPlain);
@@ -112,7 +112,7 @@ void CheckLength(FindingWriter& out, std::int64_t number, const ShortText& line,
   // The split character, kept here until the finding is handed on (its view is a piece).
   ShortString<2> character;
   if (split) {
-    character.Assign(line.view().substr(kShortCapacity - 1));
+    character.Assign(line.substr(kShortCapacity - 1));
     character.Append(facts.cut_start.view().substr(0, 1));
     out.Say(texts::kLongLineSplit);
     out.SayQuoted(character.view());
@@ -245,9 +245,9 @@ void ReportFirstBlockBroken(FindingWriter& out, const SourceFault& fault,
   out.EndMessage();
 }
 
-bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
+bool CheckUtf8Line(FindingWriter& out, std::int64_t number, std::string_view line,
                    std::size_t extent, std::size_t first_high, std::string_view compiler) {
-  std::string_view text = line.view().substr(0, extent);
+  std::string_view text = line.substr(0, extent);
   // ASCII bytes in front decide nothing (a byte-order mark has none): an ASCII line
   // is no UTF-8 of three or four bytes, and the detector starts at the first other byte.
   if (first_high >= text.size()) return false;
@@ -268,9 +268,9 @@ bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& lin
   return true;
 }
 
-std::size_t CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
+std::size_t CheckSourceText(FindingWriter& out, std::int64_t number, std::string_view line,
                             const LineFacts& facts, std::size_t extent) {
-  std::string_view text = line.view();
+  std::string_view text = line;
   // A lead byte cut off from its second byte at 255 is the long line's finding.
   bool cut_lead =
       facts.length > static_cast<std::int64_t>(kShortCapacity) && IsLeadByteAt(text, text.size());

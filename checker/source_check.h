@@ -54,7 +54,7 @@ void ReportFirstBlockBroken(FindingWriter& out, const SourceFault& fault,
 // bytes (the part the compiler reads) are valid UTF-8 with a character of three or four
 // bytes, which `compiler` takes as Shift-JIS pairs (mojibake in TEVO); true when given.
 // `first_high`: where the line's first byte of 0x80 or above stands (CheckSourceText).
-bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& line,
+bool CheckUtf8Line(FindingWriter& out, std::int64_t number, std::string_view line,
                    std::size_t extent, std::size_t first_high, std::string_view compiler);
 
 // The findings of source line `number` (as the compiler reads it, with its facts)
@@ -64,7 +64,7 @@ bool CheckUtf8Line(FindingWriter& out, std::int64_t number, const ShortText& lin
 // bytes (where the compiler reads up to the cut) and the ideographic blank 0x81 0x40
 // inside a token (there). Returns where the line's first byte of 0x80 or above stands
 // (its size for an ASCII line), for CheckUtf8Line.
-std::size_t CheckSourceText(FindingWriter& out, std::int64_t number, const ShortText& line,
+std::size_t CheckSourceText(FindingWriter& out, std::int64_t number, std::string_view line,
                             const LineFacts& facts, std::size_t extent);
 
 // At the end of the text (AtEnd true), after `lines` lines were read and the last one

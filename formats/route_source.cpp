@@ -64,10 +64,9 @@ void TakeRouteData(const ShortText& first, ShortText& line, RouteData& data) {
   line.Assign(rest);
 }
 
-RouteLineEffect EffectOfRouteLine(const ShortText& line) {
-  ShortText rest = line;
-  ShortText first;
-  NextToken(rest, first);
+RouteLineEffect EffectOfRouteLine(std::string_view line) {
+  std::string_view rest = line;
+  std::string_view first = NextToken(rest);
   switch (ClassifyRouteLine(first)) {
     case RouteLineClass::kEntry: {
       RouteEntry entry;

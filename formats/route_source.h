@@ -93,4 +93,4 @@ inline void TakeRouteData(const ShortText& first, std::string_view& line, RouteD
 // warning, an entry that is no entry, a data line that is ignored), a route entry, or
 // values appended to the route data file.
 enum class RouteLineEffect : std::uint8_t { kNothing, kEntry, kValues };
-RouteLineEffect EffectOfRouteLine(const ShortText& line);
+RouteLineEffect EffectOfRouteLine(std::string_view line);

@@ -91,7 +91,9 @@ class ConvertedSource final : public LineSource {
   explicit ConvertedSource(const ConvertedText& text) : text_(text), span_(text.shift_jis) {}
 
   bool AtEnd() override { return span_.AtEnd(); }
-  void Read(ShortText& line, LineFacts& facts) override { span_.Read(line, facts); }
+  std::string_view Read(ShortText& spill, LineFacts& facts) override {
+    return span_.Read(spill, facts);
+  }
   std::int64_t CountBytesFromEndMarker() override { return span_.CountBytesFromEndMarker(); }
   // The core reports faults of a source read as UTF-8 only; its note saying so is
   // left out of the report (CheckDocument ignores its code).

@@ -18,15 +18,15 @@ void RouteCheck::Start(LineSource& source, FindingWriter& findings) {
   one_pass_ = ahead_ == nullptr;
 }
 
-std::size_t RouteCheck::ReadExtent(const ShortText& line) {
+std::size_t RouteCheck::ReadExtent(std::string_view line) {
   // The tokens are views into the line, which stays as it is until CheckLine is done.
-  rest_ = line.view();
+  rest_ = line;
   token_.Assign(NextToken(rest_));
   class_ = ClassifyRouteLine(token_);
   return class_ == RouteLineClass::kComment ? 0 : line.size();
 }
 
-void RouteCheck::CheckLine(std::int64_t number, const ShortText& line) {
+void RouteCheck::CheckLine(std::int64_t number, std::string_view line) {
   line_number_ = number;
   if (waiting_) Decide(EffectOfRouteLine(line));
   bool empty_line = line.empty();
@@ -72,16 +72,16 @@ RouteCheck::Ahead RouteCheck::LookAhead() {
     if (ahead_->AtEnd()) return Ahead::kEnd;
     std::int64_t passed = ahead_->Skip(line_number_ - ahead_number_);
     if (passed == 0) {
-      ahead_->Read(ahead_line_, ahead_facts_);
+      ahead_->Read(ahead_spill_, ahead_facts_);
       passed = 1;
     }
     ahead_number_ += passed;
   }
   for (;;) {
     if (ahead_->AtEnd()) return Ahead::kEnd;
-    ahead_->Read(ahead_line_, ahead_facts_);
+    std::string_view line = ahead_->Read(ahead_spill_, ahead_facts_);
     ++ahead_number_;
-    switch (EffectOfRouteLine(ahead_line_)) {
+    switch (EffectOfRouteLine(line)) {
       case RouteLineEffect::kValues:
         return Ahead::kValues;
       case RouteLineEffect::kEntry:

@@ -27,10 +27,10 @@ class RouteCheck final : public SourceLanguageCheck {
 
   // A comment line is dropped whole; every other line is read. The line is classified
   // here, by the first byte of its first token, once for both calls.
-  std::size_t ReadExtent(const ShortText& line) override;
+  std::size_t ReadExtent(std::string_view line) override;
 
   // One line as routepak takes it, as ReadExtent classified it.
-  void CheckLine(std::int64_t number, const ShortText& line) override;
+  void CheckLine(std::int64_t number, std::string_view line) override;
 
   void Finish() override;
 
@@ -77,7 +77,7 @@ class RouteCheck final : public SourceLanguageCheck {
   std::int64_t line_number_ = 0;
   std::int64_t next_index_ = 1;
   LineSource* ahead_ = nullptr;  // null for a source read once
-  ShortText ahead_line_;
+  ShortText ahead_spill_;  // the reader ahead's line where it lies across its block
   LineFacts ahead_facts_;
   std::int64_t ahead_number_ = 0;  // lines the reader ahead has read
   // The route at hand, for the finding on its values not closed by a 0: its entry's
