@@ -12,10 +12,9 @@
 // Exit status 0 when all held.
 import {spawnSync, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {examples, expect, finish, launch, root, serve, sjis, watchProblems} from './harness.mjs';
 import {nativeEnv} from './native-env.mjs';
 
 if (process.argv.length < 4) {
@@ -25,21 +24,9 @@ if (process.argv.length < 4) {
 const site = path.resolve(process.argv[2]);
 const native = path.resolve(process.argv[3]);
 const shots = path.resolve(process.argv[4] || path.join(site, '..', 'screenshots'));
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const examples = path.join(root, 'examples');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tevo-web-editor-'));
 fs.mkdirSync(shots, {recursive: true});
 
-let failures = 0;
-function expect(ok, what) {
-  if (ok) {
-    console.log(`ok: ${what}`);
-  } else {
-    failures++;
-    console.error(`FAILED: ${what}`);
-  }
-}
-const sjis = new TextDecoder('shift_jis');
 const same = (a, b) => a != null && b != null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
 // Japanese text in Shift-JIS bytes, through the tools' own converter (iconv's CP932).
 const toSjis = (text) => execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], {input: Buffer.from(text, 'utf8'), maxBuffer: 1 << 26});
@@ -61,34 +48,12 @@ function nativeFindings(tool, name, bytes) {
 
 // ---- Server and browser -----------------------------------------------------------------
 
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-               '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm'};
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(site, name);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-  response.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-const chromium = process.env.TEVO_CHROMIUM ||
-  execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {encoding: 'utf8'}).trim();
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, protocolTimeout: 600000,
-                                        userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-'))});
+const server = await serve(site);
+const origin = server.origin;
+// The 20 MB check keeps the browser busy for minutes: its protocol waits that long.
+const browser = await launch(scratch, {protocolTimeout: 600000});
 const page = await browser.newPage();
-const problems = [];
-page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-page.on('console', (m) => {
-  if (m.type() === 'error') problems.push(`console: ${m.text()}`);
-});
+const problems = watchProblems(page);
 // Every task on the page's thread of 50 ms or more, from the start.
 await page.evaluateOnNewDocument(() => {
   window.longTasks = [];
@@ -395,10 +360,6 @@ function bigAlias(bytes) {
 
 expect(problems.length === 0, 'no error on the page' + (problems.length ? `: ${problems.join('; ')}` : ''));
 await browser.close();
-server.close();
+await server.stop();
 fs.rmSync(scratch, {recursive: true, force: true});
-if (failures > 0) {
-  console.error(`editor test: ${failures} checks failed`);
-  process.exit(1);
-}
-console.log('editor test: all checks held');
+finish('editor test');

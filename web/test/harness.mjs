@@ -78,8 +78,8 @@ function chromiumPath() {
 }
 
 // Debian's chromium ($TEVO_CHROMIUM, else chromium on PATH), headless, with a fresh
-// profile under `scratch`.
-export async function launch(scratch) {
+// profile under `scratch`; `options` adds to puppeteer's launch options.
+export async function launch(scratch, options = {}) {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   // The sandbox cannot start as root; anyone else keeps it.
@@ -89,6 +89,7 @@ export async function launch(scratch) {
     headless: true,
     args,
     userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
+    ...options,
   });
 }
 
